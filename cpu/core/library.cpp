@@ -1,0 +1,82 @@
+#include "library.h"
+
+#include <optional>
+
+#include "cpuid.h"
+#include "library_texts.h"
+#include "texts.h"
+
+namespace divir {
+namespace {
+
+std::optional<TcxCpu>& GlobalInstance() {
+  static std::optional<TcxCpu> instance;
+  return instance;
+}
+
+AffinitySetter affinity_setter = nullptr;
+
+void SetMachineAffinity(std::uint32_t mask) { platform::CurrentMachine().SetAffinityMask(mask); }
+
+// Whether processor k reports hyper-threading (leaf 1 EDX bit 28).
+bool HasHyperThreading(std::uint8_t k) { return RunCpuid(k, 1)->Edx()->Bits(28)->Value(); }
+
+std::uint8_t LogicalPerPackage(std::uint8_t k) {
+  if (!HasHyperThreading(k)) return 1;
+  return RunCpuid(k, 1)->Ebx()->HighWord()->LowByte();
+}
+
+// The library starts with the program and ends with it.
+struct LibraryLifetime {
+  LibraryLifetime() { StartLibrary(); }
+  ~LibraryLifetime() { FinalizeLibrary(); }
+  LibraryLifetime(const LibraryLifetime&) = delete;
+  LibraryLifetime& operator=(const LibraryLifetime&) = delete;
+} library_lifetime;
+
+}  // namespace
+
+Ref<ICpuNumber> TProcessorCount::Count() const { return MakeNumber(platform::CurrentMachine().ProcessorCount()); }
+
+Ref<ICpuNumber> TProcessorCount::LogicalCount() const {
+  const auto n = static_cast<std::uint8_t>(Count()->Value() & 0xFFU);
+  std::uint32_t sum = 0;
+  // Indexes 1 to n: index n lies beyond the last processor and is pinned to
+  // processor 0, so every processor is asked once.
+  for (unsigned k = 1; k <= n; ++k) sum += LogicalPerPackage(static_cast<std::uint8_t>(k));
+  return MakeNumber(sum);
+}
+
+Ref<IProcessorCpuid> TProcessorInformation::Cpuid() const { return Make<TProcessorCpuid>(processor_); }
+Ref<IProcessorSignature> TProcessorInformation::Signature() const { return Make<TProcessorSignature>(processor_); }
+Ref<IProcessorSpeedInformation> TProcessorInformation::Speed() const {
+  return Make<TProcessorSpeedInformation>(processor_);
+}
+Ref<IProcessorVendor> TProcessorInformation::Vendor() const { return Make<TProcessorVendor>(processor_); }
+
+TcxCpu::TcxCpu() : multi_processor_(Make<TProcessorCount>()->Count()->Value() > 1) {}
+
+Ref<IProcessorInformation> TcxCpu::Processors(std::uint8_t index) const { return Make<TProcessorInformation>(index); }
+
+Ref<IProcessorCount> TcxCpu::ProcessorCount() const { return Make<TProcessorCount>(); }
+
+TcxCpu& GlobalCpu() {
+  auto& instance = GlobalInstance();
+  if (!instance) instance.emplace();
+  return *instance;
+}
+
+AffinitySetter SetAffinityProc() { return affinity_setter; }
+
+void StartLibrary() {
+  LoadLibraryTexts();
+  platform::Machine& machine = platform::CurrentMachine();
+  const bool found = machine.HasSystemEntry(platform::LoadText(platform::TextId::AffinityLibraryName),
+                                            platform::LoadText(platform::TextId::AffinityEntryName));
+  affinity_setter = found ? &SetMachineAffinity : nullptr;
+  GlobalInstance().reset();
+}
+
+void FinalizeLibrary() { ReleaseLibraryTexts(); }
+
+}  // namespace divir

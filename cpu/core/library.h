@@ -1,0 +1,81 @@
+#pragma once
+// The library's entry: the global TcxCpu, the processor count, the
+// per-processor information object whose getters hand out every other kind
+// of library object, and the library's start-up and finalization.
+
+#include <cstdint>
+
+#include "levels.h"
+#include "object.h"
+#include "speed.h"
+#include "values.h"
+#include "vendor.h"
+
+namespace divir {
+
+class IProcessorCount : public IInterface {
+ public:
+  static constexpr Guid kIid = ParseGuid("{91847D4E-35C0-4F76-B116-E908E692780B}");
+  // Processors the system reports.
+  virtual Ref<ICpuNumber> Count() const = 0;
+  // The sum of every processor's logical-processor count.
+  virtual Ref<ICpuNumber> LogicalCount() const = 0;
+};
+
+class IProcessorInformation : public IInterface {
+ public:
+  static constexpr Guid kIid = ParseGuid("{4BCBA360-5FE4-4EDC-A027-ED0FDED6C598}");
+  virtual Ref<IProcessorCpuid> Cpuid() const = 0;
+  virtual Ref<IProcessorSignature> Signature() const = 0;
+  // Measures for a little over 200 ms on every call.
+  virtual Ref<IProcessorSpeedInformation> Speed() const = 0;
+  virtual Ref<IProcessorVendor> Vendor() const = 0;
+};
+
+class TProcessorCount final : public RefCounted<IProcessorCount> {
+ public:
+  Ref<ICpuNumber> Count() const override;
+  Ref<ICpuNumber> LogicalCount() const override;
+};
+
+class TProcessorInformation final : public RefCounted<IProcessorInformation> {
+ public:
+  explicit TProcessorInformation(std::uint8_t processor) : processor_(processor) {}
+  Ref<IProcessorCpuid> Cpuid() const override;
+  Ref<IProcessorSignature> Signature() const override;
+  Ref<IProcessorSpeedInformation> Speed() const override;
+  Ref<IProcessorVendor> Vendor() const override;
+
+ private:
+  const std::uint8_t processor_;
+};
+
+class TcxCpu {
+ public:
+  TcxCpu();
+  // True when the system reports more than one processor; fixed at construction.
+  bool MultiProcessor() const { return multi_processor_; }
+  // No range check: an index beyond the last processor reads processor 0.
+  Ref<IProcessorInformation> Processors(std::uint8_t index) const;
+  Ref<IProcessorCount> ProcessorCount() const;
+
+ private:
+  bool multi_processor_;
+};
+
+// The one library entry, made on first use.
+TcxCpu& GlobalCpu();
+
+// The system's affinity setter found at start-up, or null when the system has none.
+using AffinitySetter = void (*)(std::uint32_t mask);
+AffinitySetter SetAffinityProc();
+
+// Start-up: copies the table texts and looks up the affinity setter on the
+// current machine. It runs by itself when the program starts; a program or
+// test that chooses another machine starts the library again, which also
+// forgets the global entry so that it is made anew for that machine.
+void StartLibrary();
+// Releases the texts of the library's tables.
+void FinalizeLibrary();
+
+}  // namespace divir

@@ -1,0 +1,150 @@
+// The real machine on Linux. Affinity on Linux belongs to a thread, so the
+// calling thread is what gets pinned: the thread that runs CPUID is the one
+// that must sit on the chosen processor, and no other thread is disturbed.
+
+#include <cpuid.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+#include <uuid/uuid.h>
+#include <x86intrin.h>
+
+#include <thread>
+
+#include "machine.h"
+#include "texts.h"
+
+namespace platform {
+namespace {
+
+std::int64_t NanosecondsOf(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The nice value that stands for each priority class.
+int NiceOf(PriorityClass priority) {
+  switch (priority) {
+    case PriorityClass::Idle: return 19;
+    case PriorityClass::High: return -10;
+    case PriorityClass::Realtime: return -20;
+    case PriorityClass::Normal: break;
+  }
+  return 0;
+}
+
+// Runs the calling thread first-in-first-out at the highest priority, where
+// the system allows it; a refusal leaves it as it was.
+void RaiseCallingThreadToTimeCritical() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
+
+class LinuxMachine final : public Machine {
+ public:
+  CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) override {
+    CpuidRegisters r;
+    for (std::int32_t i = 0; i < count; ++i) {
+      __cpuid_count(leaf, 0, r.eax, r.ebx, r.ecx, r.edx);
+    }
+    return r;
+  }
+
+  std::uint32_t ProcessorCount() override {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<std::uint32_t>(online) : 1;
+  }
+
+  // Linux offers every entry point this library asks for (the affinity
+  // setter is sched_setaffinity) and nothing else.
+  bool HasSystemEntry(const std::string& library, const std::string& entry) override {
+    return library == LoadText(TextId::AffinityLibraryName) && entry == LoadText(TextId::AffinityEntryName);
+  }
+
+  std::uint32_t AffinityMask() override {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    std::uint32_t mask = 0;
+    for (unsigned cpu = 0; cpu < 32; ++cpu) {
+      if (CPU_ISSET(cpu, &set)) mask |= 1U << cpu;
+    }
+    return mask;
+  }
+
+  void SetAffinityMask(std::uint32_t mask) override {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (unsigned cpu = 0; cpu < 32; ++cpu) {
+      if ((mask >> cpu) & 1U) CPU_SET(cpu, &set);
+    }
+    sched_setaffinity(0, sizeof set, &set);
+  }
+
+  void YieldTimeSlice() override { sched_yield(); }
+
+  std::uint64_t TimeStampCounter() override { return __rdtsc(); }
+  std::int64_t PerformanceCounter() override { return NanosecondsOf(CLOCK_MONOTONIC_RAW); }
+  std::int64_t PerformanceFrequency() override { return 1'000'000'000; }
+  std::uint32_t TickCountMs() override {
+    return static_cast<std::uint32_t>(NanosecondsOf(CLOCK_MONOTONIC) / 1'000'000);
+  }
+  void SleepMs(std::uint32_t milliseconds) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+
+  PriorityClass ProcessPriorityClass() override {
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    if (nice >= 10) return PriorityClass::Idle;
+    if (nice <= -20) return PriorityClass::Realtime;
+    if (nice < 0) return PriorityClass::High;
+    return PriorityClass::Normal;
+  }
+  void SetProcessPriorityClass(PriorityClass priority) override {
+    setpriority(PRIO_PROCESS, 0, NiceOf(priority));
+  }
+
+  ThreadPriority CurrentThreadPriority() override {
+    int policy = SCHED_OTHER;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+    return policy == SCHED_FIFO ? ThreadPriority::TimeCritical : ThreadPriority::Normal;
+  }
+  void SetCurrentThreadPriority(ThreadPriority priority) override {
+    if (priority == ThreadPriority::TimeCritical) {
+      RaiseCallingThreadToTimeCritical();
+      return;
+    }
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+  }
+
+  void RunAtTimeCriticalPriority(const std::function<void()>& body) override {
+    std::thread worker([&body] {
+      RaiseCallingThreadToTimeCritical();
+      body();
+    });
+    worker.join();
+  }
+
+  std::optional<Uuid> CreateTimeBasedUuid() override {
+    uuid_t raw;
+    uuid_generate_time(raw);
+    Uuid uuid;
+    std::copy(std::begin(raw), std::end(raw), uuid.begin());
+    return uuid;
+  }
+};
+
+}  // namespace
+
+Machine& RealMachine() {
+  static LinuxMachine machine;
+  return machine;
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// Recorded CPUID dumps: the registers that each logical processor of a real
+// machine returned, leaf by leaf, read from the text formats that CPUID tools
+// write (see LoadCpuidDump).
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine.h"
+
+namespace platform {
+
+// The answers of one logical processor: the sub-leaf 0 registers of every
+// recorded leaf.
+struct RecordedProcessor {
+  std::map<std::uint32_t, CpuidRegisters> leaves;
+};
+
+struct CpuidDump {
+  std::vector<RecordedProcessor> processors;  // in the order their sections appear
+};
+
+// A dump that cannot be read. what() reads "FILE:LINE: what is wrong" (no
+// line number when the problem is the file as a whole).
+class CpuidDumpError : public std::runtime_error {
+ public:
+  CpuidDumpError(std::string file, std::size_t line, const std::string& problem);
+  const std::string& file() const { return file_; }
+  std::size_t line() const { return line_; }  // 0 when no line is to blame
+
+ private:
+  std::string file_;
+  std::size_t line_;
+};
+
+// Reads a dump from text; `name` is the file name used in errors. Throws
+// CpuidDumpError and returns nothing on any fault: a dump loads whole or not at all.
+CpuidDump ParseCpuidDump(std::string_view text, const std::string& name);
+// Reads a dump file; an unreadable file is a CpuidDumpError too.
+CpuidDump LoadCpuidDump(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,206 @@
+#include "simulated_machine.h"
+
+#include "texts.h"
+
+#include <bit>
+#include <cmath>
+
+namespace platform {
+
+SimulatedMachine::SimulatedMachine(CpuidDump dump, double tsc_mhz)
+    : dump_(std::move(dump)), tsc_mhz_(tsc_mhz) {
+  if (dump_.processors.empty()) dump_.processors.emplace_back();
+}
+
+void SimulatedMachine::SetTimeStampRateMhz(double mhz) {
+  std::lock_guard lock(mutex_);
+  tsc_mhz_ = mhz;
+}
+
+void SimulatedMachine::SetPerformanceFrequency(std::int64_t ticks_per_second) {
+  std::lock_guard lock(mutex_);
+  performance_frequency_ = ticks_per_second;
+}
+
+void SimulatedMachine::StopPerformanceCounter(bool stopped) {
+  std::lock_guard lock(mutex_);
+  performance_counter_stopped_ = stopped;
+}
+
+void SimulatedMachine::SetCanSetAffinity(bool can) {
+  std::lock_guard lock(mutex_);
+  can_set_affinity_ = can;
+}
+
+void SimulatedMachine::SetNextUuid(std::optional<Uuid> uuid) {
+  std::lock_guard lock(mutex_);
+  next_uuid_ = uuid;
+}
+
+void SimulatedMachine::SetLeaf(std::size_t processor, std::uint32_t leaf, CpuidRegisters registers) {
+  std::lock_guard lock(mutex_);
+  dump_.processors.at(processor).leaves[leaf] = registers;
+}
+
+std::uint64_t SimulatedMachine::CpuidExecutions() const {
+  std::lock_guard lock(mutex_);
+  return cpuid_executions_;
+}
+
+std::uint64_t SimulatedMachine::AffinityChanges() const {
+  std::lock_guard lock(mutex_);
+  return affinity_log_.size();
+}
+
+std::vector<std::uint32_t> SimulatedMachine::AffinityLog() const {
+  std::lock_guard lock(mutex_);
+  return affinity_log_;
+}
+
+std::vector<std::string> SimulatedMachine::CallLog() const {
+  std::lock_guard lock(mutex_);
+  return call_log_;
+}
+
+void SimulatedMachine::ClearLogs() {
+  std::lock_guard lock(mutex_);
+  cpuid_executions_ = 0;
+  affinity_log_.clear();
+  call_log_.clear();
+}
+
+std::uint64_t SimulatedMachine::NowNs() const {
+  std::lock_guard lock(mutex_);
+  return now_ns_;
+}
+
+void SimulatedMachine::AdvanceMs(std::uint32_t milliseconds) {
+  std::lock_guard lock(mutex_);
+  now_ns_ += std::uint64_t{milliseconds} * 1'000'000;
+}
+
+std::size_t SimulatedMachine::CurrentProcessor() {
+  std::lock_guard lock(mutex_);
+  const std::uint32_t mask = MaskOfCallingThread();
+  return mask == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(mask));
+}
+
+std::uint32_t SimulatedMachine::AllProcessorsMask() const {
+  const std::size_t count = dump_.processors.size();
+  return count >= 32 ? 0xFFFFFFFFU : (1U << count) - 1U;
+}
+
+std::uint32_t SimulatedMachine::MaskOfCallingThread() const {
+  const auto found = thread_masks_.find(std::this_thread::get_id());
+  return found == thread_masks_.end() ? AllProcessorsMask() : found->second;
+}
+
+void SimulatedMachine::Log(std::string entry) { call_log_.push_back(std::move(entry)); }
+
+CpuidRegisters SimulatedMachine::Cpuid(std::uint32_t leaf, std::int32_t count) {
+  std::lock_guard lock(mutex_);
+  if (count < 1) return {};
+  cpuid_executions_ += static_cast<std::uint64_t>(count);
+  const std::uint32_t mask = MaskOfCallingThread();
+  const std::size_t processor = mask == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(mask));
+  const auto& leaves = dump_.processors.at(processor < dump_.processors.size() ? processor : 0).leaves;
+  const auto found = leaves.find(leaf);
+  return found == leaves.end() ? CpuidRegisters{} : found->second;
+}
+
+std::uint32_t SimulatedMachine::ProcessorCount() {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::uint32_t>(dump_.processors.size());
+}
+
+bool SimulatedMachine::HasSystemEntry(const std::string& library, const std::string& entry) {
+  std::lock_guard lock(mutex_);
+  return can_set_affinity_ && library == LoadText(TextId::AffinityLibraryName) &&
+         entry == LoadText(TextId::AffinityEntryName);
+}
+
+std::uint32_t SimulatedMachine::AffinityMask() {
+  std::lock_guard lock(mutex_);
+  return MaskOfCallingThread();
+}
+
+void SimulatedMachine::SetAffinityMask(std::uint32_t mask) {
+  std::lock_guard lock(mutex_);
+  affinity_log_.push_back(mask);
+  // As on a real system, a mask naming no existing processor is refused.
+  if ((mask & AllProcessorsMask()) == 0) return;
+  thread_masks_[std::this_thread::get_id()] = mask & AllProcessorsMask();
+}
+
+void SimulatedMachine::YieldTimeSlice() {}
+
+std::uint64_t SimulatedMachine::TimeStampCounter() {
+  std::lock_guard lock(mutex_);
+  Log("tsc");
+  const long double cycles = static_cast<long double>(now_ns_) * static_cast<long double>(tsc_mhz_) / 1000.0L;
+  return static_cast<std::uint64_t>(std::floor(cycles));
+}
+
+std::int64_t SimulatedMachine::PerformanceCounter() {
+  std::lock_guard lock(mutex_);
+  if (performance_counter_stopped_) return 1;
+  const long double ticks = static_cast<long double>(now_ns_) * static_cast<long double>(performance_frequency_) / 1e9L;
+  return static_cast<std::int64_t>(std::floor(ticks));
+}
+
+std::int64_t SimulatedMachine::PerformanceFrequency() {
+  std::lock_guard lock(mutex_);
+  return performance_frequency_;
+}
+
+std::uint32_t SimulatedMachine::TickCountMs() {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::uint32_t>(now_ns_ / 1'000'000);
+}
+
+void SimulatedMachine::SleepMs(std::uint32_t milliseconds) {
+  std::lock_guard lock(mutex_);
+  Log("sleep " + std::to_string(milliseconds));
+  now_ns_ += std::uint64_t{milliseconds} * 1'000'000;
+}
+
+PriorityClass SimulatedMachine::ProcessPriorityClass() {
+  std::lock_guard lock(mutex_);
+  return process_priority_;
+}
+
+void SimulatedMachine::SetProcessPriorityClass(PriorityClass priority) {
+  std::lock_guard lock(mutex_);
+  Log("process-priority " + std::to_string(static_cast<std::int32_t>(priority)));
+  process_priority_ = priority;
+}
+
+ThreadPriority SimulatedMachine::CurrentThreadPriority() {
+  std::lock_guard lock(mutex_);
+  const auto found = thread_priorities_.find(std::this_thread::get_id());
+  return found == thread_priorities_.end() ? ThreadPriority::Normal : found->second;
+}
+
+void SimulatedMachine::SetCurrentThreadPriority(ThreadPriority priority) {
+  std::lock_guard lock(mutex_);
+  Log("thread-priority " + std::to_string(static_cast<std::int32_t>(priority)));
+  thread_priorities_[std::this_thread::get_id()] = priority;
+}
+
+void SimulatedMachine::RunAtTimeCriticalPriority(const std::function<void()>& body) {
+  std::thread worker([this, &body] {
+    SetCurrentThreadPriority(ThreadPriority::TimeCritical);
+    body();
+    std::lock_guard lock(mutex_);
+    thread_priorities_.erase(std::this_thread::get_id());
+    thread_masks_.erase(std::this_thread::get_id());
+  });
+  worker.join();
+}
+
+std::optional<Uuid> SimulatedMachine::CreateTimeBasedUuid() {
+  std::lock_guard lock(mutex_);
+  return next_uuid_;
+}
+
+}  // namespace platform

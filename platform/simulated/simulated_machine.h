@@ -1,0 +1,95 @@
+#pragma once
+// A machine made of recorded processors and virtual clocks. CPUID answers
+// with the recorded leaves of the processor the calling thread is pinned to
+// (processor 0 for a thread that no pin holds); sleeping advances virtual
+// time, and the time-stamp counter runs at a rate the test chooses. Every
+// affinity change and every priority change is logged.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cpuid_dump.h"
+#include "machine.h"
+
+namespace platform {
+
+class SimulatedMachine final : public Machine {
+ public:
+  explicit SimulatedMachine(CpuidDump dump, double tsc_mhz = 1000.0);
+
+  // --- Settings a test may change --------------------------------------
+  void SetTimeStampRateMhz(double mhz);
+  void SetPerformanceFrequency(std::int64_t ticks_per_second);
+  // A stopped performance counter reads the same value at every call.
+  void StopPerformanceCounter(bool stopped);
+  // Whether the system offers the affinity entry point (default: yes).
+  void SetCanSetAffinity(bool can);
+  // The UUID that CreateTimeBasedUuid hands out; nothing makes it fail.
+  // Starts as a fixed time-based UUID with node bytes 00:1B:21:3C:4D:5E.
+  void SetNextUuid(std::optional<Uuid> uuid);
+  // Replaces the recorded leaves of one processor (to build edge cases).
+  void SetLeaf(std::size_t processor, std::uint32_t leaf, CpuidRegisters registers);
+
+  // --- What happened ----------------------------------------------------
+  std::uint64_t CpuidExecutions() const;
+  std::uint64_t AffinityChanges() const;
+  // Every mask set, in order, by any thread.
+  std::vector<std::uint32_t> AffinityLog() const;
+  // Priority changes and sleeps, in order, as "process-priority 256",
+  // "thread-priority 15", "sleep 500", "tsc".
+  std::vector<std::string> CallLog() const;
+  void ClearLogs();
+  // Virtual time since the machine was made, in nanoseconds.
+  std::uint64_t NowNs() const;
+  void AdvanceMs(std::uint32_t milliseconds);
+  // The processor the calling thread runs on now.
+  std::size_t CurrentProcessor();
+
+  // --- Machine ----------------------------------------------------------
+  CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) override;
+  std::uint32_t ProcessorCount() override;
+  bool HasSystemEntry(const std::string& library, const std::string& entry) override;
+  std::uint32_t AffinityMask() override;
+  void SetAffinityMask(std::uint32_t mask) override;
+  void YieldTimeSlice() override;
+  std::uint64_t TimeStampCounter() override;
+  std::int64_t PerformanceCounter() override;
+  std::int64_t PerformanceFrequency() override;
+  std::uint32_t TickCountMs() override;
+  void SleepMs(std::uint32_t milliseconds) override;
+  PriorityClass ProcessPriorityClass() override;
+  void SetProcessPriorityClass(PriorityClass priority) override;
+  ThreadPriority CurrentThreadPriority() override;
+  void SetCurrentThreadPriority(ThreadPriority priority) override;
+  void RunAtTimeCriticalPriority(const std::function<void()>& body) override;
+  std::optional<Uuid> CreateTimeBasedUuid() override;
+
+ private:
+  std::uint32_t AllProcessorsMask() const;
+  std::uint32_t MaskOfCallingThread() const;  // needs mutex_ held
+  void Log(std::string entry);                // needs mutex_ held
+
+  mutable std::mutex mutex_;
+  CpuidDump dump_;
+  double tsc_mhz_;
+  std::int64_t performance_frequency_ = 10'000'000;
+  bool performance_counter_stopped_ = false;
+  bool can_set_affinity_ = true;
+  // A time-based UUID whose node bytes are 00:1B:21:3C:4D:5E.
+  std::optional<Uuid> next_uuid_ = Uuid{0x6B, 0x29, 0xFC, 0x40, 0xCA, 0x47, 0x11, 0xEE,
+                                        0x9F, 0x2A, 0x00, 0x1B, 0x21, 0x3C, 0x4D, 0x5E};
+  std::uint64_t now_ns_ = 0;
+  std::uint64_t cpuid_executions_ = 0;
+  std::map<std::thread::id, std::uint32_t> thread_masks_;
+  std::map<std::thread::id, ThreadPriority> thread_priorities_;
+  PriorityClass process_priority_ = PriorityClass::Normal;
+  std::vector<std::uint32_t> affinity_log_;
+  std::vector<std::string> call_log_;
+};
+
+}  // namespace platform
