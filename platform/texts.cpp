@@ -12,26 +12,34 @@ struct TextEntry {
   std::string_view text;
 };
 
-constexpr TextEntry kTexts[] = {
+constexpr TextEntry kListed[] = {
 #define KORVEX_TEXT(number, name, text) {number, text},
 #include "texts.def"
 #undef KORVEX_TEXT
 };
 
-constexpr bool NumbersAscend() {
-  for (std::size_t i = 1; i < std::size(kTexts); ++i) {
-    if (kTexts[i - 1].number >= kTexts[i].number) return false;
+// The table sorted by number, so blocks may be listed in any order.
+constexpr auto kTexts = [] {
+  std::array<TextEntry, std::size(kListed)> sorted{};
+  std::copy(std::begin(kListed), std::end(kListed), sorted.begin());
+  std::sort(sorted.begin(), sorted.end(), [](const TextEntry& a, const TextEntry& b) { return a.number < b.number; });
+  return sorted;
+}();
+
+constexpr bool NumbersUnique() {
+  for (std::size_t i = 1; i < kTexts.size(); ++i) {
+    if (kTexts[i - 1].number == kTexts[i].number) return false;
   }
   return true;
 }
-static_assert(NumbersAscend(), "texts.def must list each number once, in ascending order");
+static_assert(NumbersUnique(), "texts.def must list each number once");
 
 }  // namespace
 
 std::string LoadText(std::uint32_t number) {
-  const auto* found = std::lower_bound(std::begin(kTexts), std::end(kTexts), number,
+  const auto* found = std::lower_bound(kTexts.begin(), kTexts.end(), number,
                                        [](const TextEntry& e, std::uint32_t n) { return e.number < n; });
-  if (found == std::end(kTexts) || found->number != number) return {};
+  if (found == kTexts.end() || found->number != number) return {};
   return std::string(found->text);
 }
 
