@@ -1,5 +1,21 @@
 #include "cpuid_dump.h"
 
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <variant>
+
+// The reader looks at one line at a time and decides what it is: a section
+// header (the next logical processor starts), a register line in one of the
+// three tool formats, or anything else, which is skipped. A line that begins
+// like a register line is held to it: a malformed number or a missing
+// register there is an error, never a silent skip, so a damaged dump cannot
+// replay as a different processor.
+
 namespace platform {
 
 CpuidDumpError::CpuidDumpError(std::string file, std::size_t line, const std::string& problem)
@@ -7,10 +23,410 @@ CpuidDumpError::CpuidDumpError(std::string file, std::size_t line, const std::st
       file_(std::move(file)),
       line_(line) {}
 
-CpuidDump ParseCpuidDump(std::string_view, const std::string& name) {
-  throw CpuidDumpError(name, 0, "the dump reader is not built yet");
+namespace {
+
+// Real dumps are a few dozen kilobytes; the bound keeps a wrong path (a
+// device, a disk image) from filling the memory.
+constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024 * 1024;
+constexpr std::size_t kMaxQuotedChars = 24;
+constexpr std::array<std::string_view, 4> kRegisterNames = {"EAX", "EBX", "ECX", "EDX"};
+constexpr std::array<std::string_view, 4> kRawRegisterNames = {"eax", "ebx", "ecx", "edx"};  // as cpuid -r writes them
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int HexDigitValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  const char lower = Lower(c);
+  if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
+  return -1;
 }
 
-CpuidDump LoadCpuidDump(const std::string& path) { throw CpuidDumpError(path, 0, "the dump reader is not built yet"); }
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool SkipBlanks(std::string_view& s) {
+  const std::size_t before = s.size();
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s.size() != before;
+}
+
+// Drops `word` from the front of `s` when it is there, ignoring case.
+bool Consume(std::string_view& s, std::string_view word) {
+  if (s.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (Lower(s[i]) != Lower(word[i])) return false;
+  }
+  s.remove_prefix(word.size());
+  return true;
+}
+
+template <typename Predicate>
+std::string_view TakeWhile(std::string_view& s, Predicate keep) {
+  std::size_t n = 0;
+  while (n < s.size() && keep(s[n])) ++n;
+  const std::string_view taken = s.substr(0, n);
+  s.remove_prefix(n);
+  return taken;
+}
+
+std::string_view TakeToken(std::string_view& s) {
+  return TakeWhile(s, [](char c) { return !IsBlank(c); });
+}
+
+// A piece of the input as it appears in a message: quoted, cut when long,
+// and with every byte that is not printable ASCII written as \xNN, so that
+// the message stays one readable line whatever the file holds.
+std::string Quote(std::string_view token) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string quoted = "\"";
+  for (std::size_t i = 0; i < token.size() && i < kMaxQuotedChars; ++i) {
+    const auto byte = static_cast<unsigned char>(token[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+      quoted += static_cast<char>(byte);
+    } else {
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 0xF];
+    }
+  }
+  if (token.size() > kMaxQuotedChars) quoted += "...";
+  return quoted + "\"";
+}
+
+// Hexadecimal with an optional 0x; leading zeros are allowed, a value
+// beyond 32 bits is not.
+std::optional<std::uint32_t> ParseHex32(std::string_view token) {
+  if (token.size() > 2 && token[0] == '0' && Lower(token[1]) == 'x') token.remove_prefix(2);
+  if (token.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : token) {
+    const int digit = HexDigitValue(c);
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + static_cast<std::uint64_t>(digit);
+    if (value > 0xFFFFFFFFU) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+std::optional<std::uint32_t> ParseDecimal32(std::string_view token) {
+  if (token.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : token) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > 0xFFFFFFFFU) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+// --- What a line is --------------------------------------------------------
+
+struct Ignored {};
+struct SectionHeader {};
+struct RegisterLine {
+  std::uint32_t leaf = 0;
+  std::optional<std::uint32_t> subleaf;  // when the format records it
+  CpuidRegisters registers;
+};
+struct Problem {
+  std::string text;
+};
+using LineMeaning = std::variant<Ignored, SectionHeader, RegisterLine, Problem>;
+
+// Up to four fields of a register list and how many there were in all.
+struct Fields {
+  std::array<std::string_view, 4> items;
+  std::size_t count = 0;
+  void Add(std::string_view field) {
+    if (count < items.size()) items[count] = field;
+    ++count;
+  }
+};
+
+Problem BadNumber(std::string_view what, std::string_view token) {
+  return {"bad hexadecimal number " + Quote(token) + " for " + std::string(what) + " (up to 8 hex digits expected)"};
+}
+
+Problem WrongRegisterCount(std::size_t found) {
+  return {"expected four registers EAX EBX ECX EDX, found " + std::to_string(found)};
+}
+
+// Four hexadecimal registers, in the order EAX EBX ECX EDX.
+std::variant<CpuidRegisters, Problem> ReadRegisters(const Fields& fields) {
+  if (fields.count != 4) return WrongRegisterCount(fields.count);
+  std::array<std::uint32_t, 4> values{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto value = ParseHex32(fields.items[i]);
+    if (!value) return BadNumber(kRegisterNames[i], fields.items[i]);
+    values[i] = *value;
+  }
+  return CpuidRegisters{values[0], values[1], values[2], values[3]};
+}
+
+LineMeaning ToRegisterLine(std::uint32_t leaf, std::optional<std::uint32_t> subleaf, const Fields& fields) {
+  auto registers = ReadRegisters(fields);
+  if (auto* problem = std::get_if<Problem>(&registers)) return std::move(*problem);
+  return RegisterLine{leaf, subleaf, std::get<CpuidRegisters>(registers)};
+}
+
+// "CPU #3", "CPU#003", optionally followed by words ("CPU #2 Virtual").
+bool IsCpuLabel(std::string_view s) {
+  if (!Consume(s, "CPU")) return false;
+  SkipBlanks(s);
+  if (!Consume(s, "#")) return false;
+  const std::string_view number = TakeWhile(s, IsDigit);
+  return !number.empty() && (s.empty() || IsBlank(s.front()));
+}
+
+// "Logical CPU #0", optionally after "CPUID Registers /".
+bool IsLogicalCpuLabel(std::string_view s) {
+  if (Consume(s, "CPUID")) {
+    if (!SkipBlanks(s) || !Consume(s, "Registers")) return false;
+    SkipBlanks(s);
+    if (!Consume(s, "/")) return false;
+    SkipBlanks(s);
+  }
+  if (!Consume(s, "Logical") || !SkipBlanks(s)) return false;
+  return IsCpuLabel(s);
+}
+
+// The text between runs of `fence` at both ends of `line`, after `open` and
+// before `close` when those are given: "------[ inner ]------".
+std::optional<std::string_view> Fenced(std::string_view line, char fence, std::string_view open,
+                                       std::string_view close) {
+  const std::size_t start = line.find_first_not_of(fence);
+  const std::size_t end = line.find_last_not_of(fence);
+  if (start == 0 || start == std::string_view::npos || end == line.size() - 1) return std::nullopt;
+  std::string_view inner = line.substr(start, end - start + 1);
+  if (!Consume(inner, open)) return std::nullopt;
+  if (inner.size() < close.size() || inner.substr(inner.size() - close.size()) != close) return std::nullopt;
+  inner.remove_suffix(close.size());
+  return Trim(inner);
+}
+
+bool IsSectionHeader(std::string_view line) {
+  // ------[ Logical CPU #0 ]------  /  ------[ CPUID Registers / Logical CPU #0 ]------
+  if (const auto inner = Fenced(line, '-', "[", "]")) return IsLogicalCpuLabel(*inner);
+  // _________________ Logical CPU #0 _________________
+  if (const auto inner = Fenced(line, '_', "", "")) return IsLogicalCpuLabel(*inner);
+  std::string_view s = line;
+  // CPU#000 AffMask: 0x0000000000000001
+  if (s.size() > 3 && s[3] == '#' && IsCpuLabel(s.substr(0, s.find_first_of(" \t")))) return true;
+  // CPUID Registers (CPU #1):
+  if (Consume(s, "CPUID")) {
+    if (!SkipBlanks(s) || !Consume(s, "Registers")) return false;
+    SkipBlanks(s);
+    if (!Consume(s, "(")) return false;
+    const std::string_view label = TakeWhile(s, [](char c) { return c != ')'; });
+    return IsCpuLabel(Trim(label)) && (s == ")" || s == "):");
+  }
+  // CPU 0:   (cpuid -r)
+  if (Consume(s, "CPU") && SkipBlanks(s)) {
+    return !TakeWhile(s, IsDigit).empty() && Trim(s) == ":";
+  }
+  return false;
+}
+
+// CPUID 00000004: 1C004121-01C0003F-0000003F-00000000 [SL 00]
+// CPUID 00000000  00000001-68747541-444D4163-69746E65
+std::optional<LineMeaning> ReadCpuidLine(std::string_view s) {
+  if (!Consume(s, "CPUID") || !SkipBlanks(s)) return std::nullopt;
+  const std::string_view leaf = TakeWhile(s, [](char c) { return !IsBlank(c) && c != ':'; });
+  SkipBlanks(s);
+  const bool colon = Consume(s, ":");
+  SkipBlanks(s);
+  const std::string_view registers = TakeWhile(s, [](char c) { return !IsBlank(c) && c != '['; });
+  // Other lines start with "CPUID" too ("CPUID Registers (...)"); only a
+  // colon, a leaf that starts with a digit or dashed registers make this one.
+  const bool is_register_line =
+      colon || (!leaf.empty() && IsDigit(leaf.front())) || registers.find('-') != std::string_view::npos;
+  if (!is_register_line) return std::nullopt;
+  const auto leaf_value = ParseHex32(leaf);
+  if (!leaf_value) return BadNumber("the leaf", leaf);
+  Fields fields;
+  for (std::string_view rest = registers; !registers.empty();) {
+    const std::size_t dash = rest.find('-');
+    fields.Add(rest.substr(0, dash));
+    if (dash == std::string_view::npos) break;
+    rest.remove_prefix(dash + 1);
+  }
+  return ToRegisterLine(*leaf_value, std::nullopt, fields);
+}
+
+// basic_cpuid[1]=00900f01 3e400800 7cd83209 178bfbff   (index in decimal)
+// ext_cpuid[8]=...                                     (leaf 0x80000000 + index)
+std::optional<LineMeaning> ReadIndexedLine(std::string_view s) {
+  std::uint32_t base = 0;
+  std::string_view table;
+  if (Consume(s, "basic_cpuid[")) {
+    table = "basic_cpuid";
+  } else if (Consume(s, "ext_cpuid[")) {
+    table = "ext_cpuid";
+    base = 0x80000000U;
+  } else {
+    return std::nullopt;
+  }
+  const std::string_view index_text = TakeWhile(s, [](char c) { return c != ']'; });
+  const auto index = ParseDecimal32(Trim(index_text));
+  if (!index || *index > 0xFFFFFFFFU - base) {
+    return Problem{"bad index " + Quote(index_text) + " in " + std::string(table) +
+                   "[...] (a decimal leaf number expected)"};
+  }
+  Consume(s, "]");
+  SkipBlanks(s);
+  if (!Consume(s, "="))
+    return Problem{"expected \"=\" after " + std::string(table) + "[" + std::to_string(*index) + "]"};
+  Fields fields;
+  for (SkipBlanks(s); !s.empty(); SkipBlanks(s)) fields.Add(TakeToken(s));
+  return ToRegisterLine(base + *index, std::nullopt, fields);
+}
+
+// 0x00000004 0x01: eax=0x1c004122 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000   (cpuid -r)
+std::optional<LineMeaning> ReadRawLine(std::string_view s) {
+  if (s.size() < 2 || s[0] != '0' || Lower(s[1]) != 'x') return std::nullopt;
+  const std::string_view leaf = TakeWhile(s, [](char c) { return !IsBlank(c) && c != ':'; });
+  const auto leaf_value = ParseHex32(leaf);
+  if (!leaf_value) return BadNumber("the leaf", leaf);
+  SkipBlanks(s);
+  std::optional<std::uint32_t> subleaf;
+  // The sub-leaf is optional: the registers may follow the leaf at once.
+  std::string_view next = s;
+  if (!s.empty() && s.front() != ':' && TakeToken(next).find('=') == std::string_view::npos) {
+    const std::string_view subleaf_text = TakeWhile(s, [](char c) { return !IsBlank(c) && c != ':'; });
+    subleaf = ParseHex32(subleaf_text);
+    if (!subleaf) return BadNumber("the sub-leaf", subleaf_text);
+    SkipBlanks(s);
+  }
+  Consume(s, ":");
+  Fields fields;
+  for (SkipBlanks(s); !s.empty(); SkipBlanks(s)) {
+    std::string_view field = TakeToken(s);
+    if (fields.count < kRawRegisterNames.size()) {
+      const std::string_view name = kRawRegisterNames[fields.count];
+      if (!Consume(field, name) || !Consume(field, "=")) {
+        return Problem{"expected " + Quote(std::string(name) + "=") + " but found " + Quote(field)};
+      }
+    }
+    fields.Add(field);
+  }
+  return ToRegisterLine(*leaf_value, subleaf, fields);
+}
+
+LineMeaning Classify(std::string_view raw_line) {
+  const std::string_view line = Trim(raw_line);
+  if (IsSectionHeader(line)) return SectionHeader{};
+  for (const auto reader : {ReadCpuidLine, ReadIndexedLine, ReadRawLine}) {
+    if (auto meaning = reader(line)) return std::move(*meaning);
+  }
+  return Ignored{};
+}
+
+// --- Putting the processors together --------------------------------------
+
+class DumpBuilder {
+ public:
+  explicit DumpBuilder(const std::string& name) : name_(name) {}
+
+  void StartSection(std::size_t header_line) {
+    FinishSection();
+    in_section_ = true;
+    section_line_ = header_line;
+  }
+
+  // The first line of a leaf is its sub-leaf 0, unless the format names the
+  // sub-leaf: then sub-leaf 0 wins wherever it stands.
+  void AddRegisters(const RegisterLine& line) {
+    if (!in_section_) StartSection(0);
+    ++section_register_lines_;
+    auto& leaves = current_.leaves;
+    const auto [where, inserted] = leaves.try_emplace(line.leaf, line.registers);
+    const bool is_subleaf_zero = !line.subleaf || *line.subleaf == 0;
+    if (inserted) {
+      if (!is_subleaf_zero) not_subleaf_zero_.insert(line.leaf);
+    } else if (is_subleaf_zero && not_subleaf_zero_.erase(line.leaf) != 0) {
+      where->second = line.registers;
+    }
+  }
+
+  CpuidDump Finish() {
+    FinishSection();
+    if (dump_.processors.empty()) throw CpuidDumpError(name_, 0, "no CPUID register lines found");
+    if (first_empty_section_ != 0) {
+      throw CpuidDumpError(name_, first_empty_section_, "this section header is followed by no register lines");
+    }
+    return std::move(dump_);
+  }
+
+ private:
+  void FinishSection() {
+    if (!in_section_) return;
+    if (section_register_lines_ == 0) {
+      if (first_empty_section_ == 0) first_empty_section_ = section_line_;
+    } else {
+      dump_.processors.push_back(std::move(current_));
+    }
+    current_ = {};
+    not_subleaf_zero_.clear();
+    section_register_lines_ = 0;
+    in_section_ = false;
+  }
+
+  const std::string& name_;
+  CpuidDump dump_;
+  RecordedProcessor current_;
+  std::set<std::uint32_t> not_subleaf_zero_;
+  bool in_section_ = false;
+  std::size_t section_line_ = 0;
+  std::size_t section_register_lines_ = 0;
+  std::size_t first_empty_section_ = 0;
+};
+
+}  // namespace
+
+CpuidDump ParseCpuidDump(std::string_view text, const std::string& name) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte-order mark
+  DumpBuilder builder(name);
+  std::size_t line_number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++line_number;
+    const LineMeaning meaning = Classify(line);
+    if (std::holds_alternative<SectionHeader>(meaning)) {
+      builder.StartSection(line_number);
+    } else if (const auto* registers = std::get_if<RegisterLine>(&meaning)) {
+      builder.AddRegisters(*registers);
+    } else if (const auto* problem = std::get_if<Problem>(&meaning)) {
+      throw CpuidDumpError(name, line_number, problem->text);
+    }
+  }
+  return builder.Finish();
+}
+
+CpuidDump LoadCpuidDump(const std::string& path) {
+  std::error_code status_error;
+  if (std::filesystem::is_directory(path, status_error)) {
+    throw CpuidDumpError(path, 0, "cannot read the file: it is a directory");
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    const int error = errno;
+    throw CpuidDumpError(path, 0, "cannot open the file: " + std::generic_category().message(error));
+  }
+  std::string text;
+  std::array<char, 65536> buffer{};
+  while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
+    text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) throw CpuidDumpError(path, 0, "the file is larger than 64 MiB");
+  }
+  if (in.bad()) throw CpuidDumpError(path, 0, "cannot read the file");
+  return ParseCpuidDump(text, path);
+}
 
 }  // namespace platform

@@ -1,0 +1,176 @@
+// Loading dump files: every recorded real machine, and the files that cannot be read.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cpuid_dump.h"
+#include "registers_printer.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDumps{KORVEX_CPUID_DUMPS};
+
+std::vector<fs::path> DumpFiles() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(kDumps)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
+  }
+  return files;
+}
+
+// The vendor string of leaf 0: EBX, EDX, ECX, lowest byte first.
+std::string VendorOf(const RecordedProcessor& processor) {
+  const CpuidRegisters& r = processor.leaves.at(0);
+  std::string vendor;
+  for (const std::uint32_t word : {r.ebx, r.edx, r.ecx}) {
+    for (int shift = 0; shift < 32; shift += 8) vendor += static_cast<char>((word >> shift) & 0xFFU);
+  }
+  return vendor;
+}
+
+#define SKIP_WITHOUT_DUMPS()                                                         \
+  if (!fs::is_directory(kDumps)) {                                                   \
+    GTEST_SKIP() << "no recorded CPUID dumps at " << kDumps << " (they live beside " \
+                 << "the project, in ../shared/cpuid-dumps)";                        \
+  }
+
+TEST(CpuidDumpFiles, EveryRecordedMachineLoads) {
+  SKIP_WITHOUT_DUMPS();
+  const auto files = DumpFiles();
+  ASSERT_FALSE(files.empty()) << "no .txt dumps under " << kDumps;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.string());
+    try {
+      const CpuidDump dump = LoadCpuidDump(file.string());
+      ASSERT_GT(dump.processors.size(), 0U);
+      for (const auto& processor : dump.processors) EXPECT_TRUE(processor.leaves.contains(0));
+    } catch (const CpuidDumpError& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
+}
+
+TEST(CpuidDumpFiles, KnownMachines) {
+  SKIP_WITHOUT_DUMPS();
+  struct Machine {
+    const char* file;
+    std::size_t processors;
+    const char* vendor;
+  };
+  const Machine machines[] = {
+      {"intel/intel-pentium-iii-katmai-dual.txt", 2, "GenuineIntel"},            // dashed headers
+      {"amd/amd-a10-4600m-apu-with-radeon-hd-graphics.txt", 4, "AuthenticAMD"},  // AffMask headers
+      {"intel/intel-celeron-cpu-g1610.txt", 2, "GenuineIntel"},                  // CPU#000 twice
+      {"amd/amd-c-50-processor.txt", 2, "AuthenticAMD"},                         // numbered from #1
+      {"amd/amd-ryzen-5-7600x-6-core-processor.txt", 12, "AuthenticAMD"},        // CPUID Registers / Logical CPU
+      {"hygon/hygon-c86-7185-32-core-processor.txt", 1, "HygonGenuine"},         // indexed, no header
+      {"via/via-samuel.txt", 1, "CentaurHauls"},                                 // lower-case digits
+      {"amd/amd-k5-pr75.txt", 1, "AuthenticAMD"},
+  };
+  for (const auto& machine : machines) {
+    SCOPED_TRACE(machine.file);
+    const CpuidDump dump = LoadCpuidDump((kDumps / machine.file).string());
+    ASSERT_EQ(dump.processors.size(), machine.processors);
+    for (const auto& processor : dump.processors) EXPECT_EQ(VendorOf(processor), machine.vendor);
+  }
+}
+
+TEST(CpuidDumpFiles, KnownLeaves) {
+  SKIP_WITHOUT_DUMPS();
+  struct Leaf {
+    const char* file;
+    std::size_t processor;
+    std::uint32_t leaf;
+    CpuidRegisters registers;
+  };
+  const Leaf leaves[] = {
+      // Sub-leaf 0 of three recorded lines.
+      {"intel/12th-gen-intel-core-i3-1220p.txt", 0, 4, {0x7C004121, 0x02C0003F, 0x0000003F, 0x00000000}},
+      // Each processor keeps its own APIC identifier.
+      {"amd/amd-c-50-processor.txt", 0, 1, {0x00500F10, 0x00020800, 0x00802209, 0x178BFBFF}},
+      {"amd/amd-c-50-processor.txt", 1, 1, {0x00500F10, 0x01020800, 0x00802209, 0x178BFBFF}},
+      // ext_cpuid[8] is leaf 0x80000008.
+      {"hygon/hygon-c86-7185-32-core-processor.txt", 0, 0x80000008, {0x00003030, 0x00001007, 0x0000603F, 0x00000000}},
+  };
+  for (const auto& leaf : leaves) {
+    SCOPED_TRACE(leaf.file);
+    const CpuidDump dump = LoadCpuidDump((kDumps / leaf.file).string());
+    ASSERT_LT(leaf.processor, dump.processors.size());
+    const auto& recorded = dump.processors[leaf.processor].leaves;
+    ASSERT_TRUE(recorded.contains(leaf.leaf));
+    EXPECT_EQ(recorded.at(leaf.leaf), leaf.registers);
+  }
+}
+
+// A scratch folder of this test's own, removed afterwards.
+class CpuidDumpLoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("korvex-dump-load-" + std::to_string(getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(folder_ / "locked.txt", fs::perms::owner_all, ignored);
+    fs::remove_all(folder_, ignored);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  void ExpectError(const std::string& path, const std::string& problem) {
+    SCOPED_TRACE(path);
+    try {
+      LoadCpuidDump(path);
+      ADD_FAILURE() << "loaded without an error";
+    } catch (const CpuidDumpError& error) {
+      EXPECT_EQ(error.file(), path);
+      EXPECT_EQ(std::string(error.what()), path + ": " + problem);
+    }
+  }
+  fs::path folder_;
+};
+
+TEST_F(CpuidDumpLoad, ReadsAFile) {
+  const std::string path = Write("two.txt",
+                                 "CPU 0:\r\n 0x00000000 0x00: eax=0x1 ebx=0x2 ecx=0x3 edx=0x4\r\n"
+                                 "CPU 1:\r\n 0x00000000 0x00: eax=0x1 ebx=0x2 ecx=0x3 edx=0x5\r\n");
+  const CpuidDump dump = LoadCpuidDump(path);
+  ASSERT_EQ(dump.processors.size(), 2U);
+  EXPECT_EQ(dump.processors[1].leaves.at(0), (CpuidRegisters{1, 2, 3, 5}));
+}
+
+TEST_F(CpuidDumpLoad, NamesTheFileInLineErrors) {
+  const std::string path = Write("bad.txt", "CPUID 00000000: 1-2-3\n");
+  try {
+    LoadCpuidDump(path);
+    ADD_FAILURE() << "loaded without an error";
+  } catch (const CpuidDumpError& error) {
+    EXPECT_EQ(std::string(error.what()), path + ":1: expected four registers EAX EBX ECX EDX, found 3");
+  }
+}
+
+TEST_F(CpuidDumpLoad, UnreadableFiles) {
+  ExpectError((folder_ / "missing.txt").string(), "cannot open the file: No such file or directory");
+  ExpectError(folder_.string(), "cannot read the file: it is a directory");
+  ExpectError(Write("empty.txt", ""), "no CPUID register lines found");
+}
+
+TEST_F(CpuidDumpLoad, FileWithoutReadPermission) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, which reads files whatever their permissions";
+  const std::string locked = Write("locked.txt", "CPUID 00000000: 1-2-3-4\n");
+  fs::permissions(locked, fs::perms::none);
+  ExpectError(locked, "cannot open the file: Permission denied");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,270 @@
+// The dump reader on small texts: each format it accepts, and each fault it
+// must name with file, line and problem.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cpuid_dump.h"
+#include "registers_printer.h"
+
+namespace platform {
+namespace {
+
+using namespace std::string_literals;
+using Leaves = std::map<std::uint32_t, CpuidRegisters>;
+
+const CpuidRegisters kVendor{0x0000000D, 0x756E6547, 0x6C65746E, 0x49656E69};
+const CpuidRegisters kSignature{0x000906A4, 0x00400800, 0x7FFAFBBF, 0xBFEBFBFF};
+const CpuidRegisters kSecondSignature{0x000906A4, 0x01400800, 0x7FFAFBBF, 0xBFEBFBFF};
+const CpuidRegisters kCacheSub0{0x1C004121, 0x01C0003F, 0x0000003F, 0x00000000};
+const CpuidRegisters kCacheSub1{0x1C004122, 0x01C0003F, 0x0000003F, 0x00000000};
+const CpuidRegisters kExtended{0x80000008, 0x00000000, 0x00000000, 0x00000000};
+
+const std::string kVendorLine = "CPUID 00000000: 0000000D-756E6547-6C65746E-49656E69\n";
+const std::string kSignatureLine = "CPUID 00000001: 000906A4-00400800-7FFAFBBF-BFEBFBFF\n";
+const std::string kSecondSignatureLine = "CPUID 00000001: 000906A4-01400800-7FFAFBBF-BFEBFBFF\n";
+
+std::vector<Leaves> LeavesOf(const CpuidDump& dump) {
+  std::vector<Leaves> processors;
+  for (const auto& processor : dump.processors) processors.push_back(processor.leaves);
+  return processors;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  std::vector<Leaves> processors;
+};
+
+const ReadCase kReadCases[] = {
+    {"colon form", kVendorLine + kSignatureLine, {{{0, kVendor}, {1, kSignature}}}},
+    {"blanks instead of the colon", "CPUID 00000000  0000000D-756E6547-6C65746E-49656E69\n", {{{0, kVendor}}}},
+    {"tab instead of the colon", "CPUID\t00000000\t0000000D-756E6547-6C65746E-49656E69\n", {{{0, kVendor}}}},
+    {"annotations after the registers",
+     "CPUID 00000000: 0000000D-756E6547-6C65746E-49656E69 [GenuineIntel]\n"
+     "CPUID 00000001: 000906A4-00400800-7FFAFBBF-BFEBFBFF [SL 00] [AVX]\n"
+     "CPUID 80000008: 80000008-00000000-00000000-00000000 []\n",
+     {{{0, kVendor}, {1, kSignature}, {0x80000008, kExtended}}}},
+    {"annotation without a blank before it",
+     "CPUID 00000000: 0000000D-756E6547-6C65746E-49656E69[GenuineIntel]\n",
+     {{{0, kVendor}}}},
+    {"lower-case digits and 0x", "CPUID 0x00000000: 0000000d-756e6547-6c65746e-0x49656e69\n", {{{0, kVendor}}}},
+    {"the first line of a leaf is its sub-leaf 0",
+     "CPUID 00000004: 1C004121-01C0003F-0000003F-00000000 [SL 00]\n"
+     "CPUID 00000004: 1C004122-01C0003F-0000003F-00000000 [SL 01]\n",
+     {{{4, kCacheSub0}}}},
+    {"CRLF, blank lines, indentation, byte-order mark, no final line end",
+     "\xEF\xBB\xBF\r\n  CPUID 00000000: 0000000D-756E6547-6C65746E-49656E69\r\n\r\n"
+     "\tCPUID 00000001: 000906A4-00400800-7FFAFBBF-BFEBFBFF \r",
+     {{{0, kVendor}, {1, kSignature}}}},
+    {"lines of no known form are skipped",
+     "CPUID dump of a test machine\nCPUID Registers\nintel_fn4[0]=1c004121 01c0003f 0000003f 00000000\n"
+     "Processor: GenuineIntel\n" +
+         kVendorLine + "AffMask: 0x1\nCPU #0 is the boot processor\n",
+     {{{0, kVendor}}}},
+    {"dashed headers, words after the number",
+     "------[ Logical CPU #0 ]------\n" + kSignatureLine +
+         "------[ CPUID Registers / Logical CPU #1 Virtual ]------\n" + kSecondSignatureLine,
+     {{{1, kSignature}}, {{1, kSecondSignature}}}},
+    {"AffMask headers numbered twice the same",
+     "CPU#000 AffMask: 0x0000000000000001\n" + kSignatureLine + "CPU#000 AffMask: 0x0000000000000002\n" +
+         kSecondSignatureLine,
+     {{{1, kSignature}}, {{1, kSecondSignature}}}},
+    {"Registers (CPU #n) headers counted in order of appearance",
+     "CPUID Registers (CPU #2 Virtual):\n" + kSignatureLine + "CPUID Registers (CPU #1):\n" + kSecondSignatureLine,
+     {{{1, kSignature}}, {{1, kSecondSignature}}}},
+    {"text before the first header",
+     "Korvex test machine\n\n------[ Logical CPU #0 ]------\n" + kVendorLine,
+     {{{0, kVendor}}}},
+    {"register lines before the first header are a processor of their own",
+     kSignatureLine + "CPU#001 AffMask: 0x0000000000000002\n" + kSecondSignatureLine,
+     {{{1, kSignature}}, {{1, kSecondSignature}}}},
+    {"a leaf in each section stays with its section",
+     "------[ Logical CPU #0 ]------\n" + kVendorLine + "------[ Logical CPU #1 ]------\n" +
+         "CPUID 00000004: 1C004122-01C0003F-0000003F-00000000\n",
+     {{{0, kVendor}}, {{4, kCacheSub1}}}},
+    {"indexed tables",
+     "basic_cpuid[0]=0000000d 756e6547 6c65746e 49656e69\n"
+     "basic_cpuid[10]=1c004121 01c0003f 0000003f 00000000\n"
+     "basic_cpuid[10]=1c004122 01c0003f 0000003f 00000000\n"
+     "ext_cpuid[8]=80000008 00000000 00000000 00000000\n"
+     "intel_fn4[0]=1c004122 01c0003f 0000003f 00000000\n"
+     "amd_fn8000001dh[0]=1c004122 01c0003f 0000003f 00000000\n",
+     {{{0, kVendor}, {10, kCacheSub0}, {0x80000008, kExtended}}}},
+    {"indexed tables under underscored headers",
+     "_________________ Logical CPU #0 _________________\n"
+     "basic_cpuid[1]=000906a4 00400800 7ffafbbf bfebfbff\n"
+     "_________________ Logical CPU #1 _________________\n"
+     "basic_cpuid[1]=000906a4 01400800 7ffafbbf bfebfbff\n",
+     {{{1, kSignature}}, {{1, kSecondSignature}}}},
+    {"cpuid -r keeps sub-leaf 0, else the first sub-leaf",
+     "CPU 0:\n"
+     "   0x00000000 0x00: eax=0x0000000d ebx=0x756e6547 ecx=0x6c65746e edx=0x49656e69\n"
+     "   0x00000004 0x01: eax=0x1c004122 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000\n"
+     "   0x00000004 0x00: eax=0x1c004121 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000\n"
+     "   0x00000004 0x02: eax=0x1c004122 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000\n"
+     "   0x0000000b 0x01: eax=0x1c004122 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000\n"
+     "   0x0000000b 0x02: eax=0x1c004121 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000\n"
+     "CPU 1:\n"
+     "   0x00000001 0x00: eax=0x000906a4 ebx=0x01400800 ecx=0x7ffafbbf edx=0xbfebfbff\n",
+     {{{0, kVendor}, {4, kCacheSub0}, {0xB, kCacheSub1}}, {{1, kSecondSignature}}}},
+    {"cpuid -r line without a sub-leaf",
+     "0x80000000: eax=0x80000008 ebx=0x00000000 ecx=0x00000000 edx=0x00000000\n",
+     {{{0x80000000, kExtended}}}},
+};
+
+TEST(CpuidDumpParse, ReadsEveryFormat) {
+  for (const auto& c : kReadCases) {
+    SCOPED_TRACE(c.name);
+    try {
+      EXPECT_EQ(LeavesOf(ParseCpuidDump(c.text, "dump.txt")), c.processors);
+    } catch (const CpuidDumpError& error) {
+      ADD_FAILURE() << "unexpected error: " << error.what();
+    }
+  }
+}
+
+struct FaultCase {
+  const char* name;
+  std::string text;
+  std::size_t line;  // 0: the file as a whole
+  std::string problem;
+};
+
+const FaultCase kFaultCases[] = {
+    {"bad digit in the leaf", "CPUID 0000000G: 0000000D-756E6547-6C65746E-49656E69\n", 1,
+     R"(bad hexadecimal number "0000000G" for the leaf (up to 8 hex digits expected))"},
+    {"bad digit in a register", kVendorLine + "CPUID 00000001: 000906A4-0040O800-7FFAFBBF-BFEBFBFF\n", 2,
+     R"(bad hexadecimal number "0040O800" for EBX (up to 8 hex digits expected))"},
+    {"register wider than 32 bits", "CPUID 00000000: 100000000-0-0-0\n", 1,
+     R"(bad hexadecimal number "100000000" for EAX (up to 8 hex digits expected))"},
+    {"empty register", "CPUID 00000000: 1-2--4\n", 1,
+     R"(bad hexadecimal number "" for ECX (up to 8 hex digits expected))"},
+    {"missing register", "CPUID 00000000: 0000000D-756E6547-6C65746E [GenuineIntel]\n", 1,
+     "expected four registers EAX EBX ECX EDX, found 3"},
+    {"no registers", "CPUID 00000000:\n", 1, "expected four registers EAX EBX ECX EDX, found 0"},
+    {"one register without the colon", "CPUID 00000000 0000000D\n", 1,
+     "expected four registers EAX EBX ECX EDX, found 1"},
+    {"a fifth register", "CPUID 00000000: 1-2-3-4-5\n", 1, "expected four registers EAX EBX ECX EDX, found 5"},
+    {"index that is no number", "basic_cpuid[x]=0000000d 756e6547 6c65746e 49656e69\n", 1,
+     R"(bad index "x" in basic_cpuid[...] (a decimal leaf number expected))"},
+    {"index beyond 32 bits", "basic_cpuid[4294967296]=0 0 0 0\n", 1,
+     R"(bad index "4294967296" in basic_cpuid[...] (a decimal leaf number expected))"},
+    {"extended index beyond the leaf range", "ext_cpuid[2147483648]=0 0 0 0\n", 1,
+     R"(bad index "2147483648" in ext_cpuid[...] (a decimal leaf number expected))"},
+    {"index without =", "basic_cpuid[1] 000906a4 00400800 7ffafbbf bfebfbff\n", 1,
+     R"(expected "=" after basic_cpuid[1])"},
+    {"indexed line missing a register", "ext_cpuid[0]=80000008 00000000 00000000\n", 1,
+     "expected four registers EAX EBX ECX EDX, found 3"},
+    {"indexed line with a bad digit", "ext_cpuid[0]=80000008 00000000 00000000 zz\n", 1,
+     R"(bad hexadecimal number "zz" for EDX (up to 8 hex digits expected))"},
+    {"cpuid -r bad leaf", "CPU 0:\n   0x0000000Q 0x00: eax=0x0 ebx=0x0 ecx=0x0 edx=0x0\n", 2,
+     R"(bad hexadecimal number "0x0000000Q" for the leaf (up to 8 hex digits expected))"},
+    {"cpuid -r bad sub-leaf", "   0x00000000 0xZZ: eax=0x0 ebx=0x0 ecx=0x0 edx=0x0\n", 1,
+     R"(bad hexadecimal number "0xZZ" for the sub-leaf (up to 8 hex digits expected))"},
+    {"cpuid -r registers out of order", "   0x00000000 0x00: ebx=0x0 eax=0x0 ecx=0x0 edx=0x0\n", 1,
+     R"(expected "eax=" but found "ebx=0x0")"},
+    {"cpuid -r missing register", "   0x00000000 0x00: eax=0x0 ebx=0x0 ecx=0x0\n", 1,
+     "expected four registers EAX EBX ECX EDX, found 3"},
+    {"cpuid -r bad digit", "   0x00000000 0x00: eax=0xG ebx=0x0 ecx=0x0 edx=0x0\n", 1,
+     R"(bad hexadecimal number "0xG" for EAX (up to 8 hex digits expected))"},
+    {"section without register lines", "------[ Logical CPU #0 ]------\n------[ Logical CPU #1 ]------\n" + kVendorLine,
+     1, "this section header is followed by no register lines"},
+    {"header at the end", "CPU 0:\n   0x00000000 0x00: eax=0x0 ebx=0x0 ecx=0x0 edx=0x0\nCPU 1:\n", 3,
+     "this section header is followed by no register lines"},
+    {"a fault after good processors",
+     "CPU#000 AffMask: 0x1\n" + kVendorLine + "CPU#001 AffMask: 0x2\nCPUID 00000000: 1-2-3\n", 4,
+     "expected four registers EAX EBX ECX EDX, found 3"},
+    {"empty file", "", 0, "no CPUID register lines found"},
+    {"no line of a known form", "Korvex test machine\nintel_fn4[0]=1 2 3 4\n\n", 0, "no CPUID register lines found"},
+    {"headers only", "CPU 0:\nCPU 1:\n", 0, "no CPUID register lines found"},
+    {"control bytes are shown escaped", "CPUID 00\0\x01\"00: 1-2-3-4\n"s, 1,
+     R"(bad hexadecimal number "00\x00\x01\x2200" for the leaf (up to 8 hex digits expected))"},
+    {"long numbers are cut short", "CPUID 00000000: " + std::string(40, 'F') + "-0-0-0\n", 1,
+     R"(bad hexadecimal number "FFFFFFFFFFFFFFFFFFFFFFFF..." for EAX (up to 8 hex digits expected))"},
+};
+
+TEST(CpuidDumpParse, NamesFileLineAndProblem) {
+  for (const auto& c : kFaultCases) {
+    SCOPED_TRACE(c.name);
+    try {
+      ParseCpuidDump(c.text, "dump.txt");
+      ADD_FAILURE() << "read without an error";
+    } catch (const CpuidDumpError& error) {
+      EXPECT_EQ(error.file(), "dump.txt");
+      EXPECT_EQ(error.line(), c.line);
+      const std::string where = c.line == 0 ? "dump.txt: " : "dump.txt:" + std::to_string(c.line) + ": ";
+      EXPECT_EQ(std::string(error.what()), where + c.problem);
+    }
+  }
+}
+
+// Whatever the bytes, the reader either reads whole processors or throws a
+// one-line CpuidDumpError; it never crashes or hangs.
+TEST(CpuidDumpParse, SurvivesJunk) {
+  const std::vector<std::string> pieces = {"CPUID ",
+                                           "00000000",
+                                           "80000008",
+                                           ":",
+                                           "-",
+                                           " ",
+                                           "\t",
+                                           "\n",
+                                           "\r\n",
+                                           "\0"s,
+                                           "\xFF",
+                                           "[SL 00]",
+                                           "]",
+                                           "=",
+                                           "basic_cpuid[",
+                                           "ext_cpuid[",
+                                           "intel_fn4[",
+                                           "0x",
+                                           "eax=",
+                                           "ebx=",
+                                           "CPU ",
+                                           "CPU#",
+                                           "#",
+                                           "1",
+                                           "Z",
+                                           "------[ Logical CPU #0 ]------\n",
+                                           "CPUID Registers (CPU #1):\n",
+                                           "99999999999999999999",
+                                           "0x0000000d 0x00: ",
+                                           "0000000D-756E6547-6C65746E-49656E69"};
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 60);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
+    try {
+      const CpuidDump dump = ParseCpuidDump(text, "junk.txt");
+      ASSERT_FALSE(dump.processors.empty());
+      for (const auto& processor : dump.processors) ASSERT_FALSE(processor.leaves.empty());
+    } catch (const CpuidDumpError& error) {
+      const std::string message = error.what();
+      ASSERT_EQ(message.find('\n'), std::string::npos) << message;
+      ASSERT_EQ(message.rfind("junk.txt:", 0), 0U) << message;
+    }
+  }
+}
+
+TEST(CpuidDumpParse, EnormousLineGivesAShortMessage) {
+  const std::string text = kVendorLine + "CPUID 00000001: " + std::string(4 << 20, '7') + "-0-0-0\n";
+  try {
+    ParseCpuidDump(text, "dump.txt");
+    ADD_FAILURE() << "read without an error";
+  } catch (const CpuidDumpError& error) {
+    EXPECT_EQ(error.line(), 2U);
+    EXPECT_LT(std::string(error.what()).size(), 160U);
+  }
+}
+
+}  // namespace
+}  // namespace platform
