@@ -14,6 +14,9 @@ SimulatedMachine::SimulatedMachine(CpuidDump dump, double tsc_mhz)
 
 void SimulatedMachine::SetTimeStampRateMhz(double mhz) {
   std::lock_guard lock(mutex_);
+  // The counter keeps the cycles it has counted so far; only its pace changes.
+  tsc_start_cycles_ = CyclesAt(now_ns_);
+  tsc_start_ns_ = now_ns_;
   tsc_mhz_ = mhz;
 }
 
@@ -137,8 +140,15 @@ void SimulatedMachine::YieldTimeSlice() {}
 std::uint64_t SimulatedMachine::TimeStampCounter() {
   std::lock_guard lock(mutex_);
   Log("tsc");
-  const long double cycles = static_cast<long double>(now_ns_) * static_cast<long double>(tsc_mhz_) / 1000.0L;
-  return static_cast<std::uint64_t>(std::floor(cycles));
+  return CyclesAt(now_ns_);
+}
+
+std::uint64_t SimulatedMachine::CyclesAt(std::uint64_t ns) const {
+  const long double since_start =
+      static_cast<long double>(ns - tsc_start_ns_) * static_cast<long double>(tsc_mhz_) / 1000.0L;
+  // A 64-bit counter wraps, as the real one does.
+  const long double cycles = std::fmod(std::floor(since_start), 18446744073709551616.0L);
+  return tsc_start_cycles_ + static_cast<std::uint64_t>(cycles);
 }
 
 std::int64_t SimulatedMachine::PerformanceCounter() {
@@ -188,7 +198,19 @@ void SimulatedMachine::SetCurrentThreadPriority(ThreadPriority priority) {
 }
 
 void SimulatedMachine::RunAtTimeCriticalPriority(const std::function<void()>& body) {
-  std::thread worker([this, &body] {
+  // A new thread may run where its creator may run: on Linux it inherits the
+  // creator's affinity, on Windows the process-wide pin holds it as well.
+  std::optional<std::uint32_t> creator_mask;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = thread_masks_.find(std::this_thread::get_id());
+    if (found != thread_masks_.end()) creator_mask = found->second;
+  }
+  std::thread worker([this, &body, creator_mask] {
+    if (creator_mask) {
+      std::lock_guard lock(mutex_);
+      thread_masks_[std::this_thread::get_id()] = *creator_mask;
+    }
     SetCurrentThreadPriority(ThreadPriority::TimeCritical);
     body();
     std::lock_guard lock(mutex_);

@@ -71,12 +71,16 @@ class SimulatedMachine final : public Machine {
 
  private:
   std::uint32_t AllProcessorsMask() const;
-  std::uint32_t MaskOfCallingThread() const;  // needs mutex_ held
-  void Log(std::string entry);                // needs mutex_ held
+  std::uint32_t MaskOfCallingThread() const;       // needs mutex_ held
+  std::uint64_t CyclesAt(std::uint64_t ns) const;  // needs mutex_ held
+  void Log(std::string entry);                     // needs mutex_ held
 
   mutable std::mutex mutex_;
   CpuidDump dump_;
   double tsc_mhz_;
+  // The time-stamp counter at the last change of its rate.
+  std::uint64_t tsc_start_ns_ = 0;
+  std::uint64_t tsc_start_cycles_ = 0;
   std::int64_t performance_frequency_ = 10'000'000;
   bool performance_counter_stopped_ = false;
   bool can_set_affinity_ = true;
