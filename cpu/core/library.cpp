@@ -48,6 +48,7 @@ Ref<ICpuNumber> TProcessorCount::LogicalCount() const {
 }
 
 Ref<IProcessorCpuid> TProcessorInformation::Cpuid() const { return Make<TProcessorCpuid>(processor_); }
+Ref<IProcessorName> TProcessorInformation::Name() const { return Make<TProcessorName>(processor_); }
 Ref<IProcessorSignature> TProcessorInformation::Signature() const { return Make<TProcessorSignature>(processor_); }
 Ref<IProcessorSpeedInformation> TProcessorInformation::Speed() const {
   return Make<TProcessorSpeedInformation>(processor_);

@@ -11,6 +11,8 @@ namespace {
 struct TableTexts {
   // Pairs in BooleanWords order, the false word first.
   std::array<std::string, 6> boolean_words;
+  // RatingA01 to RatingB16, in number order.
+  std::array<std::string, 34> model_ratings;
 };
 
 TableTexts& Tables() {
@@ -24,10 +26,22 @@ std::string BooleanWord(BooleanWords pair, bool value) {
   return Tables().boolean_words[static_cast<std::size_t>(pair) * 2 + (value ? 1 : 0)];
 }
 
+std::string ModelRatingText(platform::TextId rating) {
+  const auto& ratings = Tables().model_ratings;
+  const auto first = static_cast<std::uint32_t>(platform::TextId::RatingA01);
+  const auto row = static_cast<std::uint32_t>(rating) - first;  // wraps above the block for numbers below it
+  return row < ratings.size() ? ratings[row] : std::string();
+}
+
 void LoadLibraryTexts() {
   auto& words = Tables().boolean_words;
   for (std::size_t i = 0; i < words.size(); ++i) {
     words[i] = platform::LoadText(static_cast<std::uint32_t>(platform::TextId::WordNo) + static_cast<std::uint32_t>(i));
+  }
+  auto& ratings = Tables().model_ratings;
+  for (std::size_t row = 0; row < ratings.size(); ++row) {
+    ratings[row] =
+        platform::LoadText(static_cast<std::uint32_t>(platform::TextId::RatingA01) + static_cast<std::uint32_t>(row));
   }
 }
 
