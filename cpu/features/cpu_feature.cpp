@@ -1,0 +1,33 @@
+#include "cpu_feature.h"
+
+#include <stdexcept>
+
+#include "cpuid.h"
+#include "library_texts.h"
+#include "texts.h"
+
+namespace divir {
+
+std::string TUnknownFeature::ShortName() const { return platform::LoadText(platform::TextId::UnknownFeatureShortName); }
+
+std::string TUnknownFeature::Description() const {
+  return platform::LoadText(platform::TextId::UnknownFeatureDescription);
+}
+
+TCpuFeature::TCpuFeature(std::uint8_t processor, std::uint8_t row, FeatureSetKind kind)
+    : processor_(processor), row_(row), kind_(kind) {
+  if (row >= kFeatureRowCount) throw std::out_of_range("no such feature catalogue row");
+}
+
+std::uint8_t TCpuFeature::Bit() const { return FeatureCatalogue()[row_].Bit; }
+std::string TCpuFeature::ShortName() const { return FeatureCatalogue()[row_].ShortName; }
+std::string TCpuFeature::Description() const { return FeatureDescription(row_); }
+
+Ref<ICpuBoolean> TCpuFeature::Available() const {
+  const Ref<ICpuid> leaf = RunCpuid(processor_, FeatureWordLeaf(kind_));
+  if (!leaf->Supported()->Value()) return MakeBoolean(false);
+  const Ref<ICpuNumber> word = kind_ == FeatureSetKind::StandardEcx ? leaf->Ecx() : leaf->Edx();
+  return word->Bits(Bit());
+}
+
+}  // namespace divir

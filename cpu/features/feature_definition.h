@@ -1,0 +1,54 @@
+#pragma once
+// Which catalogue row names each bit of one feature word on one processor,
+// and the search for a bit by short name with its vendor quirks.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "feature_catalogue.h"
+#include "object.h"
+#include "values.h"
+
+namespace divir {
+
+class IFeatureSetDefinition : public IInterface {
+ public:
+  static constexpr Guid kIid = ParseGuid("{0B144673-3BB4-4A10-84C2-969305D9F1FD}");
+  // The bit whose definition has this short name (any letter case), or
+  // kNoFeature.
+  virtual std::uint8_t IndexOf(const std::string& name) const = 0;
+  // The number of bits that have a definition.
+  virtual Ref<ICpuNumber> Count() const = 0;
+};
+
+class TFeatureSetDefinition final : public RefCounted<IFeatureSetDefinition> {
+ public:
+  // Builds all 32 slots at once; the processor is asked only for its vendor.
+  TFeatureSetDefinition(std::uint8_t processor, FeatureSetKind kind);
+
+  std::uint8_t IndexOf(const std::string& name) const override;
+  Ref<ICpuNumber> Count() const override { return MakeNumber(static_cast<std::uint32_t>(count_)); }
+
+  // The catalogue row held for `bit`; kNoFeature when the bit has no
+  // definition or lies beyond bit 31.
+  std::uint8_t DefinitionIndex(std::uint8_t bit) const;
+
+ private:
+  struct Slot {
+    std::uint8_t row = kNoFeature;
+    std::string short_name;
+  };
+
+  // The bit a vendor quirk assigns to `name`, or kNoFeature.
+  std::uint8_t QuirkIndexOf(const std::string& name) const;
+  void Fill(std::uint8_t style);
+
+  const std::uint8_t processor_;
+  const FeatureSetKind kind_;
+  std::uint8_t style_ = 0;
+  std::array<Slot, 32> slots_;
+  std::int32_t count_ = 0;
+};
+
+}  // namespace divir
