@@ -19,7 +19,9 @@ AffinitySetter affinity_setter = nullptr;
 void SetMachineAffinity(std::uint32_t mask) { platform::CurrentMachine().SetAffinityMask(mask); }
 
 // Whether processor k reports hyper-threading (leaf 1 EDX bit 28).
-bool HasHyperThreading(std::uint8_t k) { return RunCpuid(k, 1)->Edx()->Bits(28)->Value(); }
+bool HasHyperThreading(std::uint8_t k) {
+  return GlobalCpu().Processors(k)->Features()->Standard()->FeatureByBit(28)->Available()->Value();
+}
 
 std::uint8_t LogicalPerPackage(std::uint8_t k) {
   if (!HasHyperThreading(k)) return 1;
@@ -48,6 +50,7 @@ Ref<ICpuNumber> TProcessorCount::LogicalCount() const {
 }
 
 Ref<IProcessorCpuid> TProcessorInformation::Cpuid() const { return Make<TProcessorCpuid>(processor_); }
+Ref<IProcessorFeatures> TProcessorInformation::Features() const { return Make<TProcessorFeatures>(processor_); }
 Ref<IProcessorName> TProcessorInformation::Name() const { return Make<TProcessorName>(processor_); }
 Ref<IProcessorSignature> TProcessorInformation::Signature() const { return Make<TProcessorSignature>(processor_); }
 Ref<IProcessorSpeedInformation> TProcessorInformation::Speed() const {

@@ -7,6 +7,7 @@
 
 #include "levels.h"
 #include "object.h"
+#include "processor_features.h"
 #include "processor_name.h"
 #include "speed.h"
 #include "values.h"
@@ -27,6 +28,7 @@ class IProcessorInformation : public IInterface {
  public:
   static constexpr Guid kIid = ParseGuid("{4BCBA360-5FE4-4EDC-A027-ED0FDED6C598}");
   virtual Ref<IProcessorCpuid> Cpuid() const = 0;
+  virtual Ref<IProcessorFeatures> Features() const = 0;
   virtual Ref<IProcessorName> Name() const = 0;
   virtual Ref<IProcessorSignature> Signature() const = 0;
   // Measures for a little over 200 ms on every call.
@@ -44,6 +46,7 @@ class TProcessorInformation final : public RefCounted<IProcessorInformation> {
  public:
   explicit TProcessorInformation(std::uint8_t processor) : processor_(processor) {}
   Ref<IProcessorCpuid> Cpuid() const override;
+  Ref<IProcessorFeatures> Features() const override;
   Ref<IProcessorName> Name() const override;
   Ref<IProcessorSignature> Signature() const override;
   Ref<IProcessorSpeedInformation> Speed() const override;
