@@ -50,12 +50,15 @@ Ref<ICpuNumber> TProcessorCount::LogicalCount() const {
 }
 
 Ref<IProcessorCpuid> TProcessorInformation::Cpuid() const { return Make<TProcessorCpuid>(processor_); }
+Ref<IProcessorErrata> TProcessorInformation::Errata() const { return Make<TProcessorErrata>(processor_); }
 Ref<IProcessorFeatures> TProcessorInformation::Features() const { return Make<TProcessorFeatures>(processor_); }
 Ref<IProcessorName> TProcessorInformation::Name() const { return Make<TProcessorName>(processor_); }
+Ref<IProcessorSerial> TProcessorInformation::Serial() const { return Make<TProcessorSerial>(processor_); }
 Ref<IProcessorSignature> TProcessorInformation::Signature() const { return Make<TProcessorSignature>(processor_); }
 Ref<IProcessorSpeedInformation> TProcessorInformation::Speed() const {
   return Make<TProcessorSpeedInformation>(processor_);
 }
+Ref<IProcessorUsage> TProcessorInformation::Usage() const { return Make<TProcessorUsage>(processor_); }
 Ref<IProcessorVendor> TProcessorInformation::Vendor() const { return Make<TProcessorVendor>(processor_); }
 
 TcxCpu::TcxCpu() : multi_processor_(Make<TProcessorCount>()->Count()->Value() > 1) {}

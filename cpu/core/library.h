@@ -7,8 +7,11 @@
 
 #include "levels.h"
 #include "object.h"
+#include "processor_errata.h"
 #include "processor_features.h"
 #include "processor_name.h"
+#include "processor_serial.h"
+#include "processor_usage.h"
 #include "speed.h"
 #include "values.h"
 #include "vendor.h"
@@ -28,11 +31,14 @@ class IProcessorInformation : public IInterface {
  public:
   static constexpr Guid kIid = ParseGuid("{4BCBA360-5FE4-4EDC-A027-ED0FDED6C598}");
   virtual Ref<IProcessorCpuid> Cpuid() const = 0;
+  virtual Ref<IProcessorErrata> Errata() const = 0;
   virtual Ref<IProcessorFeatures> Features() const = 0;
   virtual Ref<IProcessorName> Name() const = 0;
+  virtual Ref<IProcessorSerial> Serial() const = 0;
   virtual Ref<IProcessorSignature> Signature() const = 0;
   // Measures for a little over 200 ms on every call.
   virtual Ref<IProcessorSpeedInformation> Speed() const = 0;
+  virtual Ref<IProcessorUsage> Usage() const = 0;
   virtual Ref<IProcessorVendor> Vendor() const = 0;
 };
 
@@ -46,10 +52,13 @@ class TProcessorInformation final : public RefCounted<IProcessorInformation> {
  public:
   explicit TProcessorInformation(std::uint8_t processor) : processor_(processor) {}
   Ref<IProcessorCpuid> Cpuid() const override;
+  Ref<IProcessorErrata> Errata() const override;
   Ref<IProcessorFeatures> Features() const override;
   Ref<IProcessorName> Name() const override;
+  Ref<IProcessorSerial> Serial() const override;
   Ref<IProcessorSignature> Signature() const override;
   Ref<IProcessorSpeedInformation> Speed() const override;
+  Ref<IProcessorUsage> Usage() const override;
   Ref<IProcessorVendor> Vendor() const override;
 
  private:
