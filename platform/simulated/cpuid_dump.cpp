@@ -148,6 +148,18 @@ struct Fields {
   }
 };
 
+// "EAX-EBX-ECX-EDX"; an empty list has no fields.
+Fields SplitOnDashes(std::string_view list) {
+  Fields fields;
+  if (list.empty()) return fields;
+  for (;;) {
+    const std::size_t dash = list.find('-');
+    fields.Add(list.substr(0, dash));
+    if (dash == std::string_view::npos) return fields;
+    list.remove_prefix(dash + 1);
+  }
+}
+
 Problem BadNumber(std::string_view what, std::string_view token) {
   return {"bad hexadecimal number " + Quote(token) + " for " + std::string(what) + " (up to 8 hex digits expected)"};
 }
@@ -248,14 +260,7 @@ std::optional<LineMeaning> ReadCpuidLine(std::string_view s) {
   if (!is_register_line) return std::nullopt;
   const auto leaf_value = ParseHex32(leaf);
   if (!leaf_value) return BadNumber("the leaf", leaf);
-  Fields fields;
-  for (std::string_view rest = registers; !registers.empty();) {
-    const std::size_t dash = rest.find('-');
-    fields.Add(rest.substr(0, dash));
-    if (dash == std::string_view::npos) break;
-    rest.remove_prefix(dash + 1);
-  }
-  return ToRegisterLine(*leaf_value, std::nullopt, fields);
+  return ToRegisterLine(*leaf_value, std::nullopt, SplitOnDashes(registers));
 }
 
 // basic_cpuid[1]=00900f01 3e400800 7cd83209 178bfbff   (index in decimal)
@@ -305,14 +310,15 @@ std::optional<LineMeaning> ReadRawLine(std::string_view s) {
   Consume(s, ":");
   Fields fields;
   for (SkipBlanks(s); !s.empty(); SkipBlanks(s)) {
-    std::string_view field = TakeToken(s);
+    const std::string_view field = TakeToken(s);
+    std::string_view value = field;
     if (fields.count < kRawRegisterNames.size()) {
       const std::string_view name = kRawRegisterNames[fields.count];
-      if (!Consume(field, name) || !Consume(field, "=")) {
+      if (!Consume(value, name) || !Consume(value, "=")) {
         return Problem{"expected " + Quote(std::string(name) + "=") + " but found " + Quote(field)};
       }
     }
-    fields.Add(field);
+    fields.Add(value);
   }
   return ToRegisterLine(*leaf_value, subleaf, fields);
 }

@@ -169,6 +169,8 @@ const FaultCase kFaultCases[] = {
      R"(bad hexadecimal number "0xZZ" for the sub-leaf (up to 8 hex digits expected))"},
     {"cpuid -r registers out of order", "   0x00000000 0x00: ebx=0x0 eax=0x0 ecx=0x0 edx=0x0\n", 1,
      R"(expected "eax=" but found "ebx=0x0")"},
+    {"cpuid -r register without =", "   0x00000000 0x00: eax=0x0 ebx:0x0 ecx=0x0 edx=0x0\n", 1,
+     R"(expected "ebx=" but found "ebx:0x0")"},
     {"cpuid -r missing register", "   0x00000000 0x00: eax=0x0 ebx=0x0 ecx=0x0\n", 1,
      "expected four registers EAX EBX ECX EDX, found 3"},
     {"cpuid -r bad digit", "   0x00000000 0x00: eax=0xG ebx=0x0 ecx=0x0 edx=0x0\n", 1,
