@@ -1,0 +1,33 @@
+#pragma once
+// Caches described by the extended CPUID leaves 0x80000005 (level 1) and
+// 0x80000006 (level 2), in the register layout of "AuthenticAMD" processors,
+// with the corrections some vendors need.
+
+#include <cstdint>
+
+#include "cache_detect.h"
+#include "cpuid.h"
+
+namespace divir {
+
+class TCacheByExtendedCpuid final : public RefCounted<ICacheDetect> {
+ public:
+  // Runs the kind's leaf now; the vendor and family are asked again on every call.
+  TCacheByExtendedCpuid(std::uint8_t processor, CacheKind kind);
+  Ref<ICpuCacheAssociativity> Associativity() const override;
+  Ref<ICpuBoolean> Available() const override;
+  Ref<ICpuNumber> LineSize() const override;
+  Ref<ICpuNumber> Size() const override;
+
+ private:
+  std::uint32_t SizeInBytes() const;
+  std::uint32_t AssociativityCode() const;
+  // The register that describes this kind of cache; 0 for kinds it has none for.
+  std::uint32_t CacheRegister() const;
+
+  const std::uint8_t processor_;
+  const CacheKind kind_;
+  const Ref<ICpuid> leaf_;
+};
+
+}  // namespace divir
