@@ -49,6 +49,7 @@ Ref<ICpuNumber> TProcessorCount::LogicalCount() const {
   return MakeNumber(sum);
 }
 
+Ref<IProcessorCache> TProcessorInformation::Cache() const { return Make<TProcessorCache>(processor_); }
 Ref<IProcessorCpuid> TProcessorInformation::Cpuid() const { return Make<TProcessorCpuid>(processor_); }
 Ref<IProcessorErrata> TProcessorInformation::Errata() const { return Make<TProcessorErrata>(processor_); }
 Ref<IProcessorFeatures> TProcessorInformation::Features() const { return Make<TProcessorFeatures>(processor_); }

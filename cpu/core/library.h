@@ -7,6 +7,7 @@
 
 #include "levels.h"
 #include "object.h"
+#include "processor_cache.h"
 #include "processor_errata.h"
 #include "processor_features.h"
 #include "processor_name.h"
@@ -30,6 +31,7 @@ class IProcessorCount : public IInterface {
 class IProcessorInformation : public IInterface {
  public:
   static constexpr Guid kIid = ParseGuid("{4BCBA360-5FE4-4EDC-A027-ED0FDED6C598}");
+  virtual Ref<IProcessorCache> Cache() const = 0;
   virtual Ref<IProcessorCpuid> Cpuid() const = 0;
   virtual Ref<IProcessorErrata> Errata() const = 0;
   virtual Ref<IProcessorFeatures> Features() const = 0;
@@ -51,6 +53,7 @@ class TProcessorCount final : public RefCounted<IProcessorCount> {
 class TProcessorInformation final : public RefCounted<IProcessorInformation> {
  public:
   explicit TProcessorInformation(std::uint8_t processor) : processor_(processor) {}
+  Ref<IProcessorCache> Cache() const override;
   Ref<IProcessorCpuid> Cpuid() const override;
   Ref<IProcessorErrata> Errata() const override;
   Ref<IProcessorFeatures> Features() const override;
