@@ -1,0 +1,44 @@
+#include "main_behaviour.h"
+
+#include "site.h"
+
+namespace korvex::app {
+
+int BarWidthAt(int tick, int box_width) {
+  const double done = tick * 10 / 100.0;
+  return static_cast<int>(done * box_width);
+}
+
+void MainBehaviour::btnTestSpeedClick() {
+  tick_count_ = 0;
+  view_.EnablePassTimer(true);
+  view_.EnableAnimTimer(true);
+}
+
+void MainBehaviour::tmrPassTimer(int bar_box_width) {
+  ++tick_count_;
+  bar_width_ = BarWidthAt(tick_count_, bar_box_width);
+  view_.RepaintBar();
+  if (tick_count_ == kTicksPerTest) {
+    view_.EnableAnimTimer(false);
+    view_.EnablePassTimer(false);
+    view_.ShowResult();
+  }
+}
+
+void MainBehaviour::tmrAnimTimer() {
+  smile_frame_ = smile_frame_ == 0 ? 1 : 0;
+  view_.ShowSmileFrame(smile_frame_);
+}
+
+void MainBehaviour::btnViewOnlineScoresClick() { opener_.OpenUrl(SiteAddress(site_path::kScoreList)); }
+
+void MainBehaviour::PayPalClick() { opener_.OpenUrl(SiteAddress(site_path::kDonation)); }
+
+void MainBehaviour::btnCloseClick() {
+  view_.HideWindow();
+  view_.RunAbout();
+  view_.CloseWindow();
+}
+
+}  // namespace korvex::app

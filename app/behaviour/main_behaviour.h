@@ -1,0 +1,61 @@
+#pragma once
+// What the main window does, without its widgets: the three-second countdown
+// of ten progress ticks, the two-frame animation, the links and the road out
+// through the About window. The window forwards its events here and carries
+// out what this asks of it through MainView.
+
+#include "url_opener.h"
+
+namespace korvex::app {
+
+class MainView {
+ public:
+  virtual ~MainView() = default;
+  virtual void EnablePassTimer(bool enabled) = 0;
+  virtual void EnableAnimTimer(bool enabled) = 0;
+  // Repaints the progress bar at once, before the handler returns.
+  virtual void RepaintBar() = 0;
+  virtual void ShowSmileFrame(int frame) = 0;
+  // Creates the result window, measures, shows it modally and releases it.
+  virtual void ShowResult() = 0;
+  virtual void HideWindow() = 0;
+  // Shows the About window modally and releases it.
+  virtual void RunAbout() = 0;
+  virtual void CloseWindow() = 0;
+};
+
+inline constexpr int kTicksPerTest = 10;
+inline constexpr int kPassIntervalMs = 300;
+inline constexpr int kAnimIntervalMs = 180;
+
+// The filled width of the progress bar after `tick` ticks on a box `box_width`
+// pixels wide: the fraction done times the width, truncated.
+int BarWidthAt(int tick, int box_width);
+
+class MainBehaviour {
+ public:
+  MainBehaviour(MainView& view, UrlOpener& opener) : view_(view), opener_(opener) {}
+
+  // Starts the countdown, or starts it again from 0 during a test. The bar
+  // keeps its width until the next tick.
+  void btnTestSpeedClick();
+  void tmrPassTimer(int bar_box_width);
+  void tmrAnimTimer();
+  void btnViewOnlineScoresClick();
+  void PayPalClick();
+  void btnCloseClick();
+
+  int TickCount() const { return tick_count_; }
+  int BarWidth() const { return bar_width_; }
+  // The frame last shown; never reset, so each test goes on where the last stopped.
+  int SmileFrame() const { return smile_frame_; }
+
+ private:
+  MainView& view_;
+  UrlOpener& opener_;
+  int tick_count_ = 0;
+  int bar_width_ = 0;
+  int smile_frame_ = 0;
+};
+
+}  // namespace korvex::app

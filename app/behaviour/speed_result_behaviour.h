@@ -1,0 +1,76 @@
+#pragma once
+// What the result window does, without its widgets: the speed text and its
+// verdict, the flashing of the speed line, the turning banners, the cursor
+// over the banners and the bandwidth link.
+
+#include <string>
+#include <string_view>
+
+#include "screen_cursor.h"
+#include "url_opener.h"
+
+namespace korvex::app {
+
+enum class FlashLabel { Speed, ArrowRight, ArrowLeft };
+enum class FlashColour { Red, Maroon };
+enum class Banner { First, Second };
+
+class SpeedResultView {
+ public:
+  virtual ~SpeedResultView() = default;
+  virtual void ShowSpeedText(const std::string& text) = 0;
+  virtual void ShowVerdictText(std::string_view text) = 0;
+  virtual void SetLabelColour(FlashLabel label, FlashColour colour) = 0;
+  virtual void SetBannerVisible(Banner banner, bool visible) = 0;
+  virtual void CloseWindow() = 0;
+};
+
+inline constexpr int kFlashIntervalMs = 500;
+inline constexpr int kBannerIntervalMs = 3000;
+
+// "%.1f MHz" with `decimal_separator` in place of the full stop.
+std::string SpeedText(double mhz, std::string_view decimal_separator);
+// 1 to 5, from the unrounded rate: above 2000, 1500, 1000, 750 MHz, or not.
+int VerdictFor(double mhz);
+// The verdict's text; empty for a number outside 1 to 5.
+std::string_view VerdictText(int verdict);
+
+class SpeedResultBehaviour {
+ public:
+  SpeedResultBehaviour(SpeedResultView& view, UrlOpener& opener, CursorTable& cursors)
+      : view_(view), opener_(opener), cursors_(cursors) {}
+
+  void FormCreate();
+  // Stores the rate, shows it with the user's decimal separator and picks the verdict.
+  void SetSpeed(double mhz);
+  void ShowVerdict(int verdict);
+  void tmrSpeedTimer();
+  void tmrAdTimer();
+  // Bound to both banners and to the sponsor text.
+  void imgAd1Click();
+  // Bound to both banners.
+  void imgAd2MouseEnter();
+  void imgAd2MouseLeave();
+  void FormMouseMove();
+  // The score submission composes the score address from the facts gathered
+  // at creation and opens it; until it exists the button does nothing.
+  void btnSubmitScoreClick() {}
+  void btnCloseClick();
+  // The window is going away: a hand it set must not outlive it.
+  void FormHide();
+
+  double MeasuredSpeed() const { return measured_speed_; }
+  bool FlashPhase() const { return flash_phase_; }
+  bool BannerVisible(Banner banner) const { return banner == Banner::First ? ad1_visible_ : ad2_visible_; }
+
+ private:
+  SpeedResultView& view_;
+  UrlOpener& opener_;
+  CursorTable& cursors_;
+  double measured_speed_ = 0.0;
+  bool flash_phase_ = false;
+  bool ad1_visible_ = true;
+  bool ad2_visible_ = false;
+};
+
+}  // namespace korvex::app

@@ -1,0 +1,15 @@
+#include "desktop_url_opener.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace korvex::app {
+
+// The address goes to the desktop's handler as one argument, never through a
+// shell, so nothing in it can be read as a command. Whether it opened is not
+// observed.
+void DesktopUrlOpener::OpenUrl(const std::string& address) {
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::TolerantMode));
+}
+
+}  // namespace korvex::app

@@ -1,0 +1,13 @@
+#pragma once
+// Opens web addresses with the desktop's default handler (the browser).
+
+#include "url_opener.h"
+
+namespace korvex::app {
+
+class DesktopUrlOpener final : public UrlOpener {
+ public:
+  void OpenUrl(const std::string& address) override;
+};
+
+}  // namespace korvex::app

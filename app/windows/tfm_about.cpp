@@ -1,0 +1,93 @@
+#include "tfm_about.h"
+
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "hot_label.h"
+#include "site.h"
+#include "tfm_main.h"
+#include "window_style.h"
+
+namespace korvex::app {
+namespace {
+
+constexpr QSize kClientSize(339, 304);
+
+QString Latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TfmAbout::TfmAbout(TfmMain& owner) : QDialog(&owner), behaviour_(*this, owner, owner.Cursors()) {
+  setObjectName(QStringLiteral("fmAbout"));
+  style::MakeFixedWindow(*this, kClientSize);
+  setWindowTitle(QStringLiteral("About Korvex"));
+  setMouseTracking(true);
+
+  style::MakePicture(this, "imgRAS", QStringLiteral(":/pictures/logo.png"), QRect(10, 10, 54, 43));
+  style::MakeLabel(this, "lblOstrel", QStringLiteral("Korvex"), QRect(6, 54, 62, 14),
+                   {.bold = true, .align = Qt::AlignCenter, .point_size = 7});
+  style::MakeLabel(this, "lblProgname", QStringLiteral("Korvex by Quenwick Software"), QRect(82, 10, 245, 16),
+                   {.bold = true});
+
+  grpHello = new QGroupBox(this);
+  grpHello->setObjectName(QStringLiteral("grpHello"));
+  grpHello->setGeometry(82, 30, 237, 82);
+  grpHello->setMouseTracking(true);
+  grpHello->installEventFilter(this);
+  auto* lblBrimset = style::MakeLabel<HotLabel>(grpHello, "lblBrimset", Latin1(SiteBaseUrl()), QRect(10, 10, 217, 18),
+                                                {.bold = true, .colour = style::kBlue});
+  style::MakeLabel(grpHello, "lblChristmas", QStringLiteral("\u00A9 2004-2009 Quenwick Software"),
+                   QRect(10, 32, 217, 18));
+  style::MakeLabel(grpHello, "lblVersion", QStringLiteral("version %1 (May 21st 2009)").arg(Latin1(kVersionText)),
+                   QRect(10, 54, 217, 18));
+
+  style::MakeLabel(this, "Label1", QStringLiteral("No cost to you: "), QRect(12, 126, 315, 16),
+                   {.colour = style::kRed});
+  style::MakeLabel(this, "Label2",
+                   QStringLiteral("Please take 5 seconds to visit my sponsors who help support Korvex. "),
+                   QRect(12, 144, 315, 32), {.wrap = true, .align = Qt::AlignLeft | Qt::AlignTop, .colour = style::kRed});
+
+  auto* btnAnotherTime = style::MakeButton(this, "btnAnotherTime", QStringLiteral("Another Time"),
+                                           QRect(44, 188, 115, 30));
+  auto* btnThanks = style::MakeButton(this, "btnThanks", QStringLiteral("Thank You!"), QRect(180, 188, 115, 30));
+  btnThanks->setFont(style::Bold(btnThanks->font()));
+
+  style::MakeLabel(this, "Label5", QStringLiteral("You can also donate here -->>"), QRect(20, 250, 200, 20),
+                   {.align = Qt::AlignRight | Qt::AlignVCenter, .colour = style::kRed});
+  auto* imgPayPal = style::MakePicture<HotLabel>(this, "imgPayPal", QStringLiteral(":/pictures/donate.png"),
+                                                 QRect(228, 244, 62, 31));
+
+  connect(lblBrimset, &HotLabel::clicked, this, &TfmAbout::lblBrimsetClick);
+  connect(imgPayPal, &HotLabel::clicked, this, &TfmAbout::PayPalClick);
+  for (HotLabel* link : {lblBrimset, imgPayPal}) {
+    connect(link, &HotLabel::entered, this, &TfmAbout::imgPayPalMouseEnter);
+    connect(link, &HotLabel::left, this, &TfmAbout::imgPayPalMouseLeave);
+  }
+  connect(btnThanks, &QPushButton::clicked, this, &TfmAbout::btnThanksClick);
+  connect(btnAnotherTime, &QPushButton::clicked, this, &TfmAbout::btnAnotherTimeClick);
+  FormCreate();
+}
+
+void TfmAbout::CloseWindow() { close(); }
+
+// Movement anywhere over the group box, its texts included, shows the hand.
+bool TfmAbout::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grpHello && event->type() == QEvent::MouseMove) grpHelloMouseMove();
+  return QDialog::eventFilter(watched, event);
+}
+
+// Only movement over the window's own surface counts, not over its controls.
+void TfmAbout::mouseMoveEvent(QMouseEvent* event) {
+  if (childAt(event->position().toPoint()) == nullptr) behaviour_.FormMouseMove();
+  QDialog::mouseMoveEvent(event);
+}
+
+void TfmAbout::hideEvent(QHideEvent* event) {
+  behaviour_.FormHide();
+  QDialog::hideEvent(event);
+}
+
+}  // namespace korvex::app

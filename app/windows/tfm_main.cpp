@@ -1,0 +1,196 @@
+#include "tfm_main.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include "clock_rate.h"
+#include "machine.h"
+#include "paint_box.h"
+#include "scale_label.h"
+#include "site.h"
+#include "tfm_about.h"
+#include "tfm_speed_result.h"
+#include "window_style.h"
+
+namespace korvex::app {
+namespace {
+
+using style::LabelStyle;
+
+constexpr QSize kClientSize(401, 513);
+constexpr QRect kBarPanel(58, 120, 285, 40);
+// Below the bottom edge of the client area: only the keyboard reaches it.
+constexpr QRect kButton2(12, 582, 100, 25);
+
+QString Caption() {
+  return QStringLiteral("Korvex %1 - Copyright \u00A9 2004-2009 Quenwick Software")
+      .arg(QString::fromLatin1(kVersionText.data(), static_cast<qsizetype>(kVersionText.size())));
+}
+
+QTimer* MakeTimer(QObject* parent, const char* name, int interval_ms) {
+  auto* timer = new QTimer(parent);
+  timer->setObjectName(QString::fromLatin1(name));
+  timer->setInterval(interval_ms);
+  return timer;
+}
+
+}  // namespace
+
+TfmMain::TfmMain(UrlOpener& opener, CursorTable& cursors)
+    : opener_(opener), cursors_(cursors), behaviour_(*this, *this) {
+  setObjectName(QStringLiteral("fmMain"));
+  style::MakeFixedWindow(*this, kClientSize);
+  BuildHeader();
+  BuildProgress();
+  BuildInstructions();
+  BuildButtons();
+
+  tmrPass = MakeTimer(this, "tmrPass", kPassIntervalMs);
+  tmrAnim = MakeTimer(this, "tmrAnim", kAnimIntervalMs);
+  connect(tmrPass, &QTimer::timeout, this, &TfmMain::tmrPassTimer);
+  connect(tmrAnim, &QTimer::timeout, this, &TfmMain::tmrAnimTimer);
+  FormCreate();
+}
+
+void TfmMain::BuildHeader() {
+  style::MakePicture(this, "imgRAS", QStringLiteral(":/pictures/logo.png"), QRect(8, 6, 54, 43));
+  style::MakeLabel(this, "lblOstrel", QStringLiteral("Korvex"), QRect(4, 50, 62, 14),
+                   {.bold = true, .align = Qt::AlignCenter, .point_size = 7});
+  QFrame* title = style::MakePanel(this, "pnlTitle", QRect(70, 6, 323, 22), QFrame::Raised, 1);
+  style::MakeLabel(title, "lblAtivaBold", QStringLiteral("Test the REAL speed of your CPU "), QRect(1, 1, 321, 20),
+                   {.bold = true, .align = Qt::AlignCenter});
+  style::MakeLabel(this, "lblInfoa3",
+                   QStringLiteral("Wouldn't it be nice to know how fast your processor really IS running?  Have "
+                                  "you really just bought a super-fast 8 Ghz Intel Core 2 Duo or AMD Phenom?  Or "
+                                  "have you been sold a speedless imposter?"),
+                   QRect(70, 32, 323, 56), {.wrap = true, .align = Qt::AlignLeft | Qt::AlignTop});
+  style::MakeSeparator(this, 6, 92, 389);
+}
+
+void TfmMain::BuildProgress() {
+  style::MakeLabel(this, "lblSpeedTest", QStringLiteral("Get the low-down on your processor speed here!"),
+                   QRect(6, 100, 389, 16), {.bold = true, .align = Qt::AlignCenter, .colour = style::kBlue});
+  QFrame* bar = style::MakePanel(this, "pnlBar", kBarPanel, QFrame::Sunken, 1);
+  style::SetBackground(*bar, style::kBlack);
+  pbDownload = new PaintBox(bar, [this](QPainter& canvas) { pbDownloadPaint(canvas); });
+  pbDownload->setObjectName(QStringLiteral("pbDownload"));
+  pbDownload->setGeometry(1, 1, kBarPanel.width() - 2, kBarPanel.height() - 2);
+  style::MakeLabel<ScaleLabel>(
+      this, "lblTicks",
+      QStringLiteral("0                            25                               50                             75 "
+                     "                           100"),
+      QRect(kBarPanel.x(), kBarPanel.bottom() + 2, kBarPanel.width(), 13), {.point_size = 7});
+  style::MakeSeparator(this, 6, 182, 389);
+}
+
+void TfmMain::BuildInstructions() {
+  imglstSmile = {QPixmap(QStringLiteral(":/pictures/smile0.png")), QPixmap(QStringLiteral(":/pictures/smile1.png"))};
+  imgSmileDownload = style::MakePicture(this, "imgSmileDownload", {}, QRect(14, 192, 54, 43));
+  imgSmileDownload->setPixmap(imglstSmile[0]);
+  style::MakeLabel(this, "lblInfo",
+                   QStringLiteral("Remember, for the most accurate speed test, I need exclusive access to your "
+                                  "CPU.  So please close all other applications."),
+                   QRect(76, 190, 317, 48), {.wrap = true});
+  style::MakeSeparator(this, 6, 244, 389);
+
+  QFrame* panel = style::MakePanel(this, "pnlInstructions", QRect(6, 250, 389, 128));
+  style::MakePicture(panel, "imgInstructions", QStringLiteral(":/pictures/instructions.png"), QRect(4, 8, 64, 64));
+  style::MakeLabel(panel, "lblSmile", QStringLiteral("Accurate speed testing ahead"), QRect(80, 4, 305, 16),
+                   {.bold = true});
+  style::MakeLabel(panel, "lblWorksforall", QStringLiteral("Please make sure that you:"), QRect(80, 22, 305, 16));
+  style::MakeLabel(panel, "lblTips", QStringLiteral("- Close CPU intensive applications"), QRect(90, 38, 295, 16));
+  style::MakeLabel(panel, "lblInfo2",
+                   QStringLiteral("Click the \"Test My Speed\" button and wait just a short while.  You'll soon have "
+                                  "the defacto, definitive, numero uno result on your hard-working central "
+                                  "processor."),
+                   QRect(80, 58, 305, 66), {.wrap = true, .align = Qt::AlignLeft | Qt::AlignTop});
+  style::MakeSeparator(this, 6, 384, 389);
+}
+
+void TfmMain::BuildButtons() {
+  btnTestSpeed = style::MakeButton(this, "btnTestSpeed", QStringLiteral("&Test My Speed!"), QRect(12, 394, 160, 32));
+  btnTestSpeed->setFont(style::Bold(btnTestSpeed->font()));
+  style::SetTextColour(*btnTestSpeed, style::kGreen);
+  style::MakeLabel(this, "lblArrowTest", QStringLiteral("<-"), QRect(178, 394, 18, 32),
+                   {.bold = true, .colour = style::kRed});
+  style::MakeLabel(this, "lblInstructTestSpeed", QStringLiteral("Click here to start your speed test"),
+                   QRect(198, 394, 195, 32), {.bold = true, .wrap = true, .colour = style::kRed});
+
+  btnViewOnlineScores =
+      style::MakeButton(this, "btnViewOnlineScores", QStringLiteral("&View Online CPU Scores"), QRect(12, 434, 160, 32));
+  style::MakeLabel(this, "lblArrowScores", QStringLiteral("<-"), QRect(178, 434, 18, 32), {.bold = true});
+  style::MakeLabel(this, "lblViewScores", QStringLiteral("Click here to view other people's CPU scores"),
+                   QRect(198, 434, 195, 32), {.wrap = true});
+  style::MakeSeparator(this, 6, 474, 389);
+
+  btnClose = style::MakeButton(this, "btnClose", QStringLiteral("&Close"), QRect(313, 482, 80, 25));
+  Button2 = style::MakeButton(this, "Button2", QStringLiteral("PayPal Donate"), kButton2);
+
+  connect(btnTestSpeed, &QPushButton::clicked, this, &TfmMain::btnTestSpeedClick);
+  connect(btnViewOnlineScores, &QPushButton::clicked, this, &TfmMain::btnViewOnlineScoresClick);
+  connect(Button2, &QPushButton::clicked, this, &TfmMain::PayPalClick);
+  connect(btnClose, &QPushButton::clicked, this, &TfmMain::btnCloseClick);
+
+  setTabOrder(btnTestSpeed, btnViewOnlineScores);
+  setTabOrder(btnViewOnlineScores, Button2);
+  setTabOrder(Button2, btnClose);
+  btnTestSpeed->setFocus();
+}
+
+void TfmMain::FormCreate() { setWindowTitle(Caption()); }
+
+void TfmMain::OpenUrl(const std::string& address) { opener_.OpenUrl(address); }
+
+double TfmMain::MeasureClockRate() { return korvex::app::MeasureClockRate(platform::CurrentMachine()); }
+
+void TfmMain::tmrPassTimer() { behaviour_.tmrPassTimer(pbDownload->width()); }
+
+void TfmMain::pbDownloadPaint(QPainter& canvas) {
+  canvas.fillRect(QRect(0, 0, behaviour_.BarWidth(), pbDownload->height()), style::kBlue);
+}
+
+// An enabled timer keeps its rhythm: enabling it again does not restart it.
+void TfmMain::EnablePassTimer(bool enabled) {
+  if (!enabled) tmrPass->stop();
+  else if (!tmrPass->isActive()) tmrPass->start();
+}
+
+void TfmMain::EnableAnimTimer(bool enabled) {
+  if (!enabled) tmrAnim->stop();
+  else if (!tmrAnim->isActive()) tmrAnim->start();
+}
+
+void TfmMain::RepaintBar() { pbDownload->repaint(); }
+
+void TfmMain::ShowSmileFrame(int frame) {
+  imgSmileDownload->setPixmap(imglstSmile[frame == 0 ? 0 : 1]);
+}
+
+void TfmMain::ShowResult() {
+  // Creation gathers the facts of the score address; the measurement comes after it.
+  auto* result = new TfmSpeedResult(*this);
+  result->SetSpeed(MeasureClockRate());
+  result->exec();
+  result->deleteLater();
+}
+
+void TfmMain::HideWindow() { hide(); }
+
+void TfmMain::RunAbout() {
+  auto* about = new TfmAbout(*this);
+  about->exec();
+  about->deleteLater();
+}
+
+void TfmMain::CloseWindow() { close(); }
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+  tmrPass->stop();
+  tmrAnim->stop();
+  event->accept();
+  emit Closed();
+}
+
+}  // namespace korvex::app
