@@ -31,16 +31,16 @@ constexpr std::uint32_t FeatureWordLeaf(FeatureSetKind kind) {
 // The kinds a row belongs to, one bit per kind (bit k = kind k, k from 0 to 7).
 using FeatureKinds = std::uint8_t;
 
-constexpr FeatureKinds KindsOf(std::initializer_list<int> kinds) {
-  FeatureKinds set = 0;
-  for (int kind : kinds) set = static_cast<FeatureKinds>(set | (1U << kind));
-  return set;
+constexpr FeatureKinds KindsOf(std::initializer_list<unsigned> kinds) {
+  unsigned set = 0;
+  for (unsigned kind : kinds) set |= 1U << kind;
+  return static_cast<FeatureKinds>(set);
 }
 
 // Whether `kind` is in `kinds`; kinds above 7 are in no set.
 constexpr bool HasKind(FeatureKinds kinds, FeatureSetKind kind) {
   const auto k = static_cast<unsigned>(kind);
-  return k <= 7 && ((kinds >> k) & 1U) != 0;
+  return k <= 7 && ((unsigned{kinds} >> k) & 1U) != 0;
 }
 
 // One catalogue row. Its description is a text of the text table, copied
