@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "model_rating.h"
+
 namespace divir {
 namespace {
 
@@ -50,5 +52,7 @@ std::uint32_t NormaliseMhz(std::uint32_t mhz) {
 
 TProcessorSpeedInformation::TProcessorSpeedInformation(std::uint8_t processor)
     : processor_(processor), measured_mhz_(MeasureWholeMhz()), nominal_mhz_(NormaliseMhz(measured_mhz_)) {}
+
+std::string TProcessorSpeedInformation::ModelRating() const { return AmdModelRating(processor_, nominal_mhz_); }
 
 }  // namespace divir

@@ -4,6 +4,7 @@
 // priority, and the nominal rate snapped to the usual steps in each hundred MHz.
 
 #include <cstdint>
+#include <string>
 
 #include "machine.h"
 #include "values.h"
@@ -15,6 +16,8 @@ class IProcessorSpeedInformation : public IInterface {
   static constexpr Guid kIid = ParseGuid("{E7579AF4-7BC0-434F-BC3F-E521D8A28D79}");
   virtual Ref<ICpuNumber> Measured() const = 0;
   virtual Ref<ICpuNumber> Nominal() const = 0;
+  // The AMD model rating ("1500+") at the nominal rate; empty when there is none.
+  virtual std::string ModelRating() const = 0;
 };
 
 // The clock rate in MHz seen over a 200 ms sleep on `machine`; 0 when the
@@ -33,6 +36,7 @@ class TProcessorSpeedInformation final : public RefCounted<IProcessorSpeedInform
   explicit TProcessorSpeedInformation(std::uint8_t processor);
   Ref<ICpuNumber> Measured() const override { return MakeNumber(measured_mhz_); }
   Ref<ICpuNumber> Nominal() const override { return MakeNumber(nominal_mhz_); }
+  std::string ModelRating() const override;
 
  private:
   const std::uint8_t processor_;

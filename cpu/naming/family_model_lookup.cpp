@@ -18,11 +18,11 @@ struct FamilyModelName {
 };
 
 constexpr FamilyModelName kAmdNames[] = {
-    {4, 3, TextId::NameAmdAM486DX2}, {4, 7, TextId::NameAmdAM486DX2},  {4, 8, TextId::NameAmdAM486DX2},
-    {4, 9, TextId::NameAmdAM486DX2}, {4, 14, TextId::NameAmdAM5x86},   {4, 15, TextId::NameAmdAM5x86},
-    {5, 0, TextId::NameAmdK5},       {5, 1, TextId::NameAmdK5},        {5, 2, TextId::NameAmdK5},
-    {5, 3, TextId::NameAmdK5},       {5, 6, TextId::NameAmdK6},        {5, 7, TextId::NameAmdK6},
-    {5, 8, TextId::NameAmdK6_2},     {5, 9, TextId::NameAmdK6III},     {5, 13, TextId::NameAmdK6III},
+    {4, 3, TextId::NameAmdAM486DX2}, {4, 7, TextId::NameAmdAM486DX2}, {4, 8, TextId::NameAmdAM486DX2},
+    {4, 9, TextId::NameAmdAM486DX2}, {4, 14, TextId::NameAmdAM5x86},  {4, 15, TextId::NameAmdAM5x86},
+    {5, 0, TextId::NameAmdK5},       {5, 1, TextId::NameAmdK5},       {5, 2, TextId::NameAmdK5},
+    {5, 3, TextId::NameAmdK5},       {5, 6, TextId::NameAmdK6},       {5, 7, TextId::NameAmdK6},
+    {5, 8, TextId::NameAmdK6_2},     {5, 9, TextId::NameAmdK6III},    {5, 13, TextId::NameAmdK6III},
 };
 
 constexpr FamilyModelName kCyrixNames[] = {

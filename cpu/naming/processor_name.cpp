@@ -2,6 +2,7 @@
 
 #include "brand_string.h"
 #include "family_model_lookup.h"
+#include "intel_lookup.h"
 #include "library.h"
 
 namespace divir {
@@ -23,6 +24,7 @@ bool NeedsLookup(std::uint8_t processor) {
 
 Ref<IProcessorNameDetect> MakeNameLookup(CpuVendorId vendor, std::uint8_t processor) {
   switch (vendor) {
+    case CpuVendorId::Intel: return Make<TIntelProcessorLookup>(processor);
     case CpuVendorId::Amd: return Make<TAmdProcessorLookup>(processor);
     case CpuVendorId::Cyrix: return Make<TCyrixProcessorLookup>(processor);
     case CpuVendorId::Centaur: return Make<TIdtProcessorLookup>(processor);
