@@ -46,7 +46,7 @@ class TFeatureSetDefinition final : public RefCounted<IFeatureSetDefinition> {
 
   const std::uint8_t processor_;
   const FeatureSetKind kind_;
-  std::uint8_t style_ = 0;
+  const std::uint8_t style_;  // the vendor's feature style when the slots were built
   std::array<Slot, 32> slots_;
   std::int32_t count_ = 0;
 };
