@@ -26,6 +26,56 @@ void Report(platform::SimulatedMachine& machine, const char* what, const std::fu
               static_cast<unsigned long long>(machine.AffinityChanges()));
 }
 
+// Every one of the ten getters of one processor, and everything they hand out:
+// every feature of every word, every cache.
+void FullRound(std::uint8_t index) {
+  const auto cpu = divir::GlobalCpu().Processors(index);
+  const auto cache = cpu->Cache();
+  const auto level1 = cache->Level1();
+  for (const auto& detect : {level1->Instruction(), level1->Data(), level1->Unified(), cache->Level2(),
+                             cache->Level3(), cache->Trace()}) {
+    (void)detect->Size()->AsSize();
+    (void)detect->LineSize()->Value();
+    (void)detect->Available()->Value();
+    (void)detect->Associativity()->AsString();
+  }
+  const auto ranges = cpu->Cpuid();
+  for (const auto& range : {ranges->Standard(), ranges->Extended(), ranges->Transmeta()}) {
+    (void)range->Supported()->Value();
+    (void)range->HighestLeaf()->Value();
+  }
+  const auto errata = cpu->Errata();
+  (void)errata->FdivFlaw()->Value();
+  (void)errata->FlawedStepping()->Value();
+  const auto features = cpu->Features();
+  for (const auto& word : {features->Standard(), features->StandardEcx(), features->Extended(),
+                           features->PowerManagement()}) {
+    (void)word->Available()->Value();
+    (void)word->Count()->Value();
+    for (std::uint8_t bit = 0; bit < 32; ++bit) {
+      const auto feature = word->FeatureByBit(bit);
+      (void)feature->ShortName();
+      (void)feature->Available()->Value();
+    }
+  }
+  const auto name = cpu->Name();
+  (void)name->AsString();
+  (void)name->FromLookup()->Value();
+  const auto serial = cpu->Serial();
+  (void)serial->Available()->Value();
+  (void)serial->AsString();
+  const auto signature = cpu->Signature();
+  (void)signature->AsString();
+  (void)signature->Brand()->Value()->Value();
+  (void)signature->ProcessorType()->Value()->Value();
+  const auto speed = cpu->Speed();
+  (void)speed->Nominal()->AsSpeed();
+  (void)speed->ModelRating();
+  (void)cpu->Usage()->Current()->Value();
+  const auto vendor = cpu->Vendor();
+  (void)vendor->Name();
+}
+
 }  // namespace
 
 int main() {
@@ -37,5 +87,6 @@ int main() {
   Report(machine, "vendor of processor 1", [] { (void)divir::GlobalCpu().Processors(1)->Vendor(); });
   Report(machine, "signature text of processor 1",
          [] { (void)divir::GlobalCpu().Processors(1)->Signature()->AsString(); });
+  Report(machine, "full round of all ten getters of processor 1", [] { FullRound(1); });
   return 0;
 }
