@@ -1,0 +1,134 @@
+#include "speed_result_behaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "recorders.h"
+#include "site.h"
+#include "text_format.h"
+
+namespace korvex::app {
+namespace {
+
+class RecordingResultView final : public SpeedResultView {
+ public:
+  void ShowSpeedText(const std::string& text) override { speed = text; }
+  void ShowVerdictText(std::string_view text) override { verdict = std::string(text); }
+  void SetLabelColour(FlashLabel label, FlashColour colour) override { colours.emplace_back(label, colour); }
+  void SetBannerVisible(Banner banner, bool visible) override { banners.emplace_back(banner, visible); }
+  void CloseWindow() override { ++closes; }
+
+  std::string speed;
+  std::string verdict = "Subject:";
+  std::vector<std::pair<FlashLabel, FlashColour>> colours;
+  std::vector<std::pair<Banner, bool>> banners;
+  int closes = 0;
+};
+
+class SpeedResultTest : public ::testing::Test {
+ protected:
+  SpeedResultTest() { result.FormCreate(); }
+
+  RecordingResultView view;
+  test::RecordingOpener opener;
+  test::RecordingCursors cursors;
+  SpeedResultBehaviour result{view, opener, cursors};
+};
+
+TEST(VerdictText, TheFiveVerdictsWordForWord) {
+  const char* const expected[] = {
+      "That's a cool speed.  But I guess it depends what year we're in.  Cool though, very cool.",
+      "That's a cool speed.  But if you've just bought a 1.5 then I guess you'll be a little pissed.",
+      "A good speed but what year is this?  I guess you've just gotta be pleased with a speed like this whatever "
+      "the vintage.",
+      "I guess it's time to upgrade.  I hear overclocking's cheap these days.  Give it a go!",
+      "I guess it's time to upgrade.  I didn't think these CPUs were still alive",
+  };
+  for (int verdict = 1; verdict <= 5; ++verdict) EXPECT_EQ(VerdictText(verdict), expected[verdict - 1]);
+  EXPECT_EQ(VerdictText(0), "");
+  EXPECT_EQ(VerdictText(6), "");
+}
+
+TEST_F(SpeedResultTest, TheVerdictComesFromTheUnroundedRateWithStrictBounds) {
+  struct Case {
+    double mhz;
+    const char* shown;
+    int verdict;
+  };
+  const Case cases[] = {
+      {3600.0, "3600.0 MHz", 1},  {2000.01, "2000.0 MHz", 1}, {2000.0, "2000.0 MHz", 2},
+      {1999.96, "2000.0 MHz", 2}, {1500.04, "1500.0 MHz", 2}, {1500.0, "1500.0 MHz", 3},
+      {1000.0, "1000.0 MHz", 4},  {750.04, "750.0 MHz", 4},   {750.0, "750.0 MHz", 5},
+      {0.0, "0.0 MHz", 5},        {12000.0, "12000.0 MHz", 1}, {99.95, "100.0 MHz", 5},
+  };
+  for (const Case& c : cases) {
+    result.SetSpeed(c.mhz);
+    EXPECT_EQ(view.speed, c.shown) << c.mhz;
+    EXPECT_EQ(view.verdict, VerdictText(c.verdict)) << c.mhz;
+    EXPECT_EQ(VerdictFor(c.mhz), c.verdict) << c.mhz;
+    EXPECT_EQ(result.MeasuredSpeed(), c.mhz);
+  }
+}
+
+TEST_F(SpeedResultTest, TheSpeedUsesTheLocalesDecimalSeparatorAndNoGrouping) {
+  divir::SetNumberLocale({",", "."});
+  result.SetSpeed(2400.46);
+  EXPECT_EQ(view.speed, "2400,5 MHz");
+  EXPECT_EQ(SpeedText(1234.0, "\xC2\xB7"), "1234\xC2\xB7" "0 MHz");
+}
+
+TEST_F(SpeedResultTest, FlashingStartsMaroonThenRedInLabelOrder) {
+  EXPECT_TRUE(result.FlashPhase());
+  EXPECT_TRUE(view.colours.empty()) << "no colour before the first tick";
+  result.tmrSpeedTimer();
+  result.tmrSpeedTimer();
+  using enum FlashLabel;
+  using enum FlashColour;
+  const std::vector<std::pair<FlashLabel, FlashColour>> expected = {
+      {Speed, Maroon}, {ArrowRight, Maroon}, {ArrowLeft, Maroon}, {Speed, Red}, {ArrowRight, Red}, {ArrowLeft, Red}};
+  EXPECT_EQ(view.colours, expected);
+}
+
+TEST_F(SpeedResultTest, BannersSwapEveryTurnWithExactlyOneVisible) {
+  EXPECT_TRUE(result.BannerVisible(Banner::First));
+  EXPECT_FALSE(result.BannerVisible(Banner::Second));
+  result.tmrAdTimer();
+  EXPECT_EQ(view.banners, (std::vector<std::pair<Banner, bool>>{{Banner::First, false}, {Banner::Second, true}}));
+  result.tmrAdTimer();
+  EXPECT_TRUE(result.BannerVisible(Banner::First));
+  EXPECT_FALSE(result.BannerVisible(Banner::Second));
+}
+
+TEST_F(SpeedResultTest, TheHandShowsOverTheBannersOnly) {
+  struct Step {
+    void (SpeedResultBehaviour::*event)();
+    CursorNumber expected;
+  };
+  const Step steps[] = {
+      {&SpeedResultBehaviour::imgAd2MouseEnter, kHandPointCursor},
+      {&SpeedResultBehaviour::imgAd2MouseLeave, kDefaultCursor},
+      {&SpeedResultBehaviour::imgAd2MouseEnter, kHandPointCursor},
+      {&SpeedResultBehaviour::FormMouseMove, kDefaultCursor},
+      {&SpeedResultBehaviour::imgAd2MouseEnter, kHandPointCursor},
+      {&SpeedResultBehaviour::FormHide, kDefaultCursor},
+  };
+  for (const Step& step : steps) {
+    (result.*step.event)();
+    EXPECT_EQ(cursors.screen, step.expected);
+  }
+}
+
+TEST_F(SpeedResultTest, TheSponsorLinkOpensTheBandwidthMeterAndCloseCloses) {
+  result.imgAd1Click();
+  EXPECT_EQ(opener.opened, std::vector<std::string>{std::string(SiteBaseUrl()) + "meter"});
+  result.btnSubmitScoreClick();
+  EXPECT_EQ(opener.opened.size(), 1U) << "the submission is not there yet";
+  result.btnCloseClick();
+  EXPECT_EQ(view.closes, 1);
+}
+
+}  // namespace
+}  // namespace korvex::app

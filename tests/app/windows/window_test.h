@@ -1,0 +1,38 @@
+#pragma once
+// What the window tests share: their registry and runner, the simulated
+// machine the whole run measures on, the program's own cursor table with a
+// recording opener, and checks of the controls that a user would see.
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "application_cursors.h"
+#include "recorders.h"
+#include "simulated_machine.h"
+
+namespace korvex::test {
+
+// Test objects register themselves; the runner executes each in turn.
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+bool RegisterWindowTest(TestFactory factory);
+
+// The simulated machine of this run: its time-stamp counter runs at kRunMhz.
+inline constexpr double kRunMhz = 2400.0;
+platform::SimulatedMachine& RunMachine();
+
+// Once the next modal window is on screen, hands it to `inspect` and closes it.
+void WhenModalShown(std::function<void(QWidget&)> inspect);
+// Releases the windows whose deferred release is pending.
+void ProcessDeferredReleases();
+
+// The labels and buttons whose text does not fit the room the window gives them.
+QStringList ClippedTexts(const QWidget& window);
+
+template <class Widget>
+Widget* Find(const QObject& parent, const char* name) {
+  return parent.findChild<Widget*>(QString::fromLatin1(name));
+}
+
+}  // namespace korvex::test
