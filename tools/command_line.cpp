@@ -1,0 +1,95 @@
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <memory>
+
+namespace korvex::report {
+namespace {
+
+constexpr double kLowestMhz = 1.0;
+constexpr double kHighestMhz = 100000.0;
+
+// Options listed with their value's name only; which options go together is
+// said in their descriptions.
+class UsageFormatter final : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return option->get_type_name().empty() ? std::string() : " " + option->get_type_name();
+  }
+};
+
+// The parser, writing into `options`.
+std::unique_ptr<CLI::App> MakeParser(Options& options) {
+  auto app = std::make_unique<CLI::App>(
+      "Prints everything the diVir40 library knows about this machine's processors (or a recorded\n"
+      "CPUID dump's), as text for people or as JSON for programs.",
+      "korvex-report");
+  app->set_version_flag("--version", "korvex-report " KORVEX_VERSION);
+  app->formatter(std::make_shared<UsageFormatter>());
+  app->get_formatter()->column_width(22);
+
+  auto* json = app->add_flag("--json", options.json, "Print one JSON document instead of text");
+  auto* processor = app->add_option_function<std::uint32_t>(
+                           "--processor", [&options](const std::uint32_t& n) { options.processor = n; },
+                           "Only processor N (counting from 0)")
+                        ->type_name("N");
+  auto* dump = app->add_option_function<std::string>(
+                      "--cpuid-dump", [&options](const std::string& file) { options.dump_file = file; },
+                      "Replay a recorded CPUID dump instead of this machine")
+                   ->type_name("FILE");
+  app->add_option("--mhz", options.mhz,
+                  "With --cpuid-dump: the replayed time-stamp counter's rate,\n1 to 100000 (default 1000)")
+      ->type_name("MHZ")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            double mhz = 0;
+            if (!CLI::detail::lexical_cast(text, mhz) || !std::isfinite(mhz) || mhz < kLowestMhz || mhz > kHighestMhz) {
+              return "MHZ must be a number from 1 to 100000";
+            }
+            return {};
+          },
+          ""))
+      ->needs(dump);
+  app->add_flag_callback(
+      "--no-speed", [&options] { options.measure_speed = false; }, "Skip the clock measurement (200 ms per processor)");
+  app->add_flag("--record", options.record,
+                "Print this machine's CPUID as a dump that --cpuid-dump reads back\n(not with --json or --processor)")
+      ->excludes(json)
+      ->excludes(processor);
+  return app;
+}
+
+std::string UsageText() {
+  Options unused;
+  return MakeParser(unused)->help();
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine result;
+  Options options;
+  const auto parser = MakeParser(options);
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    parser->parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    result.out_text = parser->help();
+    return result;
+  } catch (const CLI::CallForVersion& version) {
+    result.out_text = std::string(version.what()) + "\n";
+    return result;
+  } catch (const CLI::ParseError& error) {
+    result.exit_code = kExitUsage;
+    result.err_text = UsageError(error.what());
+    return result;
+  }
+  result.options = options;
+  return result;
+}
+
+std::string UsageError(const std::string& message) { return "korvex-report: " + message + "\n\n" + UsageText(); }
+
+}  // namespace korvex::report

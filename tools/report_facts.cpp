@@ -1,0 +1,142 @@
+#include "report_facts.h"
+
+#include <algorithm>
+#include <string>
+
+#include "diVir40.h"
+#include "text_encoding.h"
+
+namespace korvex::report {
+namespace {
+
+using json = Document;
+
+json Text(const std::string& bytes) { return Latin1ToUtf8(bytes); }
+
+json CpuidRangeFacts(const divir::Ref<divir::ICpuidInformation>& range) {
+  return {{"supported", range->Supported()->Value()}, {"highest_leaf", range->HighestLeaf()->Value()}};
+}
+
+json SignatureFacts(const divir::Ref<divir::IProcessorSignature>& signature) {
+  const auto family = signature->Family();
+  const auto model = signature->Model();
+  return {{"value", signature->Value()->Value()},
+          {"processor_type", signature->ProcessorType()->Value()->Value()},
+          {"family", family->Value()->Value()},
+          {"family_extended", family->IsExtended()->Value()},
+          {"model", model->Value()->Value()},
+          {"model_extended", model->IsExtended()->Value()},
+          {"stepping", signature->Stepping()->Value()->Value()},
+          {"brand", signature->Brand()->Value()->Value()},
+          {"text", Text(signature->AsString())}};
+}
+
+json FeatureSetFacts(const divir::Ref<divir::ICpuFeatureSet>& set) {
+  json features = json::array();
+  for (std::uint8_t bit = 0; bit < 32; ++bit) {
+    const auto feature = set->FeatureByBit(bit);
+    // A bit without a definition comes back as the unknown feature.
+    if (feature->Bit() != bit) continue;
+    features.push_back({{"bit", feature->Bit()},
+                        {"short_name", Text(feature->ShortName())},
+                        {"description", Text(feature->Description())},
+                        {"available", feature->Available()->Value()}});
+  }
+  return {{"available", set->Available()->Value()}, {"count", set->Count()->Value()}, {"features", features}};
+}
+
+json CacheFacts(const divir::Ref<divir::ICacheDetect>& cache) {
+  const auto size = cache->Size();
+  const auto associativity = cache->Associativity();
+  return {{"available", cache->Available()->Value()},
+          {"size", size->Value()},
+          {"size_text", Text(size->AsSize())},
+          {"line_size", cache->LineSize()->Value()},
+          {"associativity", Text(associativity->AsString())},
+          {"associativity_code", associativity->Code()->Value()}};
+}
+
+json ProcessorFacts(std::uint8_t index, bool measure_speed) {
+  const auto processor = divir::GlobalCpu().Processors(index);
+
+  const auto vendor = processor->Vendor();
+  const auto cpuid = processor->Cpuid();
+  const auto name = processor->Name();
+  const auto features = processor->Features();
+  const auto cache = processor->Cache();
+  const auto level1 = cache->Level1();
+  const auto serial = processor->Serial();
+  const auto errata = processor->Errata();
+
+  json facts = {
+      {"index", index},
+      {"vendor",
+       {{"vendor_id", static_cast<unsigned>(vendor->VendorId())},
+        {"signature", Text(vendor->Signature())},
+        {"name", Text(vendor->Name())},
+        // The naming reads the vendor table's short name directly; it has no operation.
+        {"short_name", Text(divir::VendorInfo(vendor->VendorId()).ShortName)},
+        {"feature_style", vendor->FeatureStyle()},
+        {"cache_style", vendor->CacheStyle()}}},
+      {"cpuid",
+       {{"standard", CpuidRangeFacts(cpuid->Standard())},
+        {"extended", CpuidRangeFacts(cpuid->Extended())},
+        {"transmeta", CpuidRangeFacts(cpuid->Transmeta())}}},
+      {"signature", SignatureFacts(processor->Signature())},
+      {"name", {{"text", Text(name->AsString())}, {"from_lookup", name->FromLookup()->Value()}}},
+      {"features",
+       {{"standard", FeatureSetFacts(features->Standard())},
+        {"standard_ecx", FeatureSetFacts(features->StandardEcx())},
+        {"extended", FeatureSetFacts(features->Extended())},
+        {"power_management", FeatureSetFacts(features->PowerManagement())}}},
+      {"cache",
+       {{"l1_instruction", CacheFacts(level1->Instruction())},
+        {"l1_data", CacheFacts(level1->Data())},
+        {"l1_unified", CacheFacts(level1->Unified())},
+        {"l2", CacheFacts(cache->Level2())},
+        {"l3", CacheFacts(cache->Level3())},
+        {"trace", CacheFacts(cache->Trace())}}},
+      {"serial",
+       {{"available", serial->Available()->Value()},
+        {"text", Text(serial->AsString())},
+        {"digits", Text(serial->AsDigits())}}},
+      {"usage", processor->Usage()->Current()->Value()},
+      {"errata", {{"fdiv_flaw", errata->FdivFlaw()->Value()}, {"flawed_stepping", errata->FlawedStepping()->Value()}}},
+  };
+  if (measure_speed) {
+    const auto speed = processor->Speed();
+    const auto nominal = speed->Nominal();
+    facts["speed"] = {{"measured", speed->Measured()->Value()},
+                      {"nominal", nominal->Value()},
+                      {"nominal_text", Text(nominal->AsSpeed())},
+                      {"model_rating", Text(speed->ModelRating())}};
+  }
+  return facts;
+}
+
+}  // namespace
+
+std::uint32_t AddressableProcessors() {
+  return std::min<std::uint32_t>(divir::GlobalCpu().ProcessorCount()->Count()->Value(), 256);
+}
+
+Document CollectReport(const FactsRequest& request) {
+  const auto count = divir::GlobalCpu().ProcessorCount();
+  json processors = json::array();
+  if (request.processor) {
+    processors.push_back(ProcessorFacts(*request.processor, request.measure_speed));
+  } else {
+    for (std::uint32_t index = 0; index < AddressableProcessors(); ++index) {
+      processors.push_back(ProcessorFacts(static_cast<std::uint8_t>(index), request.measure_speed));
+    }
+  }
+  return {{"korvex_report", 1},
+          {"source", request.from_dump ? "dump" : "machine"},
+          {"processor_count",
+           {{"count", count->Count()->Value()},
+            {"logical_count", count->LogicalCount()->Value()},
+            {"multi_processor", divir::GlobalCpu().MultiProcessor()}}},
+          {"processors", processors}};
+}
+
+}  // namespace korvex::report

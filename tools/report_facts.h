@@ -1,0 +1,28 @@
+#pragma once
+// Everything the library knows about the processors, gathered into the
+// report's JSON document. Each value is what one library operation returns;
+// the text report is written from the same document.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace korvex::report {
+
+// Keys keep the order they were written in.
+using Document = nlohmann::ordered_json;
+
+struct FactsRequest {
+  bool from_dump = false;                 // "source": "dump" rather than "machine"
+  bool measure_speed = true;              // each processor's Speed measures for about 200 ms
+  std::optional<std::uint8_t> processor;  // only this one; every processor when empty
+};
+
+// Processors the report can name: the library's count, at most 256 because
+// the library numbers processors with 8 bits.
+std::uint32_t AddressableProcessors();
+
+// The document for the machine the library runs on now.
+Document CollectReport(const FactsRequest& request);
+
+}  // namespace korvex::report

@@ -1,0 +1,94 @@
+#include "report_main.h"
+
+#include <optional>
+
+#include "command_line.h"
+#include "cpuid_dump.h"
+#include "cpuid_record.h"
+#include "diVir40.h"
+#include "report_facts.h"
+#include "simulated_machine.h"
+#include "text_report.h"
+
+namespace korvex::report {
+namespace {
+
+// A replayed dump chosen as the machine, and the library started on it, for
+// as long as this object lives; then the machine that was chosen before.
+class ReplayedMachine {
+ public:
+  ReplayedMachine(platform::CpuidDump dump, double tsc_mhz)
+      : previous_(platform::CurrentMachine()), machine_(std::move(dump), tsc_mhz) {
+    platform::UseMachine(machine_);
+    divir::StartLibrary();
+  }
+  ~ReplayedMachine() {
+    platform::UseMachine(previous_);
+    divir::StartLibrary();
+  }
+  ReplayedMachine(const ReplayedMachine&) = delete;
+  ReplayedMachine& operator=(const ReplayedMachine&) = delete;
+
+ private:
+  platform::Machine& previous_;
+  platform::SimulatedMachine machine_;
+};
+
+std::string CountText(std::uint32_t count) {
+  if (count == 1) return "there is 1 processor (0)";
+  return "there are " + std::to_string(count) + " processors (0 to " + std::to_string(count - 1) + ")";
+}
+
+// What the options ask of the machine chosen now.
+int Report(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::uint32_t addressable = AddressableProcessors();
+  if (options.processor && *options.processor >= addressable) {
+    err << UsageError("--processor " + std::to_string(*options.processor) +
+                      " is out of range: " + CountText(addressable));
+    return kExitUsage;
+  }
+  if (options.record) {
+    WriteCpuidRecord(out);
+    return kExitOk;
+  }
+  FactsRequest request;
+  request.from_dump = options.dump_file.has_value();
+  request.measure_speed = options.measure_speed;
+  if (options.processor) request.processor = static_cast<std::uint8_t>(*options.processor);
+  const Document report = CollectReport(request);
+  out << (options.json ? report.dump(2) + "\n" : RenderText(report));
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const CommandLine command_line = ParseCommandLine(args);
+  out << command_line.out_text;
+  err << command_line.err_text;
+  if (!command_line.options) return command_line.exit_code;
+  const Options& options = *command_line.options;
+
+  int exit_code = kExitOk;
+  if (options.dump_file) {
+    std::optional<platform::CpuidDump> dump;
+    try {
+      dump = platform::LoadCpuidDump(*options.dump_file);
+    } catch (const platform::CpuidDumpError& error) {
+      err << "korvex-report: " << error.what() << "\n";
+      return kExitDumpUnreadable;
+    }
+    ReplayedMachine machine(std::move(*dump), options.mhz);
+    exit_code = Report(options, out, err);
+  } else {
+    exit_code = Report(options, out, err);
+  }
+  out.flush();
+  if (!out) {
+    err << "korvex-report: the report could not be written\n";
+    return kExitDumpUnreadable;
+  }
+  return exit_code;
+}
+
+}  // namespace korvex::report

@@ -1,0 +1,161 @@
+#include "text_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "text_encoding.h"
+
+namespace korvex::report {
+namespace {
+
+// Labels end before this column; every value starts in it.
+constexpr std::size_t kValueColumn = 24;
+// Feature lists wrap before this column.
+constexpr std::size_t kLineWidth = 100;
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+std::string YesNo(const Document& flag) { return flag.get<bool>() ? "yes" : "no"; }
+
+std::string Shown(const Document& text) { return ShowControls(text.get<std::string>()); }
+
+// A quoted text, so that blanks at either end show.
+std::string Quoted(const Document& text) { return "\"" + Shown(text) + "\""; }
+
+class Writer {
+ public:
+  void Line(std::string_view label, const std::string& value) {
+    std::string line(indent_, ' ');
+    line += label;
+    if (!label.empty()) line += ':';
+    line.resize(std::max(line.size() + 1, kValueColumn), ' ');
+    text_ += line + value + '\n';
+  }
+  void Heading(const std::string& heading) { text_ += std::string(indent_, ' ') + heading + '\n'; }
+  void Blank() { text_ += '\n'; }
+  void Indent(std::size_t by) { indent_ += by; }
+  void Outdent(std::size_t by) { indent_ -= by; }
+  std::string Take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+  std::size_t indent_ = 0;
+};
+
+std::string LeafRange(const char* name, const Document& range) {
+  if (!range["supported"].get<bool>()) return std::string(name) + " none";
+  return std::string(name) + " to " + Hex(range["highest_leaf"].get<std::uint32_t>());
+}
+
+std::string CacheText(const Document& cache) {
+  if (!cache["available"].get<bool>()) return "none";
+  std::string text = Shown(cache["size_text"]);
+  const auto line_size = cache["line_size"].get<std::uint32_t>();
+  text += line_size == 0 ? ", line size unknown" : ", " + std::to_string(line_size) + "-byte lines";
+  return text + ", " + Shown(cache["associativity"]);
+}
+
+// The short names in bit order, an absent feature marked with a leading "-",
+// wrapped so that each line stays within kLineWidth.
+void FeatureLines(Writer& out, std::string_view label, const Document& set) {
+  if (!set["available"].get<bool>()) {
+    out.Line(label, "not offered");
+    return;
+  }
+  std::vector<std::string> lines{std::to_string(set["count"].get<std::uint32_t>()) + " defined"};
+  if (!set["features"].empty()) lines.back() += ':';
+  for (const auto& feature : set["features"]) {
+    const std::string word = (feature["available"].get<bool>() ? "" : "-") + Shown(feature["short_name"]);
+    if (kValueColumn + lines.back().size() + 1 + word.size() > kLineWidth) lines.emplace_back();
+    lines.back() += (lines.back().empty() ? "" : " ") + word;
+  }
+  out.Line(label, lines.front());
+  for (std::size_t i = 1; i < lines.size(); ++i) out.Line("", lines[i]);
+}
+
+void ProcessorSection(Writer& out, const Document& processor) {
+  out.Heading("Processor " + std::to_string(processor["index"].get<unsigned>()));
+  out.Indent(2);
+
+  const auto& vendor = processor["vendor"];
+  out.Line("Vendor", Shown(vendor["name"]) + " (id " + std::to_string(vendor["vendor_id"].get<unsigned>()) + ")");
+  out.Line("Vendor string", Quoted(vendor["signature"]) + ", short name " + Quoted(vendor["short_name"]));
+  out.Line("Vendor styles", "features " + std::to_string(vendor["feature_style"].get<unsigned>()) + ", caches " +
+                                std::to_string(vendor["cache_style"].get<unsigned>()));
+
+  const auto& name = processor["name"];
+  out.Line("Name", Shown(name["text"]));
+  out.Line("Name from", name["from_lookup"].get<bool>() ? "vendor lookup" : "brand string");
+
+  const auto& signature = processor["signature"];
+  out.Line("Signature", Shown(signature["text"]));
+  std::string fields = Hex(signature["value"].get<std::uint32_t>()) + ", type " +
+                       std::to_string(signature["processor_type"].get<std::uint32_t>()) + ", brand " +
+                       std::to_string(signature["brand"].get<std::uint32_t>());
+  if (signature["family_extended"].get<bool>()) fields += ", extended family";
+  if (signature["model_extended"].get<bool>()) fields += ", extended model";
+  out.Line("Signature value", fields);
+
+  const auto& cpuid = processor["cpuid"];
+  out.Line("CPUID leaves", LeafRange("standard", cpuid["standard"]) + ", " + LeafRange("extended", cpuid["extended"]) +
+                               ", " + LeafRange("Transmeta", cpuid["transmeta"]));
+
+  if (processor.contains("speed")) {
+    const auto& speed = processor["speed"];
+    out.Line("Clock", std::to_string(speed["measured"].get<std::uint32_t>()) + " MHz measured, nominal " +
+                          Shown(speed["nominal_text"]));
+    const std::string rating = Shown(speed["model_rating"]);
+    out.Line("Model rating", rating.empty() ? "none" : rating);
+  }
+
+  const auto& serial = processor["serial"];
+  out.Line("Serial number",
+           (serial["available"].get<bool>() ? "" : "not offered; leaf 3 reads ") + Shown(serial["text"]));
+  out.Line("Usage", std::to_string(processor["usage"].get<std::uint32_t>()));
+  out.Line("FDIV flaw", YesNo(processor["errata"]["fdiv_flaw"]));
+  out.Line("Flawed stepping", YesNo(processor["errata"]["flawed_stepping"]));
+
+  out.Heading("Caches");
+  out.Indent(2);
+  const auto& cache = processor["cache"];
+  out.Line("L1 instruction", CacheText(cache["l1_instruction"]));
+  out.Line("L1 data", CacheText(cache["l1_data"]));
+  out.Line("L1 unified", CacheText(cache["l1_unified"]));
+  out.Line("L2", CacheText(cache["l2"]));
+  out.Line("L3", CacheText(cache["l3"]));
+  out.Line("Trace", CacheText(cache["trace"]));
+  out.Outdent(2);
+
+  out.Heading("Features (-NAME = defined but absent)");
+  out.Indent(2);
+  const auto& features = processor["features"];
+  FeatureLines(out, "Leaf 1 EDX", features["standard"]);
+  FeatureLines(out, "Leaf 1 ECX", features["standard_ecx"]);
+  FeatureLines(out, "Leaf 80000001 EDX", features["extended"]);
+  FeatureLines(out, "Leaf 80000007 EDX", features["power_management"]);
+  out.Outdent(4);
+}
+
+}  // namespace
+
+std::string RenderText(const Document& report) {
+  Writer out;
+  const auto& count = report["processor_count"];
+  out.Line("Source", report["source"].get<std::string>() == "dump" ? "recorded dump" : "this machine");
+  out.Line("Processors", std::to_string(count["count"].get<std::uint32_t>()));
+  out.Line("Logical processors", std::to_string(count["logical_count"].get<std::uint32_t>()));
+  out.Line("Multi-processor", YesNo(count["multi_processor"]));
+  for (const auto& processor : report["processors"]) {
+    out.Blank();
+    ProcessorSection(out, processor);
+  }
+  return out.Take();
+}
+
+}  // namespace korvex::report
