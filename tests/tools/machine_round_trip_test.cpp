@@ -1,0 +1,30 @@
+// The record of this machine replays to the report of this machine.
+
+#include <gtest/gtest.h>
+
+#include "report_test_support.h"
+
+namespace korvex::report {
+namespace {
+
+using test::JsonOf;
+using test::RunInProcess;
+using test::TempFile;
+
+TEST(MachineRecord, ReplayingTheRecordGivesTheMachinesReport) {
+  const auto record = RunInProcess({"--record"});
+  ASSERT_EQ(record.exit_code, 0) << record.err;
+  ASSERT_EQ(record.out.rfind("------[ Logical CPU #0 ]------\nCPUID 00000000: ", 0), 0U) << record.out;
+  const TempFile recorded(record.out);
+
+  Document machine = JsonOf(RunInProcess({"--json", "--no-speed"}));
+  Document replayed = JsonOf(RunInProcess({"--json", "--no-speed", "--cpuid-dump", recorded.path()}));
+  EXPECT_EQ(machine["source"], "machine");
+  EXPECT_EQ(replayed["source"], "dump");
+  machine.erase("source");
+  replayed.erase("source");
+  EXPECT_EQ(replayed, machine) << record.out;
+}
+
+}  // namespace
+}  // namespace korvex::report

@@ -1,0 +1,95 @@
+// The built korvex-report program, end to end: exit codes and what it writes
+// to each stream.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report_test_support.h"
+
+namespace korvex::report {
+namespace {
+
+using test::DumpText;
+using test::RunResult;
+using test::TempFile;
+
+std::string Contents(const std::string& path) {
+  std::ostringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// Runs the program through the shell; every argument is quoted.
+RunResult RunProgram(const std::vector<std::string>& args) {
+  const TempFile out("");
+  const TempFile err("");
+  std::string command = "'" KORVEX_REPORT_PROGRAM "'";
+  for (const auto& arg : args) command += " '" + arg + "'";
+  command += " >'" + out.path() + "' 2>'" + err.path() + "'";
+  const int status = std::system(command.c_str());
+  RunResult run;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = Contents(out.path());
+  run.err = Contents(err.path());
+  return run;
+}
+
+TEST(Program, VersionAndHelpExitWithZero) {
+  const RunResult version = RunProgram({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "korvex-report " KORVEX_VERSION_TEXT "\n");
+  EXPECT_EQ(version.err, "");
+
+  const RunResult help = RunProgram({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("Usage: korvex-report [OPTIONS]"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+}
+
+TEST(Program, UsageErrorsExitWithTwo) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bogus"}, {"--record", "--json"}, {"--processor", "9999"}}) {
+    const RunResult run = RunProgram(args);
+    EXPECT_EQ(run.exit_code, 2) << args.front();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("korvex-report: ", 0), 0U) << run.err;
+    EXPECT_NE(run.err.find("Usage: korvex-report"), std::string::npos);
+  }
+  EXPECT_NE(RunProgram({"--processor", "9999"}).err.find("9999 is out of range: there"), std::string::npos);
+}
+
+TEST(Program, AnUnreadableDumpExitsWithOneAndOneLine) {
+  const TempFile corrupt(DumpText({{"CPUID 00000000: 00000001-756E6547-6C65746E-49656E69", "CPUID 00000001: 1-2-3"}}));
+  const RunResult run = RunProgram({"--cpuid-dump", corrupt.path()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("korvex-report: " + corrupt.path() + ":3: ", 0), 0U) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+TEST(Program, ReportsThisMachineAsJson) {
+  const RunResult run = RunProgram({"--json", "--no-speed"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const Document report = Document::parse(run.out);
+  EXPECT_EQ(report["source"], "machine");
+  EXPECT_EQ(report["processors"].size(), report["processor_count"]["count"].get<std::size_t>());
+}
+
+TEST(Program, AReportThatCannotBeWrittenExitsWithOne) {
+  if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const TempFile err("");
+  const std::string command = "'" KORVEX_REPORT_PROGRAM "' --no-speed >/dev/full 2>'" + err.path() + "'";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  EXPECT_EQ(Contents(err.path()), "korvex-report: the report could not be written\n");
+}
+
+}  // namespace
+}  // namespace korvex::report

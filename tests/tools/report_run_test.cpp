@@ -1,0 +1,224 @@
+// korvex-report in-process on hand-made processors: the JSON's shape, the
+// texts, the choice of processor, speed, and what happens to bad input.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "diVir40.h"
+#include "report_test_support.h"
+#include "test_support.h"
+#include "text_report.h"
+
+namespace korvex::report {
+namespace {
+
+using namespace std::string_literals;
+using korvex::test::DumpOf;
+using korvex::test::SimulatedMachineScope;
+using korvex::test::TextLeaf;
+using korvex::test::VendorLeaf;
+using test::DumpText;
+using test::JsonOf;
+using test::RunInProcess;
+using test::TempFile;
+
+const std::vector<std::string> kKatmai = {
+    "CPUID 00000000: 00000003-756E6547-6C65746E-49656E69",
+    "CPUID 00000001: 00000673-00000000-00000000-0387F9FF",
+    "CPUID 00000002: 03020101-00000000-00000000-0C040843",
+    "CPUID 00000003: 00000000-00000000-8EF18AEE-0000D043",
+};
+// Every feature word offered, each with its definitions.
+const std::vector<std::string> kAthlonXp = {
+    "CPUID 00000000: 00000001-68747541-444D4163-69746E65", "CPUID 00000001: 00000680-00000000-00000000-0383FBFF",
+    "CPUID 80000000: 80000008-68747541-444D4163-69746E65", "CPUID 80000001: 00000780-00000000-00000000-C1C3FBFF",
+    "CPUID 80000005: 0408FF08-FF20FF10-40020140-40020140", "CPUID 80000006: 00000000-41004100-01008140-00000000",
+    "CPUID 80000007: 00000000-00000000-00000000-00000001",
+};
+const std::vector<std::string> kK6 = {
+    "CPUID 00000000: 00000001-68747541-444D4163-69746E65",
+    "CPUID 00000001: 00000562-00000000-00000000-008001BF",
+};
+
+// The shape of a value: its type letter (n number, b boolean, s text), an
+// object's keys in order with their shapes, an array's first element.
+std::string Shape(const Document& value) {
+  if (value.is_object()) {
+    std::string shape = "{";
+    for (const auto& [key, item] : value.items()) shape += (shape.size() > 1 ? "," : "") + key + ":" + Shape(item);
+    return shape + "}";
+  }
+  if (value.is_array()) return "[" + (value.empty() ? std::string() : Shape(value.front())) + "]";
+  if (value.is_number_unsigned()) return "n";
+  if (value.is_boolean()) return "b";
+  if (value.is_string()) return "s";
+  return "?";
+}
+
+TEST(ReportJson, KeysAndTypesAreExactlyTheDocumentedOnes) {
+  const TempFile dump(DumpText({kAthlonXp}));
+  const Document report = JsonOf(RunInProcess({"--json", "--cpuid-dump", dump.path()}));
+
+  const std::string range = "{supported:b,highest_leaf:n}";
+  const std::string features = "{available:b,count:n,features:[{bit:n,short_name:s,description:s,available:b}]}";
+  const std::string cache = "{available:b,size:n,size_text:s,line_size:n,associativity:s,associativity_code:n}";
+  const std::string processor =
+      "{index:n,"
+      "vendor:{vendor_id:n,signature:s,name:s,short_name:s,feature_style:n,cache_style:n},"
+      "cpuid:{standard:" +
+      range + ",extended:" + range + ",transmeta:" + range +
+      "},"
+      "signature:{value:n,processor_type:n,family:n,family_extended:b,model:n,model_extended:b,stepping:n,"
+      "brand:n,text:s},"
+      "name:{text:s,from_lookup:b},"
+      "features:{standard:" +
+      features + ",standard_ecx:" + features + ",extended:" + features + ",power_management:" + features +
+      "},"
+      "cache:{l1_instruction:" +
+      cache + ",l1_data:" + cache + ",l1_unified:" + cache + ",l2:" + cache + ",l3:" + cache + ",trace:" + cache +
+      "},"
+      "serial:{available:b,text:s,digits:s},"
+      "usage:n,"
+      "errata:{fdiv_flaw:b,flawed_stepping:b},"
+      "speed:{measured:n,nominal:n,nominal_text:s,model_rating:s}}";
+  EXPECT_EQ(Shape(report),
+            "{korvex_report:n,source:s,processor_count:{count:n,logical_count:n,multi_processor:b},"
+            "processors:[" +
+                processor + "]}");
+  EXPECT_EQ(report["korvex_report"], 1);
+}
+
+TEST(ReportJson, FeatureListsHoldTheDefinedBitsInOrder) {
+  const TempFile dump(DumpText({kK6}));
+  const Document report = JsonOf(RunInProcess({"--json", "--no-speed", "--cpuid-dump", dump.path()}));
+  const auto& standard = report["processors"][0]["features"]["standard"];
+  ASSERT_EQ(standard["features"].size(), 30U);  // bits 10 and 20 have no definition in leaf 1 EDX
+  std::vector<unsigned> bits;
+  for (const auto& feature : standard["features"]) bits.push_back(feature["bit"]);
+  EXPECT_TRUE(std::is_sorted(bits.begin(), bits.end()));
+  EXPECT_EQ(std::count(bits.begin(), bits.end(), 10U) + std::count(bits.begin(), bits.end(), 20U), 0);
+  EXPECT_EQ(standard["features"][0]["short_name"], "FPU");
+  EXPECT_EQ(standard["features"][0]["description"], "Floating point unit");
+  // No extended leaves: the word is not offered, yet its definitions are listed, all absent.
+  const auto& extended = report["processors"][0]["features"]["extended"];
+  EXPECT_EQ(extended["available"], false);
+  EXPECT_EQ(extended["count"], 0);
+  EXPECT_EQ(extended["features"].size(), 24U);
+  for (const auto& feature : extended["features"]) EXPECT_EQ(feature["available"], false);
+}
+
+// A brand string with an escape sequence, a NUL and a registered sign inside.
+TEST(ReportTexts, EveryByteReachesJsonAndNoControlCharacterReachesTheTerminal) {
+  SimulatedMachineScope machine(DumpOf({{
+      {0, VendorLeaf("AuthenticAMD", 1)},
+      {1, {0x562, 0, 0, 0}},
+      {0x80000000, {0x80000004, 0, 0, 0}},
+      {0x80000002, TextLeaf("  AMD\x1B[31m\0K6\xAE"s)},
+      {0x80000003, TextLeaf("")},
+      {0x80000004, TextLeaf("")},
+  }}));
+  FactsRequest request;
+  request.from_dump = true;
+  request.measure_speed = false;
+  const Document report = CollectReport(request);
+
+  // Trimmed at both ends only; each byte one character.
+  EXPECT_EQ(report["processors"][0]["name"]["text"].get<std::string>(), "AMD\x1B[31m\0K6\xC2\xAE"s);
+  const std::string json = report.dump(2);
+  EXPECT_NE(json.find("AMD\\u001b[31m\\u0000K6\xC2\xAE"), std::string::npos);
+
+  const std::string text = RenderText(report);
+  EXPECT_NE(text.find("AMD\\x1B[31m\\x00K6\xC2\xAE"), std::string::npos) << text;
+  EXPECT_EQ(
+      std::count_if(text.begin(), text.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }),
+      0);
+}
+
+TEST(ReportRun, ProcessorChoosesOneSectionWithTheSameFacts) {
+  const TempFile dump(DumpText({kKatmai, kK6}));
+  const Document all = JsonOf(RunInProcess({"--json", "--no-speed", "--cpuid-dump", dump.path()}));
+  ASSERT_EQ(all["processors"].size(), 2U);
+  const Document second =
+      JsonOf(RunInProcess({"--json", "--no-speed", "--processor", "1", "--cpuid-dump", dump.path()}));
+  ASSERT_EQ(second["processors"].size(), 1U);
+  EXPECT_EQ(second["processors"][0], all["processors"][1]);
+  EXPECT_EQ(second["processors"][0]["index"], 1);
+  EXPECT_EQ(second["processors"][0]["vendor"]["vendor_id"], 3);
+  EXPECT_EQ(second["processor_count"], all["processor_count"]);
+}
+
+TEST(ReportRun, SpeedComesFromTheReplayedCounterUnlessSkipped) {
+  const TempFile dump(DumpText({kKatmai}));
+  const Document skipped = JsonOf(RunInProcess({"--json", "--no-speed", "--cpuid-dump", dump.path()}));
+  EXPECT_FALSE(skipped["processors"][0].contains("speed"));
+
+  const Document measured = JsonOf(RunInProcess({"--json", "--cpuid-dump", dump.path(), "--mhz", "1733"}));
+  const auto& speed = measured["processors"][0]["speed"];
+  EXPECT_EQ(speed["measured"], 1733);
+  EXPECT_EQ(speed["nominal"], 1733);
+  EXPECT_EQ(speed["nominal_text"], "1.7 Ghz");
+  EXPECT_EQ(speed["model_rating"], "");  // not an AMD processor
+
+  const Document by_default = JsonOf(RunInProcess({"--json", "--cpuid-dump", dump.path()}));
+  EXPECT_EQ(by_default["processors"][0]["speed"]["measured"], 1000);
+}
+
+TEST(ReportRun, ProcessorOutOfRangeIsAUsageErrorThatSaysTheCount) {
+  const struct {
+    std::vector<std::vector<std::string>> processors;
+    const char* index;
+    const char* says;
+  } cases[] = {
+      {{kKatmai, kK6}, "2", "--processor 2 is out of range: there are 2 processors (0 to 1)"},
+      {{kKatmai, kK6}, "255", "--processor 255 is out of range: there are 2 processors (0 to 1)"},
+      {{kKatmai}, "1", "--processor 1 is out of range: there is 1 processor (0)"},
+  };
+  for (const auto& c : cases) {
+    const TempFile dump(DumpText(c.processors));
+    const auto run = RunInProcess({"--processor", c.index, "--cpuid-dump", dump.path()});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("korvex-report: "s + c.says + "\n", 0), 0U) << run.err;
+    EXPECT_NE(run.err.find("Usage: korvex-report"), std::string::npos);
+  }
+}
+
+TEST(ReportRun, AnUnreadableDumpExitsWithOneAndOneLine) {
+  const TempFile corrupt(DumpText({{kKatmai[0], "CPUID 00000001: 00000673-00000000"}}));
+  const TempFile empty("");
+  const std::string missing = corrupt.path() + ".missing";
+  const struct {
+    std::string file;
+    std::string starts;
+  } cases[] = {
+      {corrupt.path(), corrupt.path() + ":3: "},  // line 1 is the section header
+      {missing, missing + ": "},
+      {empty.path(), empty.path() + ": "},
+  };
+  for (const auto& c : cases) {
+    for (const char* form : {"--json", "--record"}) {
+      const auto run = RunInProcess({form, "--cpuid-dump", c.file});
+      EXPECT_EQ(run.exit_code, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.rfind("korvex-report: " + c.starts, 0), 0U) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      EXPECT_EQ(run.err.back(), '\n');
+    }
+  }
+}
+
+TEST(ReportRun, TheMachineChosenBeforeIsChosenAgainAfterAReplay) {
+  const TempFile dump(DumpText({kK6}));
+  EXPECT_EQ(RunInProcess({"--no-speed", "--cpuid-dump", dump.path()}).exit_code, 0);
+  EXPECT_EQ(&platform::CurrentMachine(), &platform::RealMachine());
+
+  SimulatedMachineScope outer(DumpOf({{{0, VendorLeaf("GenuineIntel", 1)}}}));
+  EXPECT_EQ(RunInProcess({"--no-speed", "--cpuid-dump", dump.path()}).exit_code, 0);
+  EXPECT_EQ(&platform::CurrentMachine(), &outer.machine());
+  EXPECT_EQ(divir::GlobalCpu().Processors(0)->Vendor()->VendorId(), divir::CpuVendorId::Intel);
+}
+
+}  // namespace
+}  // namespace korvex::report

@@ -1,0 +1,63 @@
+// Processor texts on their way to JSON and to a terminal.
+
+#include "text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report_facts.h"
+
+namespace korvex::report {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Latin1ToUtf8, EachByteBecomesTheCharacterWithItsNumber) {
+  const struct {
+    std::string bytes;
+    std::string utf8;
+  } cases[] = {
+      {"", ""},
+      {"GenuineIntel", "GenuineIntel"},
+      {"A\0B"s, "A\0B"s},          // NUL stays a character
+      {"\x7F", "\x7F"},            // the last one-byte character
+      {"\x80", "\xC2\x80"},        // the first two-byte one
+      {"(R)\xAE", "(R)\xC2\xAE"},  // registered sign
+      {"\xBF\xC0", "\xC2\xBF\xC3\x80"},
+      {"\xFF", "\xC3\xBF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Latin1ToUtf8(c.bytes), c.utf8) << c.bytes;
+}
+
+TEST(Latin1ToUtf8, EveryByteGivesTextThatJsonAccepts) {
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  const Document document = Latin1ToUtf8(every_byte);
+  // The writer refuses invalid UTF-8; the reader gives back 256 characters.
+  const std::string written = document.dump();
+  EXPECT_NE(written.find("\\u0000"), std::string::npos);
+  EXPECT_EQ(Document::parse(written).get<std::string>(), Latin1ToUtf8(every_byte));
+}
+
+TEST(ShowControls, ControlCharactersAreWrittenAsEscapes) {
+  const struct {
+    std::string latin1;
+    std::string shown;
+  } cases[] = {
+      {"VIA Samuel\0\0M"s, "VIA Samuel\\x00\\x00M"},
+      {"\x1B[2J\x1B]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},  // clear screen, window title
+      {"tab\there\r\n", "tab\\x09here\\x0D\\x0A"},
+      {"\x7F", "\\x7F"},
+      {"\x9B"
+       "31m",
+       "\\x9B31m"},  // the one-byte CSI
+      {"\x80\x9F", "\\x80\\x9F"},
+      {"\xA0\xAE\xE9\xFF", "\xC2\xA0\xC2\xAE\xC3\xA9\xC3\xBF"},  // printable: unchanged
+      {"Intel(R) Core(TM) i3-1220P", "Intel(R) Core(TM) i3-1220P"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShowControls(Latin1ToUtf8(c.latin1)), c.shown) << c.shown;
+}
+
+}  // namespace
+}  // namespace korvex::report
