@@ -95,7 +95,7 @@ void TfmMain::BuildInstructions() {
                    QRect(76, 190, 317, 48), {.wrap = true});
   style::MakeSeparator(this, 6, 244, 389);
 
-  QFrame* panel = style::MakePanel(this, "pnlInstructions", QRect(6, 250, 389, 128));
+  QFrame* panel = style::MakePanel(this, "pnlInstructions", QRect(6, 262, 389, 118));
   style::MakePicture(panel, "imgInstructions", QStringLiteral(":/pictures/instructions.png"), QRect(4, 8, 64, 64));
   style::MakeLabel(panel, "lblSmile", QStringLiteral("Accurate speed testing ahead"), QRect(80, 4, 305, 16),
                    {.bold = true});
@@ -105,7 +105,7 @@ void TfmMain::BuildInstructions() {
                    QStringLiteral("Click the \"Test My Speed\" button and wait just a short while.  You'll soon have "
                                   "the defacto, definitive, numero uno result on your hard-working central "
                                   "processor."),
-                   QRect(80, 58, 305, 66), {.wrap = true, .align = Qt::AlignLeft | Qt::AlignTop});
+                   QRect(80, 58, 305, 58), {.wrap = true, .align = Qt::AlignLeft | Qt::AlignTop});
   style::MakeSeparator(this, 6, 384, 389);
 }
 

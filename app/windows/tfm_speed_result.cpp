@@ -55,38 +55,38 @@ void TfmSpeedResult::BuildVerdict() {
 
 void TfmSpeedResult::BuildSpeedLine() {
   const style::LabelStyle big{.bold = true, .align = Qt::AlignCenter, .pixel_size = kSpeedFontPixels};
-  lblSpeed = style::MakeLabel(this, "lblSpeed", QString(), QRect(143, 74, 221, 30), big);
-  lblArrowLeft = style::MakeLabel(this, "lblArrowLeft", QStringLiteral("<<<<<"), QRect(33, 74, 104, 30),
+  lblSpeed = style::MakeLabel(this, "lblSpeed", QString(), QRect(143, 78, 221, 30), big);
+  lblArrowLeft = style::MakeLabel(this, "lblArrowLeft", QStringLiteral("<<<<<"), QRect(33, 78, 104, 30),
                                   {.bold = true, .align = Qt::AlignRight | Qt::AlignVCenter,
                                    .pixel_size = kSpeedFontPixels});
-  lblArrowRight = style::MakeLabel(this, "lblArrowRight", QStringLiteral(">>>>>"), QRect(370, 74, 104, 30),
+  lblArrowRight = style::MakeLabel(this, "lblArrowRight", QStringLiteral(">>>>>"), QRect(370, 78, 104, 30),
                                    {.bold = true, .align = Qt::AlignLeft | Qt::AlignVCenter,
                                     .pixel_size = kSpeedFontPixels});
   style::MakeLabel(this, "Label1", QStringLiteral("Have you got the hottest CPU speed on the block?"),
-                   QRect(6, 106, kClientSize.width() - 12, 20),
+                   QRect(6, 112, kClientSize.width() - 12, 20),
                    {.bold = true, .align = Qt::AlignCenter, .colour = style::kRed, .pixel_size = kQuestionFontPixels});
-  style::MakeSeparator(this, 6, 132, kClientSize.width() - 12);
+  style::MakeSeparator(this, 6, 140, kClientSize.width() - 12);
 }
 
 void TfmSpeedResult::BuildSubmission() {
   style::MakeLabel(this, "lblScoreSubmit",
                    QStringLiteral("Click the button below to see how your CPU compares in the worldwide CPU scores "
                                   "table. Also view other people's scores and see if your CPU is hot... or not!"),
-                   QRect(14, 138, kClientSize.width() - 28, 32), {.wrap = true, .align = Qt::AlignCenter});
+                   QRect(14, 148, kClientSize.width() - 28, 32), {.wrap = true, .align = Qt::AlignCenter});
   btnSubmitScore = style::MakeButton(this, "btnSubmitScore", QStringLiteral("&Submit My CPU Score"),
-                                     QRect((kClientSize.width() - 189) / 2, 174, 189, 46));
+                                     QRect((kClientSize.width() - 189) / 2, 184, 189, 46));
   btnSubmitScore->setFont(style::Bold(btnSubmitScore->font()));
   connect(btnSubmitScore, &QPushButton::clicked, this, &TfmSpeedResult::btnSubmitScoreClick);
-  style::MakeSeparator(this, 6, 228, kClientSize.width() - 12);
+  style::MakeSeparator(this, 6, 240, kClientSize.width() - 12);
 }
 
 void TfmSpeedResult::BuildBanners() {
   lblSponsor = style::MakeLabel<HotLabel>(
       this, "lblSponsor", QStringLiteral("Now you've checked your CPU, why not check your bandwidth? Click below "),
-      QRect(6, 236, kClientSize.width() - 12, 16), {.bold = true, .align = Qt::AlignCenter, .colour = style::kBlue});
+      QRect(6, 248, kClientSize.width() - 12, 16), {.bold = true, .align = Qt::AlignCenter, .colour = style::kBlue});
   connect(lblSponsor, &HotLabel::clicked, this, &TfmSpeedResult::imgAd1Click);
 
-  QFrame* base = style::MakePanel(this, "pnlAdBase", QRect((kClientSize.width() - 480) / 2, 256, 480, 73));
+  QFrame* base = style::MakePanel(this, "pnlAdBase", QRect((kClientSize.width() - 480) / 2, 268, 480, 73));
   QFrame* ad = style::MakePanel(base, "pnlAd", QRect(5, 5, 470, 63), QFrame::Sunken, 1);
   const QRect inside(1, 1, 468, 61);
   imgAd1 = style::MakePicture<HotLabel>(ad, "imgAd1", QStringLiteral(":/pictures/banner1.png"), inside);
@@ -99,7 +99,7 @@ void TfmSpeedResult::BuildBanners() {
   }
 
   btnClose = style::MakeButton(this, "btnClose", QStringLiteral("&Close"),
-                               QRect(kClientSize.width() - 14 - 80, 344, 80, 28));
+                               QRect(kClientSize.width() - 14 - 80, 349, 80, 28));
   connect(btnClose, &QPushButton::clicked, this, &TfmSpeedResult::btnCloseClick);
 }
 
