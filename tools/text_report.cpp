@@ -90,7 +90,8 @@ void ProcessorSection(Writer& out, const Document& processor) {
                                 std::to_string(vendor["cache_style"].get<unsigned>()));
 
   const auto& name = processor["name"];
-  out.Line("Name", Shown(name["text"]));
+  const std::string name_text = Shown(name["text"]);
+  out.Line("Name", name_text.empty() ? "\"\" (empty)" : name_text);
   out.Line("Name from", name["from_lookup"].get<bool>() ? "vendor lookup" : "brand string");
 
   const auto& signature = processor["signature"];
