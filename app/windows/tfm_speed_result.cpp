@@ -45,7 +45,7 @@ void TfmSpeedResult::BuildVerdict() {
   QFrame* top = style::MakePanel(this, "pnlTop", QRect(0, 0, kClientSize.width(), 67));
   // Border width 5 around the grey information panel, whose own border is a
   // single line with two pixels inside it.
-  QFrame* info = style::MakePanel(top, "pnlInfo", QRect(5, 5, kClientSize.width() - 10, 57), QFrame::Plain, 1);
+  QFrame* info = style::MakePanel(top, "pnlInfo", QRect(5, 5, kClientSize.width() - 10, 57));
   info->setFrameStyle(QFrame::Box | QFrame::Plain);
   style::SetBackground(*info, style::kGray);
   style::MakePicture(info, "imgOstrel", QStringLiteral(":/pictures/logo.png"), QRect(8, 7, 54, 43));

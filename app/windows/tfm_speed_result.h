@@ -23,8 +23,6 @@ class TfmSpeedResult final : public QDialog, public SpeedResultView {
   // Owned by the main window, through which it opens addresses.
   explicit TfmSpeedResult(TfmMain& owner);
 
-  const SpeedResultBehaviour& Behaviour() const { return behaviour_; }
-
   void SetSpeed(double mhz) { behaviour_.SetSpeed(mhz); }
 
   // Event handlers, public so that tests can drive them without real timers.

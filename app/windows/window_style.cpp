@@ -20,16 +20,6 @@ QFont Bold(QFont font) {
   return font;
 }
 
-QFont PixelSized(QFont font, int pixels) {
-  font.setPixelSize(pixels);
-  return font;
-}
-
-QFont PointSized(QFont font, int points) {
-  font.setPointSize(points);
-  return font;
-}
-
 void MakeFixedWindow(QWidget& window, QSize client_size) {
   const Qt::WindowFlags kind = window.windowFlags() & Qt::WindowType_Mask;
   window.setWindowFlags(kind | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -25,8 +25,6 @@ inline const QColor kBlack{0x00, 0x00, 0x00};
 // Tahoma 8 pt where installed, otherwise the system's sans font at 8 pt.
 QFont WindowFont();
 QFont Bold(QFont font);
-QFont PixelSized(QFont font, int pixels);
-QFont PointSized(QFont font, int points);
 
 // Fixed single border with the system menu and close box only, the given
 // client size, the window font, centred on the screen.
