@@ -48,9 +48,10 @@ std::string_view VerdictText(int verdict) {
 
 void SpeedResultBehaviour::FormCreate() {
   flash_phase_ = true;
-  // Second step of creation: the score facts for the submission address are
-  // gathered here once the score submission exists.
+  facts_ = GatherFacts();
 }
+
+void SpeedResultBehaviour::btnSubmitScoreClick() { opener_.OpenUrl(ScoreUrl(SiteBaseUrl(), facts_, measured_speed_)); }
 
 void SpeedResultBehaviour::SetSpeed(double mhz) {
   measured_speed_ = mhz;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "score_submission.h"
 #include "screen_cursor.h"
 #include "url_opener.h"
 
@@ -52,14 +53,15 @@ class SpeedResultBehaviour {
   void imgAd2MouseEnter();
   void imgAd2MouseLeave();
   void FormMouseMove();
-  // The score submission composes the score address from the facts gathered
-  // at creation and opens it; until it exists the button does nothing.
-  void btnSubmitScoreClick() {}
+  // Opens the score address made of the facts gathered at creation; every
+  // click opens the same address again.
+  void btnSubmitScoreClick();
   void btnCloseClick();
   // The window is going away: a hand it set must not outlive it.
   void FormHide();
 
   double MeasuredSpeed() const { return measured_speed_; }
+  const ScoreFacts& Facts() const { return facts_; }
   bool FlashPhase() const { return flash_phase_; }
   bool BannerVisible(Banner banner) const { return banner == Banner::First ? ad1_visible_ : ad2_visible_; }
 
@@ -68,6 +70,7 @@ class SpeedResultBehaviour {
   UrlOpener& opener_;
   CursorTable& cursors_;
   double measured_speed_ = 0.0;
+  ScoreFacts facts_;
   bool flash_phase_ = false;
   bool ad1_visible_ = true;
   bool ad2_visible_ = false;

@@ -71,7 +71,7 @@ platform::CpuidDump DumpOf(const std::vector<Leaves>& processors) {
 }
 
 SimulatedMachineScope::SimulatedMachineScope(platform::CpuidDump dump, double tsc_mhz)
-    : machine_(std::move(dump), tsc_mhz) {
+    : previous_(platform::CurrentMachine()), machine_(std::move(dump), tsc_mhz) {
   (void)hygiene_installed;
   platform::UseMachine(machine_);
   divir::StartLibrary();
@@ -81,7 +81,7 @@ SimulatedMachineScope::SimulatedMachineScope(const std::string& dump_path, doubl
     : SimulatedMachineScope(platform::LoadCpuidDump(dump_path), tsc_mhz) {}
 
 SimulatedMachineScope::~SimulatedMachineScope() {
-  platform::UseMachine(platform::RealMachine());
+  platform::UseMachine(previous_);
   divir::StartLibrary();
 }
 

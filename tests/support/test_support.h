@@ -29,7 +29,7 @@ platform::CpuidRegisters TextLeaf(const std::string& sixteen_characters);
 platform::CpuidDump DumpOf(const std::vector<Leaves>& processors);
 
 // Chooses a simulated machine and starts the library on it for the lifetime
-// of this object; the real machine is chosen again when it goes.
+// of this object; the machine chosen before is chosen again when it goes.
 class SimulatedMachineScope {
  public:
   explicit SimulatedMachineScope(platform::CpuidDump dump, double tsc_mhz = 1000.0);
@@ -42,6 +42,7 @@ class SimulatedMachineScope {
   platform::SimulatedMachine* operator->() { return &machine_; }
 
  private:
+  platform::Machine& previous_;
   platform::SimulatedMachine machine_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "recorders.h"
 #include "site.h"
+#include "test_support.h"
 #include "text_format.h"
 
 namespace korvex::app {
@@ -32,6 +33,9 @@ class SpeedResultTest : public ::testing::Test {
  protected:
   SpeedResultTest() { result.FormCreate(); }
 
+  // Creation gathers the score facts of processor 0 on this machine.
+  test::SimulatedMachineScope machine{
+      test::DumpOf({{{0, test::VendorLeaf("GenuineIntel", 1)}, {1, {0x0673, 0, 0, 0}}}}), 1500.0};
   RecordingResultView view;
   test::RecordingOpener opener;
   test::RecordingCursors cursors;
@@ -124,10 +128,24 @@ TEST_F(SpeedResultTest, TheHandShowsOverTheBannersOnly) {
 TEST_F(SpeedResultTest, TheSponsorLinkOpensTheBandwidthMeterAndCloseCloses) {
   result.imgAd1Click();
   EXPECT_EQ(opener.opened, std::vector<std::string>{std::string(SiteBaseUrl()) + "meter"});
-  result.btnSubmitScoreClick();
-  EXPECT_EQ(opener.opened.size(), 1U) << "the submission is not there yet";
   result.btnCloseClick();
   EXPECT_EQ(view.closes, 1);
+}
+
+TEST_F(SpeedResultTest, SubmitOpensTheAddressOfTheFactsGatheredAtCreation) {
+  EXPECT_EQ(result.Facts(), (ScoreFacts{"001B213C4D5E", "Intel Pentium III", "Intel Corporation", "1.5 Ghz",
+                                        "x86 Family 6 Model 7 Stepping 3"}));
+  result.SetSpeed(2401.5);
+  // What the processor answers later changes nothing already gathered.
+  machine->SetLeaf(0, 1, {0x0F29, 0, 0, 0});
+  machine->SetNextUuid(std::nullopt);
+  result.btnSubmitScoreClick();
+  result.btnSubmitScoreClick();
+  const std::string expected = std::string(SiteBaseUrl()) +
+                               "korvex/addscore.php?macaddress=001B213C4D5E&speed=2402&cpudesc=Intel%20Pentium%20III"
+                               "&vendor=Intel%20Corporation&speedpub=1.5%20Ghz"
+                               "&family=x86%20Family%206%20Model%207%20Stepping%203&ver=2.7";
+  EXPECT_EQ(opener.opened, (std::vector<std::string>{expected, expected}));
 }
 
 }  // namespace

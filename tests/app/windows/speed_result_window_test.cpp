@@ -178,10 +178,11 @@ class SpeedResultWindowTest : public QObject {
     QCOMPARE(opener->opened, std::vector<std::string>{app::SiteAddress("meter")});
   }
 
-  void closeEndsTheWindowAndTheSubmitButtonWaits() {
+  void submitLeavesTheWindowOpenAndCloseEndsIt() {
     ShowExposed();
     QTest::mouseClick(Find<QPushButton>(*result, "btnSubmitScore"), Qt::LeftButton);
-    QVERIFY(opener->opened.empty());
+    QCOMPARE(opener->opened.size(), std::size_t{1});
+    QVERIFY(opener->opened.front().rfind(app::SiteAddress("korvex/addscore.php?macaddress="), 0) == 0);
     QVERIFY(result->isVisible());
     QTest::mouseClick(Find<QPushButton>(*result, "btnClose"), Qt::LeftButton);
     QVERIFY(!result->isVisible());
