@@ -44,6 +44,18 @@ void RaiseCallingThreadToTimeCritical() {
   pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
+struct ProcessPriorityRead {
+  PriorityClass priority;
+  int nice;
+};
+struct ThreadPriorityRead {
+  ThreadPriority priority;
+  int policy;
+  sched_param param;
+};
+thread_local std::optional<ProcessPriorityRead> last_process_read;
+thread_local std::optional<ThreadPriorityRead> last_thread_read;
+
 class LinuxMachine final : public Machine {
  public:
   CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) override {
@@ -97,24 +109,38 @@ class LinuxMachine final : public Machine {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 
+  // Linux has no priority classes: a class stands for a nice value, and a
+  // thread priority for a scheduling policy. Several nice values read as one
+  // class, so each thread remembers what it last read; setting that same
+  // class or priority back restores exactly what was read (a nice of 5 comes
+  // back as 5, not as Normal's 0).
   PriorityClass ProcessPriorityClass() override {
     const int nice = getpriority(PRIO_PROCESS, 0);
-    if (nice >= 10) return PriorityClass::Idle;
-    if (nice <= -20) return PriorityClass::Realtime;
-    if (nice < 0) return PriorityClass::High;
-    return PriorityClass::Normal;
+    PriorityClass read = PriorityClass::Normal;
+    if (nice >= 10) read = PriorityClass::Idle;
+    else if (nice <= -20) read = PriorityClass::Realtime;
+    else if (nice < 0) read = PriorityClass::High;
+    last_process_read = {read, nice};
+    return read;
   }
   void SetProcessPriorityClass(PriorityClass priority) override {
-    setpriority(PRIO_PROCESS, 0, NiceOf(priority));
+    const bool restoring = last_process_read && last_process_read->priority == priority;
+    setpriority(PRIO_PROCESS, 0, restoring ? last_process_read->nice : NiceOf(priority));
   }
 
   ThreadPriority CurrentThreadPriority() override {
     int policy = SCHED_OTHER;
     sched_param param{};
     pthread_getschedparam(pthread_self(), &policy, &param);
-    return policy == SCHED_FIFO ? ThreadPriority::TimeCritical : ThreadPriority::Normal;
+    const ThreadPriority read = policy == SCHED_FIFO ? ThreadPriority::TimeCritical : ThreadPriority::Normal;
+    last_thread_read = {read, policy, param};
+    return read;
   }
   void SetCurrentThreadPriority(ThreadPriority priority) override {
+    if (last_thread_read && last_thread_read->priority == priority) {
+      pthread_setschedparam(pthread_self(), last_thread_read->policy, &last_thread_read->param);
+      return;
+    }
     if (priority == ThreadPriority::TimeCritical) {
       RaiseCallingThreadToTimeCritical();
       return;
