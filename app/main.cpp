@@ -5,10 +5,10 @@
 #include <QIcon>
 #include <optional>
 
-#include "application_cursors.h"
-#include "desktop_url_opener.h"
-#include "display_start.h"
-#include "tfm_main.h"
+#include "app/windows/application_cursors.h"
+#include "app/windows/desktop_url_opener.h"
+#include "app/windows/display_start.h"
+#include "app/windows/tfm_main.h"
 
 int main(int argc, char* argv[]) {
   using namespace korvex::app;

@@ -1,7 +1,7 @@
 // Wall time of the core queries on this machine.
 #include <benchmark/benchmark.h>
 
-#include "diVir40.h"
+#include "cpu/diVir40.h"
 
 namespace {
 

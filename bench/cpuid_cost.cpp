@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "diVir40.h"
-#include "simulated_machine.h"
+#include "cpu/diVir40.h"
+#include "platform/simulated/simulated_machine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "texts.h"
+#include "platform/texts.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@ struct TextEntry {
 
 constexpr TextEntry kListed[] = {
 #define KORVEX_TEXT(number, name, text) {number, text},
-#include "texts.def"
+#include "resources/texts.def"
 #undef KORVEX_TEXT
 };
 

@@ -9,7 +9,7 @@ namespace platform {
 // The number of every text in the table, named as in resources/texts.def.
 enum class TextId : std::uint32_t {
 #define KORVEX_TEXT(number, name, text) name = number,
-#include "texts.def"
+#include "resources/texts.def"
 #undef KORVEX_TEXT
 };
 

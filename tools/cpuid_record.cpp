@@ -1,11 +1,11 @@
-#include "cpuid_record.h"
+#include "tools/cpuid_record.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-#include "diVir40.h"
-#include "report_facts.h"
+#include "cpu/diVir40.h"
+#include "tools/report_facts.h"
 
 namespace korvex::report {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "report_main.h"
+#include "tools/report_main.h"
 
 int main(int argc, char** argv) {
   try {

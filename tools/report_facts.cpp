@@ -1,10 +1,10 @@
-#include "report_facts.h"
+#include "tools/report_facts.h"
 
 #include <algorithm>
 #include <string>
 
-#include "diVir40.h"
-#include "text_encoding.h"
+#include "cpu/diVir40.h"
+#include "tools/text_encoding.h"
 
 namespace korvex::report {
 namespace {

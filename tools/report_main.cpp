@@ -1,14 +1,14 @@
-#include "report_main.h"
+#include "tools/report_main.h"
 
 #include <optional>
 
-#include "command_line.h"
-#include "cpuid_dump.h"
-#include "cpuid_record.h"
-#include "diVir40.h"
-#include "report_facts.h"
-#include "simulated_machine.h"
-#include "text_report.h"
+#include "tools/command_line.h"
+#include "platform/simulated/cpuid_dump.h"
+#include "tools/cpuid_record.h"
+#include "cpu/diVir40.h"
+#include "tools/report_facts.h"
+#include "platform/simulated/simulated_machine.h"
+#include "tools/text_report.h"
 
 namespace korvex::report {
 namespace {

@@ -1,11 +1,11 @@
-#include "text_report.h"
+#include "tools/text_report.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
-#include "text_encoding.h"
+#include "tools/text_encoding.h"
 
 namespace korvex::report {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report_facts.h"
+#include "tools/report_facts.h"
 
 namespace korvex::report {
 

@@ -1,6 +1,6 @@
-#include "about_behaviour.h"
+#include "app/behaviour/about_behaviour.h"
 
-#include "site.h"
+#include "app/behaviour/site.h"
 
 namespace korvex::app {
 

@@ -3,8 +3,8 @@
 // cursor, shows it over the group box, the site link and the donation
 // picture, and opens the four links.
 
-#include "screen_cursor.h"
-#include "url_opener.h"
+#include "app/behaviour/screen_cursor.h"
+#include "app/behaviour/url_opener.h"
 
 namespace korvex::app {
 

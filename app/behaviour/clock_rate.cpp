@@ -1,4 +1,4 @@
-#include "clock_rate.h"
+#include "app/behaviour/clock_rate.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // sleep, taken with the process at realtime and the thread at time-critical
 // priority.
 
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace korvex::app {
 

@@ -1,6 +1,6 @@
-#include "main_behaviour.h"
+#include "app/behaviour/main_behaviour.h"
 
-#include "site.h"
+#include "app/behaviour/site.h"
 
 namespace korvex::app {
 

@@ -4,7 +4,7 @@
 // through the About window. The window forwards its events here and carries
 // out what this asks of it through MainView.
 
-#include "url_opener.h"
+#include "app/behaviour/url_opener.h"
 
 namespace korvex::app {
 

@@ -1,11 +1,11 @@
-#include "score_submission.h"
+#include "app/behaviour/score_submission.h"
 
 #include <array>
 #include <cmath>
 
-#include "diVir40.h"
-#include "machine.h"
-#include "site.h"
+#include "cpu/diVir40.h"
+#include "platform/machine.h"
+#include "app/behaviour/site.h"
 
 namespace korvex::app {
 namespace {

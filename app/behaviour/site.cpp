@@ -1,4 +1,4 @@
-#include "site.h"
+#include "app/behaviour/site.h"
 
 namespace korvex::app {
 

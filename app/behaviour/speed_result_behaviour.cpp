@@ -1,10 +1,10 @@
-#include "speed_result_behaviour.h"
+#include "app/behaviour/speed_result_behaviour.h"
 
 #include <array>
 #include <charconv>
 
-#include "site.h"
-#include "text_format.h"
+#include "app/behaviour/site.h"
+#include "cpu/core/text_format.h"
 
 namespace korvex::app {
 namespace {

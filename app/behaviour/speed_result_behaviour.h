@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "score_submission.h"
-#include "screen_cursor.h"
-#include "url_opener.h"
+#include "app/behaviour/score_submission.h"
+#include "app/behaviour/screen_cursor.h"
+#include "app/behaviour/url_opener.h"
 
 namespace korvex::app {
 

@@ -1,4 +1,4 @@
-#include "application_cursors.h"
+#include "app/windows/application_cursors.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "screen_cursor.h"
+#include "app/behaviour/screen_cursor.h"
 
 namespace korvex::app {
 

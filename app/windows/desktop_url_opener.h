@@ -1,7 +1,7 @@
 #pragma once
 // Opens web addresses with the desktop's default handler (the browser).
 
-#include "url_opener.h"
+#include "app/behaviour/url_opener.h"
 
 namespace korvex::app {
 

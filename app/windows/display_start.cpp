@@ -1,4 +1,4 @@
-#include "display_start.h"
+#include "app/windows/display_start.h"
 
 #include <QtGlobal>
 #include <cstdio>

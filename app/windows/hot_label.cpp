@@ -1,4 +1,4 @@
-#include "hot_label.h"
+#include "app/windows/hot_label.h"
 
 #include <QMouseEvent>
 

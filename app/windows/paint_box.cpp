@@ -1,4 +1,4 @@
-#include "paint_box.h"
+#include "app/windows/paint_box.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "scale_label.h"
+#include "app/windows/scale_label.h"
 
 #include <QPainter>
 #include <algorithm>

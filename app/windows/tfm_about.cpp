@@ -1,13 +1,13 @@
-#include "tfm_about.h"
+#include "app/windows/tfm_about.h"
 
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "hot_label.h"
-#include "site.h"
-#include "tfm_main.h"
-#include "window_style.h"
+#include "app/windows/hot_label.h"
+#include "app/behaviour/site.h"
+#include "app/windows/tfm_main.h"
+#include "app/windows/window_style.h"
 
 namespace korvex::app {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "about_behaviour.h"
+#include "app/behaviour/about_behaviour.h"
 
 class QGroupBox;
 

@@ -1,18 +1,18 @@
-#include "tfm_main.h"
+#include "app/windows/tfm_main.h"
 
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
-#include "clock_rate.h"
-#include "machine.h"
-#include "paint_box.h"
-#include "scale_label.h"
-#include "site.h"
-#include "tfm_about.h"
-#include "tfm_speed_result.h"
-#include "window_style.h"
+#include "app/behaviour/clock_rate.h"
+#include "platform/machine.h"
+#include "app/windows/paint_box.h"
+#include "app/windows/scale_label.h"
+#include "app/behaviour/site.h"
+#include "app/windows/tfm_about.h"
+#include "app/windows/tfm_speed_result.h"
+#include "app/windows/window_style.h"
 
 namespace korvex::app {
 namespace {

@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <array>
 
-#include "main_behaviour.h"
-#include "screen_cursor.h"
-#include "url_opener.h"
+#include "app/behaviour/main_behaviour.h"
+#include "app/behaviour/screen_cursor.h"
+#include "app/behaviour/url_opener.h"
 
 class QLabel;
 class QPainter;

@@ -1,12 +1,12 @@
-#include "tfm_speed_result.h"
+#include "app/windows/tfm_speed_result.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
-#include "hot_label.h"
-#include "tfm_main.h"
-#include "window_style.h"
+#include "app/windows/hot_label.h"
+#include "app/windows/tfm_main.h"
+#include "app/windows/window_style.h"
 
 namespace korvex::app {
 namespace {

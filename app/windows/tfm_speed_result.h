@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "speed_result_behaviour.h"
+#include "app/behaviour/speed_result_behaviour.h"
 
 class QLabel;
 class QPushButton;

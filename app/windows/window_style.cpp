@@ -1,4 +1,4 @@
-#include "window_style.h"
+#include "app/windows/window_style.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "cache_detect.h"
+#include "cpu/cache/cache_detect.h"
 
 namespace divir {
 namespace {

@@ -1,8 +1,8 @@
-#include "cache_by_descriptor.h"
+#include "cpu/cache/cache_by_descriptor.h"
 
-#include "cache_descriptor_table.h"
-#include "cpuid.h"
-#include "library.h"
+#include "cpu/cache/cache_descriptor_table.h"
+#include "cpu/core/cpuid.h"
+#include "cpu/core/library.h"
 
 namespace divir {
 namespace {

@@ -1,6 +1,6 @@
-#include "cache_by_extended_cpuid.h"
+#include "cpu/cache/cache_by_extended_cpuid.h"
 
-#include "library.h"
+#include "cpu/core/library.h"
 
 namespace divir {
 namespace {

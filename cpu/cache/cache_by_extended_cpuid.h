@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "cache_detect.h"
-#include "cpuid.h"
+#include "cpu/cache/cache_detect.h"
+#include "cpu/core/cpuid.h"
 
 namespace divir {
 

@@ -1,4 +1,4 @@
-#include "cache_descriptor_table.h"
+#include "cpu/cache/cache_descriptor_table.h"
 
 namespace divir {
 namespace {

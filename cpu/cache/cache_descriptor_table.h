@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cache_detect.h"
+#include "cpu/cache/cache_detect.h"
 
 namespace divir {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "object.h"
-#include "values.h"
+#include "cpu/core/object.h"
+#include "cpu/core/values.h"
 
 namespace divir {
 

@@ -1,8 +1,8 @@
-#include "processor_cache.h"
+#include "cpu/cache/processor_cache.h"
 
-#include "cache_by_descriptor.h"
-#include "cache_by_extended_cpuid.h"
-#include "library.h"
+#include "cpu/cache/cache_by_descriptor.h"
+#include "cpu/cache/cache_by_extended_cpuid.h"
+#include "cpu/core/library.h"
 
 namespace divir {
 namespace {

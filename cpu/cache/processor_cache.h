@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "cache_detect.h"
+#include "cpu/cache/cache_detect.h"
 
 namespace divir {
 

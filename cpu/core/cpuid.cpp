@@ -1,6 +1,6 @@
-#include "cpuid.h"
+#include "cpu/core/cpuid.h"
 
-#include "library.h"
+#include "cpu/core/library.h"
 
 namespace divir {
 

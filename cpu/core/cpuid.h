@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "machine.h"
-#include "object.h"
-#include "values.h"
+#include "platform/machine.h"
+#include "cpu/core/object.h"
+#include "cpu/core/values.h"
 
 namespace divir {
 

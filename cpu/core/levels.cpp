@@ -1,9 +1,9 @@
-#include "levels.h"
+#include "cpu/core/levels.h"
 
-#include "library.h"
-#include "text_format.h"
-#include "texts.h"
-#include "vendor.h"
+#include "cpu/core/library.h"
+#include "cpu/core/text_format.h"
+#include "platform/texts.h"
+#include "cpu/core/vendor.h"
 
 namespace divir {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cpuid.h"
+#include "cpu/core/cpuid.h"
 
 namespace divir {
 

@@ -1,10 +1,10 @@
-#include "library.h"
+#include "cpu/core/library.h"
 
 #include <optional>
 
-#include "cpuid.h"
-#include "library_texts.h"
-#include "texts.h"
+#include "cpu/core/cpuid.h"
+#include "cpu/core/library_texts.h"
+#include "platform/texts.h"
 
 namespace divir {
 namespace {

@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
-#include "levels.h"
-#include "object.h"
-#include "processor_cache.h"
-#include "processor_errata.h"
-#include "processor_features.h"
-#include "processor_name.h"
-#include "processor_serial.h"
-#include "processor_usage.h"
-#include "speed.h"
-#include "values.h"
-#include "vendor.h"
+#include "cpu/core/levels.h"
+#include "cpu/core/object.h"
+#include "cpu/cache/processor_cache.h"
+#include "cpu/features/processor_errata.h"
+#include "cpu/features/processor_features.h"
+#include "cpu/naming/processor_name.h"
+#include "cpu/features/processor_serial.h"
+#include "cpu/features/processor_usage.h"
+#include "cpu/core/speed.h"
+#include "cpu/core/values.h"
+#include "cpu/core/vendor.h"
 
 namespace divir {
 

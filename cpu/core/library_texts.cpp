@@ -1,9 +1,9 @@
-#include "library_texts.h"
+#include "cpu/core/library_texts.h"
 
 #include <array>
 #include <cstdint>
 
-#include "texts.h"
+#include "platform/texts.h"
 
 namespace divir {
 namespace {

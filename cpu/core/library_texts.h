@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "texts.h"
+#include "platform/texts.h"
 
 namespace divir {
 

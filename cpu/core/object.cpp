@@ -1,4 +1,4 @@
-#include "object.h"
+#include "cpu/core/object.h"
 
 namespace divir {
 namespace {

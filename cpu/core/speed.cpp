@@ -1,9 +1,9 @@
-#include "speed.h"
+#include "cpu/core/speed.h"
 
 #include <array>
 #include <cmath>
 
-#include "model_rating.h"
+#include "cpu/naming/model_rating.h"
 
 namespace divir {
 namespace {

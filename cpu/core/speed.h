@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "machine.h"
-#include "values.h"
+#include "platform/machine.h"
+#include "cpu/core/values.h"
 
 namespace divir {
 

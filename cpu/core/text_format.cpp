@@ -1,4 +1,4 @@
-#include "text_format.h"
+#include "cpu/core/text_format.h"
 
 #include <locale>
 #include <mutex>

@@ -1,10 +1,10 @@
-#include "values.h"
+#include "cpu/core/values.h"
 
 #include <bit>
 
-#include "library_texts.h"
-#include "text_format.h"
-#include "texts.h"
+#include "cpu/core/library_texts.h"
+#include "cpu/core/text_format.h"
+#include "platform/texts.h"
 
 namespace divir {
 namespace {

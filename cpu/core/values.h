@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "object.h"
+#include "cpu/core/object.h"
 
 namespace divir {
 

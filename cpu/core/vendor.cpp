@@ -1,8 +1,8 @@
-#include "vendor.h"
+#include "cpu/core/vendor.h"
 
 #include <array>
 
-#include "cpuid.h"
+#include "cpu/core/cpuid.h"
 
 namespace divir {
 namespace {

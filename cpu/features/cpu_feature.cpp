@@ -1,10 +1,10 @@
-#include "cpu_feature.h"
+#include "cpu/features/cpu_feature.h"
 
 #include <stdexcept>
 
-#include "cpuid.h"
-#include "library_texts.h"
-#include "texts.h"
+#include "cpu/core/cpuid.h"
+#include "cpu/core/library_texts.h"
+#include "platform/texts.h"
 
 namespace divir {
 

@@ -1,6 +1,6 @@
-#include "feature_catalogue.h"
+#include "cpu/features/feature_catalogue.h"
 
-#include "library_texts.h"
+#include "cpu/core/library_texts.h"
 
 namespace divir {
 namespace {

@@ -1,6 +1,6 @@
-#include "feature_definition.h"
+#include "cpu/features/feature_definition.h"
 
-#include "library.h"
+#include "cpu/core/library.h"
 
 namespace divir {
 

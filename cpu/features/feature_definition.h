@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "feature_catalogue.h"
-#include "object.h"
-#include "values.h"
+#include "cpu/features/feature_catalogue.h"
+#include "cpu/core/object.h"
+#include "cpu/core/values.h"
 
 namespace divir {
 

@@ -1,6 +1,6 @@
-#include "processor_errata.h"
+#include "cpu/features/processor_errata.h"
 
-#include "library.h"
+#include "cpu/core/library.h"
 
 namespace divir {
 namespace {

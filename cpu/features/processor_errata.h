@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "object.h"
-#include "values.h"
+#include "cpu/core/object.h"
+#include "cpu/core/values.h"
 
 namespace divir {
 

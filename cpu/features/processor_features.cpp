@@ -1,6 +1,6 @@
-#include "processor_features.h"
+#include "cpu/features/processor_features.h"
 
-#include "library.h"
+#include "cpu/core/library.h"
 
 namespace divir {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cpu_feature.h"
-#include "feature_definition.h"
+#include "cpu/features/cpu_feature.h"
+#include "cpu/features/feature_definition.h"
 
 namespace divir {
 

@@ -1,8 +1,8 @@
-#include "processor_serial.h"
+#include "cpu/features/processor_serial.h"
 
-#include "library.h"
-#include "text_format.h"
-#include "texts.h"
+#include "cpu/core/library.h"
+#include "cpu/core/text_format.h"
+#include "platform/texts.h"
 
 namespace divir {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cpuid.h"
+#include "cpu/core/cpuid.h"
 
 namespace divir {
 

@@ -1,7 +1,7 @@
-#include "brand_string.h"
+#include "cpu/naming/brand_string.h"
 
-#include "cpuid.h"
-#include "library.h"
+#include "cpu/core/cpuid.h"
+#include "cpu/core/library.h"
 
 namespace divir {
 namespace {

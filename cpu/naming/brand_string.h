@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "name_detect.h"
+#include "cpu/naming/name_detect.h"
 
 namespace divir {
 

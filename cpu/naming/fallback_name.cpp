@@ -1,4 +1,4 @@
-#include "fallback_name.h"
+#include "cpu/naming/fallback_name.h"
 
 namespace divir {
 

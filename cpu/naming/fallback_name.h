@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "levels.h"
-#include "vendor.h"
+#include "cpu/core/levels.h"
+#include "cpu/core/vendor.h"
 
 namespace divir {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "name_detect.h"
-#include "vendor.h"
+#include "cpu/naming/name_detect.h"
+#include "cpu/core/vendor.h"
 
 namespace divir {
 

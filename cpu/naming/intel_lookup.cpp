@@ -1,10 +1,10 @@
-#include "intel_lookup.h"
+#include "cpu/naming/intel_lookup.h"
 
 #include <optional>
 
-#include "fallback_name.h"
-#include "library.h"
-#include "texts.h"
+#include "cpu/naming/fallback_name.h"
+#include "cpu/core/library.h"
+#include "platform/texts.h"
 
 namespace divir {
 namespace {

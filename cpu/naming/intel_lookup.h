@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "name_detect.h"
-#include "texts.h"
+#include "cpu/naming/name_detect.h"
+#include "platform/texts.h"
 
 namespace divir {
 

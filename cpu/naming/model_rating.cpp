@@ -1,9 +1,9 @@
-#include "model_rating.h"
+#include "cpu/naming/model_rating.h"
 
 #include <span>
 
-#include "library.h"
-#include "library_texts.h"
+#include "cpu/core/library.h"
+#include "cpu/core/library_texts.h"
 
 namespace divir {
 namespace {

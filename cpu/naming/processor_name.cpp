@@ -1,9 +1,9 @@
-#include "processor_name.h"
+#include "cpu/naming/processor_name.h"
 
-#include "brand_string.h"
-#include "family_model_lookup.h"
-#include "intel_lookup.h"
-#include "library.h"
+#include "cpu/naming/brand_string.h"
+#include "cpu/naming/family_model_lookup.h"
+#include "cpu/naming/intel_lookup.h"
+#include "cpu/core/library.h"
 
 namespace divir {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "name_detect.h"
-#include "values.h"
-#include "vendor.h"
+#include "cpu/naming/name_detect.h"
+#include "cpu/core/values.h"
+#include "cpu/core/vendor.h"
 
 namespace divir {
 

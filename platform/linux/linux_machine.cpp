@@ -13,8 +13,8 @@
 
 #include <thread>
 
-#include "machine.h"
-#include "texts.h"
+#include "platform/machine.h"
+#include "platform/texts.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "cpuid_dump.h"
+#include "platform/simulated/cpuid_dump.h"
 
 #include <array>
 #include <cerrno>

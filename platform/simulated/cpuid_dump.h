@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "simulated_machine.h"
+#include "platform/simulated/simulated_machine.h"
 
-#include "texts.h"
+#include "platform/texts.h"
 
 #include <bit>
 #include <cmath>

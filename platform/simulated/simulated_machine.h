@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "cpuid_dump.h"
-#include "machine.h"
+#include "platform/simulated/cpuid_dump.h"
+#include "platform/machine.h"
 
 namespace platform {
 

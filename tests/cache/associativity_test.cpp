@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cache_test_support.h"
+#include "tests/cache/cache_test_support.h"
 
 namespace divir::cache_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cache_test_support.h"
+#include "tests/cache/cache_test_support.h"
 
 namespace divir::cache_test {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "diVir40.h"
-#include "test_support.h"
+#include "cpu/diVir40.h"
+#include "tests/support/test_support.h"
 
 namespace divir::cache_test {
 

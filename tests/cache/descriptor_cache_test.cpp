@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cache_by_descriptor.h"
-#include "cache_test_support.h"
+#include "cpu/cache/cache_by_descriptor.h"
+#include "tests/cache/cache_test_support.h"
 
 namespace divir::cache_test {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cache_by_descriptor.h"
-#include "cache_by_extended_cpuid.h"
-#include "cache_test_support.h"
+#include "cpu/cache/cache_by_descriptor.h"
+#include "cpu/cache/cache_by_extended_cpuid.h"
+#include "tests/cache/cache_test_support.h"
 
 namespace divir::cache_test {
 namespace {

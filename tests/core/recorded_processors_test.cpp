@@ -2,8 +2,8 @@
 // count read off its dump by hand.
 #include <gtest/gtest.h>
 
-#include "diVir40.h"
-#include "test_support.h"
+#include "cpu/diVir40.h"
+#include "tests/support/test_support.h"
 
 namespace divir {
 namespace {

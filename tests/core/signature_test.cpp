@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "diVir40.h"
-#include "test_support.h"
+#include "cpu/diVir40.h"
+#include "tests/support/test_support.h"
 
 namespace divir {
 namespace {

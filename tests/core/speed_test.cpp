@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "diVir40.h"
-#include "test_support.h"
+#include "cpu/diVir40.h"
+#include "tests/support/test_support.h"
 
 namespace divir {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "diVir40.h"
+#include "cpu/diVir40.h"
 
 namespace divir {
 namespace {

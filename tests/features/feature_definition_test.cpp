@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "diVir40.h"
-#include "feature_machines.h"
-#include "library_texts.h"
+#include "cpu/diVir40.h"
+#include "tests/features/feature_machines.h"
+#include "cpu/core/library_texts.h"
 
 namespace divir {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "diVir40.h"
-#include "test_support.h"
+#include "cpu/diVir40.h"
+#include "tests/support/test_support.h"
 
 namespace divir {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "diVir40.h"
-#include "feature_machines.h"
+#include "cpu/diVir40.h"
+#include "tests/features/feature_machines.h"
 
 namespace divir {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "family_model_lookup.h"
-#include "naming_machines.h"
+#include "cpu/naming/family_model_lookup.h"
+#include "tests/naming/naming_machines.h"
 
 namespace divir::naming_test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "intel_lookup.h"
-#include "naming_machines.h"
+#include "cpu/naming/intel_lookup.h"
+#include "tests/naming/naming_machines.h"
 
 namespace divir::naming_test {
 namespace {

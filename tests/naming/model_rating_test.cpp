@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "model_rating.h"
-#include "naming_machines.h"
+#include "cpu/naming/model_rating.h"
+#include "tests/naming/naming_machines.h"
 
 namespace divir::naming_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "naming_machines.h"
+#include "tests/naming/naming_machines.h"
 
 namespace divir::naming_test {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "diVir40.h"
-#include "test_support.h"
+#include "cpu/diVir40.h"
+#include "tests/support/test_support.h"
 
 namespace divir::naming_test {
 

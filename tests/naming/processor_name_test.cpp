@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "brand_string.h"
-#include "naming_machines.h"
+#include "cpu/naming/brand_string.h"
+#include "tests/naming/naming_machines.h"
 
 namespace divir::naming_test {
 namespace {

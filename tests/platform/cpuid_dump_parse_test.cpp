@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cpuid_dump.h"
-#include "registers_printer.h"
+#include "platform/simulated/cpuid_dump.h"
+#include "tests/platform/registers_printer.h"
 
 namespace platform {
 namespace {

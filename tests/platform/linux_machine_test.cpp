@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace platform {
 namespace {

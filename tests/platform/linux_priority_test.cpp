@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace platform {
 namespace {

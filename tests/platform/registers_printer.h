@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace platform {
 

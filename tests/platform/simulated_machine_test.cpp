@@ -1,7 +1,7 @@
 // The simulated machine: recorded processors chosen by pinning, virtual
 // clocks, priorities and the logs that tests read.
 
-#include "simulated_machine.h"
+#include "platform/simulated/simulated_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "registers_printer.h"
-#include "texts.h"
+#include "tests/platform/registers_printer.h"
+#include "platform/texts.h"
 
 namespace platform {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "simulated_machine.h"
+#include "platform/simulated/simulated_machine.h"
 
 namespace korvex::test {
 

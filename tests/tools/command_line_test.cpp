@@ -1,14 +1,14 @@
 // The command line: what it accepts, and what it refuses before touching any
 // processor or file.
 
-#include "command_line.h"
+#include "tools/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "report_test_support.h"
+#include "tests/tools/report_test_support.h"
 
 namespace korvex::report {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "report_test_support.h"
-#include "test_support.h"
-#include "text_report.h"
+#include "tests/tools/report_test_support.h"
+#include "tests/support/test_support.h"
+#include "tools/text_report.h"
 
 namespace korvex::report {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report_test_support.h"
+#include "tests/tools/report_test_support.h"
 
 namespace korvex::report {
 namespace {

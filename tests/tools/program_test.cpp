@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "report_test_support.h"
+#include "tests/tools/report_test_support.h"
 
 namespace korvex::report {
 namespace {

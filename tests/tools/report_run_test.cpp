@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "diVir40.h"
-#include "report_test_support.h"
-#include "test_support.h"
-#include "text_report.h"
+#include "cpu/diVir40.h"
+#include "tests/tools/report_test_support.h"
+#include "tests/support/test_support.h"
+#include "tools/text_report.h"
 
 namespace korvex::report {
 namespace {

@@ -1,4 +1,4 @@
-#include "report_test_support.h"
+#include "tests/tools/report_test_support.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "report_main.h"
+#include "tools/report_main.h"
 
 namespace korvex::report::test {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report_facts.h"
+#include "tools/report_facts.h"
 
 namespace korvex::report::test {
 

@@ -1,12 +1,12 @@
 // Processor texts on their way to JSON and to a terminal.
 
-#include "text_encoding.h"
+#include "tools/text_encoding.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "report_facts.h"
+#include "tools/report_facts.h"
 
 namespace korvex::report {
 namespace {

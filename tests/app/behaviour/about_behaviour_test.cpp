@@ -1,12 +1,12 @@
-#include "about_behaviour.h"
+#include "app/behaviour/about_behaviour.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "recorders.h"
-#include "site.h"
+#include "tests/app/support/recorders.h"
+#include "app/behaviour/site.h"
 
 namespace korvex::app {
 namespace {

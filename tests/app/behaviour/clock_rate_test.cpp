@@ -1,12 +1,12 @@
-#include "clock_rate.h"
+#include "app/behaviour/clock_rate.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "simulated_machine.h"
-#include "test_support.h"
+#include "platform/simulated/simulated_machine.h"
+#include "tests/support/test_support.h"
 
 namespace korvex::app {
 namespace {

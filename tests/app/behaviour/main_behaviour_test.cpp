@@ -1,4 +1,4 @@
-#include "main_behaviour.h"
+#include "app/behaviour/main_behaviour.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "recorders.h"
-#include "site.h"
+#include "tests/app/support/recorders.h"
+#include "app/behaviour/site.h"
 
 namespace korvex::app {
 namespace {

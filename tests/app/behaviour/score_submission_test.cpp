@@ -1,4 +1,4 @@
-#include "score_submission.h"
+#include "app/behaviour/score_submission.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "diVir40.h"
-#include "test_support.h"
+#include "cpu/diVir40.h"
+#include "tests/support/test_support.h"
 
 namespace korvex::app {
 namespace {

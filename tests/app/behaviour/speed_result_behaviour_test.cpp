@@ -1,4 +1,4 @@
-#include "speed_result_behaviour.h"
+#include "app/behaviour/speed_result_behaviour.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "recorders.h"
-#include "site.h"
-#include "test_support.h"
-#include "text_format.h"
+#include "tests/app/support/recorders.h"
+#include "app/behaviour/site.h"
+#include "tests/support/test_support.h"
+#include "cpu/core/text_format.h"
 
 namespace korvex::app {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "screen_cursor.h"
-#include "url_opener.h"
+#include "app/behaviour/screen_cursor.h"
+#include "app/behaviour/url_opener.h"
 
 namespace korvex::test {
 

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "hot_label.h"
-#include "site.h"
-#include "tfm_about.h"
-#include "tfm_main.h"
-#include "window_style.h"
-#include "window_test.h"
+#include "app/windows/hot_label.h"
+#include "app/behaviour/site.h"
+#include "app/windows/tfm_about.h"
+#include "app/windows/tfm_main.h"
+#include "app/windows/window_style.h"
+#include "tests/app/windows/window_test.h"
 
 namespace korvex::test {
 namespace {

@@ -8,12 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "site.h"
-#include "tfm_about.h"
-#include "tfm_main.h"
-#include "tfm_speed_result.h"
-#include "window_test.h"
-#include "window_style.h"
+#include "app/behaviour/site.h"
+#include "app/windows/tfm_about.h"
+#include "app/windows/tfm_main.h"
+#include "app/windows/tfm_speed_result.h"
+#include "tests/app/windows/window_test.h"
+#include "app/windows/window_style.h"
 
 namespace korvex::test {
 namespace {

@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "site.h"
-#include "test_support.h"
-#include "tfm_main.h"
-#include "tfm_speed_result.h"
-#include "window_test.h"
+#include "app/behaviour/site.h"
+#include "tests/support/test_support.h"
+#include "app/windows/tfm_main.h"
+#include "app/windows/tfm_speed_result.h"
+#include "tests/app/windows/window_test.h"
 
 namespace korvex::test {
 namespace {

@@ -9,13 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "hot_label.h"
-#include "site.h"
-#include "text_format.h"
-#include "tfm_main.h"
-#include "tfm_speed_result.h"
-#include "window_style.h"
-#include "window_test.h"
+#include "app/windows/hot_label.h"
+#include "app/behaviour/site.h"
+#include "cpu/core/text_format.h"
+#include "app/windows/tfm_main.h"
+#include "app/windows/tfm_speed_result.h"
+#include "app/windows/window_style.h"
+#include "tests/app/windows/window_test.h"
 
 namespace korvex::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "window_test.h"
+#include "tests/app/windows/window_test.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <vector>
 
-#include "scale_label.h"
-#include "test_support.h"
+#include "app/windows/scale_label.h"
+#include "tests/support/test_support.h"
 
 namespace korvex::test {
 namespace {

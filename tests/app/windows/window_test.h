@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "application_cursors.h"
-#include "recorders.h"
-#include "simulated_machine.h"
+#include "app/windows/application_cursors.h"
+#include "tests/app/support/recorders.h"
+#include "platform/simulated/simulated_machine.h"
 
 namespace korvex::test {
 
