@@ -35,7 +35,11 @@ void MainBehaviour::btnViewOnlineScoresClick() { opener_.OpenUrl(SiteAddress(sit
 
 void MainBehaviour::PayPalClick() { opener_.OpenUrl(SiteAddress(site_path::kDonation)); }
 
+// A test still counting down must not go on inside the About window's modal
+// loop: both timers stop before the window goes.
 void MainBehaviour::btnCloseClick() {
+  view_.EnableAnimTimer(false);
+  view_.EnablePassTimer(false);
   view_.HideWindow();
   view_.RunAbout();
   view_.CloseWindow();

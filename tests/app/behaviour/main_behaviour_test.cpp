@@ -107,9 +107,14 @@ TEST_F(MainBehaviourTest, LinksOpenTheScoreListAndTheDonationPage) {
   EXPECT_EQ(base.back(), '/');
 }
 
-TEST_F(MainBehaviourTest, CloseHidesShowsAboutThenCloses) {
+// Within a running test too: a tick left running would fire inside About's
+// modal loop and open the result over it.
+TEST_F(MainBehaviourTest, CloseStopsBothTimersBeforeItHidesShowsAboutThenCloses) {
+  main.btnTestSpeedClick();
+  Ticks(4);
+  view.calls.clear();
   main.btnCloseClick();
-  EXPECT_EQ(view.calls, (std::vector<std::string>{"hide", "about", "close"}));
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"anim off", "pass off", "hide", "about", "close"}));
   EXPECT_TRUE(opener.opened.empty());
 }
 

@@ -210,19 +210,24 @@ class MainWindowTest : public QObject {
     QVERIFY(window->findChildren<app::TfmSpeedResult*>().isEmpty());
   }
 
+  // Close during a running test: About comes up with both timers stopped.
   void closeHidesShowsAboutThenEnds() {
     ShowActive();
+    window->btnTestSpeedClick();
     QSignalSpy closed(window.get(), &TfmMain::Closed);
     bool about_shown = false;
     bool main_hidden = false;
+    bool timers_stopped = false;
     WhenModalShown([&](QWidget& modal) {
       about_shown = qobject_cast<app::TfmAbout*>(&modal) != nullptr;
       main_hidden = window->isHidden();
+      timers_stopped = !Find<QTimer>(*window, "tmrPass")->isActive() && !Find<QTimer>(*window, "tmrAnim")->isActive();
       QCOMPARE(closed.count(), 0);
     });
     QTest::mouseClick(Find<QPushButton>(*window, "btnClose"), Qt::LeftButton);
     QVERIFY(about_shown);
     QVERIFY(main_hidden);
+    QVERIFY(timers_stopped);
     QCOMPARE(closed.count(), 1);
     ProcessDeferredReleases();
     QVERIFY(window->findChildren<app::TfmAbout*>().isEmpty());
