@@ -18,6 +18,12 @@ void SimulatedMachine::SetTimeStampRateMhz(double mhz) {
   tsc_start_cycles_ = CyclesAt(now_ns_);
   tsc_start_ns_ = now_ns_;
   tsc_mhz_ = mhz;
+  if (tsc_jump_ && tsc_jump_->first <= now_ns_) tsc_jump_.reset();  // counted in the new start
+}
+
+void SimulatedMachine::JumpTimeStampCounterAt(std::uint64_t at_ns, std::int64_t cycles) {
+  std::lock_guard lock(mutex_);
+  tsc_jump_ = std::pair{at_ns, cycles};
 }
 
 void SimulatedMachine::SetPerformanceFrequency(std::int64_t ticks_per_second) {
@@ -130,6 +136,7 @@ std::uint32_t SimulatedMachine::AffinityMask() {
 void SimulatedMachine::SetAffinityMask(std::uint32_t mask) {
   std::lock_guard lock(mutex_);
   affinity_log_.push_back(mask);
+  Log("affinity " + std::to_string(mask));
   // As on a real system, a mask naming no existing processor is refused.
   if ((mask & AllProcessorsMask()) == 0) return;
   thread_masks_[std::this_thread::get_id()] = mask & AllProcessorsMask();
@@ -148,7 +155,8 @@ std::uint64_t SimulatedMachine::CyclesAt(std::uint64_t ns) const {
       static_cast<long double>(ns - tsc_start_ns_) * static_cast<long double>(tsc_mhz_) / 1000.0L;
   // A 64-bit counter wraps, as the real one does.
   const long double cycles = std::fmod(std::floor(since_start), 18446744073709551616.0L);
-  return tsc_start_cycles_ + static_cast<std::uint64_t>(cycles);
+  const std::uint64_t jump = tsc_jump_ && tsc_jump_->first <= ns ? static_cast<std::uint64_t>(tsc_jump_->second) : 0;
+  return tsc_start_cycles_ + static_cast<std::uint64_t>(cycles) + jump;
 }
 
 std::int64_t SimulatedMachine::PerformanceCounter() {

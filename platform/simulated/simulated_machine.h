@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/simulated/cpuid_dump.h"
@@ -24,6 +26,10 @@ class SimulatedMachine final : public Machine {
 
   // --- Settings a test may change --------------------------------------
   void SetTimeStampRateMhz(double mhz);
+  // From virtual time `at_ns` on, the counter reads `cycles` more (fewer when
+  // negative): a counter that jumps, as when a virtual machine moves to
+  // another host between two readings.
+  void JumpTimeStampCounterAt(std::uint64_t at_ns, std::int64_t cycles);
   void SetPerformanceFrequency(std::int64_t ticks_per_second);
   // A stopped performance counter reads the same value at every call.
   void StopPerformanceCounter(bool stopped);
@@ -40,8 +46,8 @@ class SimulatedMachine final : public Machine {
   std::uint64_t AffinityChanges() const;
   // Every mask set, in order, by any thread.
   std::vector<std::uint32_t> AffinityLog() const;
-  // Priority changes and sleeps, in order, as "process-priority 256",
-  // "thread-priority 15", "sleep 500", "tsc".
+  // Priority and affinity changes, sleeps and counter reads, in order, as
+  // "process-priority 256", "thread-priority 15", "affinity 6", "sleep 500", "tsc".
   std::vector<std::string> CallLog() const;
   void ClearLogs();
   // Virtual time since the machine was made, in nanoseconds.
@@ -81,6 +87,8 @@ class SimulatedMachine final : public Machine {
   // The time-stamp counter at the last change of its rate.
   std::uint64_t tsc_start_ns_ = 0;
   std::uint64_t tsc_start_cycles_ = 0;
+  // A jump still ahead of the counter: when, and by how many cycles.
+  std::optional<std::pair<std::uint64_t, std::int64_t>> tsc_jump_;
   std::int64_t performance_frequency_ = 10'000'000;
   bool performance_counter_stopped_ = false;
   bool can_set_affinity_ = true;

@@ -174,9 +174,10 @@ TEST_F(SimulatedMachineTest, TimeCriticalBodyRunsWhereItsCreatorRuns) {
   EXPECT_EQ(processor_inside, 0U) << "an unpinned creator's worker is unpinned too";
 }
 
-TEST_F(SimulatedMachineTest, CallLogRecordsPrioritiesSleepsAndCounterReads) {
+TEST_F(SimulatedMachineTest, CallLogRecordsPrioritiesAffinitiesSleepsAndCounterReads) {
   machine_.SetProcessPriorityClass(PriorityClass::Realtime);
   machine_.SetCurrentThreadPriority(ThreadPriority::TimeCritical);
+  machine_.SetAffinityMask(0b110);
   machine_.TimeStampCounter();
   machine_.SleepMs(500);
   machine_.TimeStampCounter();
@@ -185,7 +186,7 @@ TEST_F(SimulatedMachineTest, CallLogRecordsPrioritiesSleepsAndCounterReads) {
   machine_.Cpuid(0, 1);
   machine_.AdvanceMs(10);
   EXPECT_EQ(machine_.CallLog(),
-            (std::vector<std::string>{"process-priority 256", "thread-priority 15", "tsc", "sleep 500", "tsc",
+            (std::vector<std::string>{"process-priority 256", "thread-priority 15", "affinity 6", "tsc", "sleep 500", "tsc",
                                       "thread-priority 0", "process-priority 32"}));
   EXPECT_EQ(machine_.ProcessPriorityClass(), PriorityClass::Normal);
   machine_.ClearLogs();

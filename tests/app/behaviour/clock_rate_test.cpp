@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,20 +14,23 @@ namespace {
 
 platform::SimulatedMachine MachineAt(double mhz) { return platform::SimulatedMachine(test::DumpOf({{}}), mhz); }
 
-TEST(MeasureClockRate, RaisesPrioritiesSettlesMeasuresAndRestoresThreadFirst) {
-  platform::SimulatedMachine machine = MachineAt(2400.0);
+TEST(MeasureClockRate, RaisesPrioritiesPinsSettlesMeasuresAndRestoresAffinityThenThreadFirst) {
+  platform::SimulatedMachine machine(test::DumpOf({{}, {}, {}}), 2400.0);
   machine.SetProcessPriorityClass(platform::PriorityClass::High);
   machine.SetCurrentThreadPriority(platform::ThreadPriority::Highest);
+  machine.SetAffinityMask(0b110);
   machine.ClearLogs();
 
   MeasureClockRate(machine);
 
-  const std::vector<std::string> expected = {"process-priority 256", "thread-priority 15", "sleep 10", "tsc",
-                                             "sleep 500",            "tsc",                "thread-priority 2",
+  const std::vector<std::string> expected = {"process-priority 256", "thread-priority 15", "affinity 2",
+                                             "sleep 10",             "tsc",                "sleep 500",
+                                             "tsc",                  "affinity 6",         "thread-priority 2",
                                              "process-priority 128"};
   EXPECT_EQ(machine.CallLog(), expected);
   EXPECT_EQ(machine.ProcessPriorityClass(), platform::PriorityClass::High);
   EXPECT_EQ(machine.CurrentThreadPriority(), platform::ThreadPriority::Highest);
+  EXPECT_EQ(machine.AffinityMask(), 0b110U);
 }
 
 TEST(MeasureClockRate, DividesTheTicksOfFiveHundredMillisecondsByHalfAMillion) {
@@ -46,6 +50,37 @@ TEST(MeasureClockRate, DividesTheTicksOfFiveHundredMillisecondsByHalfAMillion) {
     platform::SimulatedMachine machine = MachineAt(c.tsc_mhz);
     machine.AdvanceMs(123'456);  // the counter does not start at 0
     EXPECT_NEAR(MeasureClockRate(machine), c.expected, 1e-5) << c.tsc_mhz << " MHz";
+  }
+}
+
+// The counter sits 10^7 cycles below 2^64 at the first reading and passes its
+// top during the measurement: it still went forward.
+TEST(MeasureClockRate, ACounterPassingItsTopStillCountsForward) {
+  platform::SimulatedMachine machine = MachineAt(2400.0);
+  const std::int64_t cycles_of_the_settling = 2400 * 10'000;
+  machine.JumpTimeStampCounterAt(0, -(cycles_of_the_settling + 10'000'000));
+  EXPECT_NEAR(MeasureClockRate(machine), 2400.0, 1e-5);
+}
+
+// A counter that went backwards or stood still between the two readings is a
+// failed measurement, never a rate of about 3.7 x 10^13 MHz.
+TEST(MeasureClockRate, ACounterThatDidNotMoveForwardIsAFailedMeasurement) {
+  struct Case {
+    const char* what;
+    double tsc_mhz;
+    std::int64_t jump;
+  };
+  const Case cases[] = {
+      {"jumps back by a second's worth", 2400.0, -2'400'000'000},
+      {"jumps back by exactly the ticks counted", 2400.0, -1'200'000'000},
+      {"stands still", 0.0, 0},
+  };
+  for (const Case& c : cases) {
+    platform::SimulatedMachine machine(test::DumpOf({{}, {}}), c.tsc_mhz);
+    machine.AdvanceMs(1000);
+    machine.JumpTimeStampCounterAt(1'200'000'000, c.jump);  // between the readings, 10 and 510 ms from now
+    EXPECT_EQ(MeasureClockRate(machine), 0.0) << c.what;
+    EXPECT_EQ(machine.AffinityMask(), 0b11U) << c.what << ": the affinity is restored all the same";
   }
 }
 
