@@ -1,6 +1,6 @@
 #pragma once
 // What the About window does, without its widgets: it installs the hand
-// cursor, shows it over the group box, the site link and the donation
+// cursor, shows it over the group box's surface, the site link and the donation
 // picture, and opens the four links.
 
 #include "app/behaviour/screen_cursor.h"
@@ -21,9 +21,10 @@ class AboutBehaviour {
 
   // Registers the HANDCURSOR resource as cursor 12 for the rest of the run.
   void FormCreate();
-  // Movement over the window's free surface.
+  // Movement over the window's free surface, or over the plain texts in the
+  // group box.
   void FormMouseMove();
-  // Any movement over the group box, link text or not.
+  // Movement over the group box's own surface or its link text.
   void grpHelloMouseMove();
   // Bound to the donation picture and the site link.
   void imgPayPalMouseEnter();

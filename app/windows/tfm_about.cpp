@@ -39,10 +39,14 @@ TfmAbout::TfmAbout(TfmMain& owner) : QDialog(&owner), behaviour_(*this, owner, o
   grpHello->installEventFilter(this);
   auto* lblBrimset = style::MakeLabel<HotLabel>(grpHello, "lblBrimset", Latin1(SiteBaseUrl()), QRect(10, 10, 217, 18),
                                                 {.bold = true, .colour = style::kBlue});
-  style::MakeLabel(grpHello, "lblChristmas", QStringLiteral("\u00A9 2004-2009 Quenwick Software"),
-                   QRect(10, 32, 217, 18));
-  style::MakeLabel(grpHello, "lblVersion", QStringLiteral("version %1 (May 21st 2009)").arg(Latin1(kVersionText)),
-                   QRect(10, 54, 217, 18));
+  QLabel* texts[] = {
+      style::MakeLabel(grpHello, "lblChristmas", QStringLiteral("\u00A9 2004-2009 Quenwick Software"),
+                       QRect(10, 32, 217, 18)),
+      style::MakeLabel(grpHello, "lblVersion", QStringLiteral("version %1 (May 21st 2009)").arg(Latin1(kVersionText)),
+                       QRect(10, 54, 217, 18))};
+  // Without tracking, Qt drops the plain texts' movement and a hand set over
+  // the box's surface would stay on over them; with it, the box hears of it.
+  for (QLabel* text : texts) text->setMouseTracking(true);
 
   style::MakeLabel(this, "Label1", QStringLiteral("No cost to you: "), QRect(12, 126, 315, 16),
                    {.colour = style::kRed});
@@ -73,9 +77,15 @@ TfmAbout::TfmAbout(TfmMain& owner) : QDialog(&owner), behaviour_(*this, owner, o
 
 void TfmAbout::CloseWindow() { close(); }
 
-// Movement anywhere over the group box, its texts included, shows the hand.
+// Movement over the group box's own surface shows the hand (the link shows
+// it on entering); the plain texts inside it are not the box, and movement
+// over them, passed up to the box by Qt, is movement off it.
 bool TfmAbout::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grpHello && event->type() == QEvent::MouseMove) grpHelloMouseMove();
+  if (watched == grpHello && event->type() == QEvent::MouseMove) {
+    const QWidget* under = grpHello->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (under == nullptr) grpHelloMouseMove();
+    else behaviour_.FormMouseMove();
+  }
   return QDialog::eventFilter(watched, event);
 }
 

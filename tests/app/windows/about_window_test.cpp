@@ -97,6 +97,12 @@ class AboutWindowTest : public QObject {
     ExpectScreenCursor(app::kHandCursor);
     MoveOn(*about, QPoint(4, 290));  // the free surface
     ExpectScreenCursor(app::kDefaultCursor);
+    // The plain texts inside the box are not the box: the hand goes there.
+    for (const char* text : {"lblChristmas", "lblVersion"}) {
+      MoveOn(*group, QPoint(group->width() - 4, group->height() - 4));
+      MoveOn(*Find<QWidget>(*about, text), QPoint(3, 3));
+      ExpectScreenCursor(app::kDefaultCursor);
+    }
     for (const char* link : {"lblBrimset", "imgPayPal"}) {
       auto* target = Find<QWidget>(*about, link);
       const QPointF inside(3, 3);
