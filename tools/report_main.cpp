@@ -34,6 +34,13 @@ class ReplayedMachine {
   platform::SimulatedMachine machine_;
 };
 
+// One line on standard error: a dump's empty sections are skipped, not hidden.
+void NoteEmptySections(const std::string& file, std::size_t count, std::ostream& err) {
+  err << "korvex-report: " << file << ": skipped " << count
+      << (count == 1 ? " section header with no register lines under it\n"
+                     : " section headers with no register lines under them\n");
+}
+
 std::string CountText(std::uint32_t count) {
   if (count == 1) return "there is 1 processor (0)";
   return "there are " + std::to_string(count) + " processors (0 to " + std::to_string(count - 1) + ")";
@@ -78,6 +85,7 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       err << "korvex-report: " << error.what() << "\n";
       return kExitDumpUnreadable;
     }
+    if (dump->empty_sections != 0) NoteEmptySections(*options.dump_file, dump->empty_sections, err);
     ReplayedMachine machine(std::move(*dump), options.mhz);
     exit_code = Report(options, out, err);
   } else {

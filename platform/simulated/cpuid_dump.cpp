@@ -338,16 +338,15 @@ class DumpBuilder {
  public:
   explicit DumpBuilder(const std::string& name) : name_(name) {}
 
-  void StartSection(std::size_t header_line) {
+  void StartSection() {
     FinishSection();
     in_section_ = true;
-    section_line_ = header_line;
   }
 
   // The first line of a leaf is its sub-leaf 0, unless the format names the
   // sub-leaf: then sub-leaf 0 wins wherever it stands.
   void AddRegisters(const RegisterLine& line) {
-    if (!in_section_) StartSection(0);
+    if (!in_section_) StartSection();
     ++section_register_lines_;
     auto& leaves = current_.leaves;
     const auto [where, inserted] = leaves.try_emplace(line.leaf, line.registers);
@@ -362,9 +361,6 @@ class DumpBuilder {
   CpuidDump Finish() {
     FinishSection();
     if (dump_.processors.empty()) throw CpuidDumpError(name_, 0, "no CPUID register lines found");
-    if (first_empty_section_ != 0) {
-      throw CpuidDumpError(name_, first_empty_section_, "this section header is followed by no register lines");
-    }
     return std::move(dump_);
   }
 
@@ -372,7 +368,7 @@ class DumpBuilder {
   void FinishSection() {
     if (!in_section_) return;
     if (section_register_lines_ == 0) {
-      if (first_empty_section_ == 0) first_empty_section_ = section_line_;
+      ++dump_.empty_sections;
     } else {
       dump_.processors.push_back(std::move(current_));
     }
@@ -387,9 +383,7 @@ class DumpBuilder {
   RecordedProcessor current_;
   std::set<std::uint32_t> not_subleaf_zero_;
   bool in_section_ = false;
-  std::size_t section_line_ = 0;
   std::size_t section_register_lines_ = 0;
-  std::size_t first_empty_section_ = 0;
 };
 
 }  // namespace
@@ -405,7 +399,7 @@ CpuidDump ParseCpuidDump(std::string_view text, const std::string& name) {
     ++line_number;
     const LineMeaning meaning = Classify(line);
     if (std::holds_alternative<SectionHeader>(meaning)) {
-      builder.StartSection(line_number);
+      builder.StartSection();
     } else if (const auto* registers = std::get_if<RegisterLine>(&meaning)) {
       builder.AddRegisters(*registers);
     } else if (const auto* problem = std::get_if<Problem>(&meaning)) {

@@ -22,6 +22,9 @@ struct RecordedProcessor {
 
 struct CpuidDump {
   std::vector<RecordedProcessor> processors;  // in the order their sections appear
+  // Section headers with no register line under them (a processor the
+  // recording tool could not read): no processor, skipped and counted here.
+  std::size_t empty_sections = 0;
 };
 
 // A dump that cannot be read. what() reads "FILE:LINE: what is wrong" (no
@@ -38,7 +41,8 @@ class CpuidDumpError : public std::runtime_error {
 };
 
 // Reads a dump from text; `name` is the file name used in errors. Throws
-// CpuidDumpError and returns nothing on any fault: a dump loads whole or not at all.
+// CpuidDumpError and returns nothing on any fault: a dump loads whole or not
+// at all. A dump with no register line at all is a fault.
 CpuidDump ParseCpuidDump(std::string_view text, const std::string& name);
 // Reads a dump file; an unreadable file is a CpuidDumpError too.
 CpuidDump LoadCpuidDump(const std::string& path);

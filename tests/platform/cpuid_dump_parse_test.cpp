@@ -39,6 +39,7 @@ struct ReadCase {
   const char* name;
   std::string text;
   std::vector<Leaves> processors;
+  std::size_t empty_sections = 0;
 };
 
 const ReadCase kReadCases[] = {
@@ -113,6 +114,15 @@ const ReadCase kReadCases[] = {
      "CPU 1:\n"
      "   0x00000001 0x00: eax=0x000906a4 ebx=0x01400800 ecx=0x7ffafbbf edx=0xbfebfbff\n",
      {{{0, kVendor}, {4, kCacheSub0}, {0xB, kCacheSub1}}, {{1, kSecondSignature}}}},
+    {"a header with no register lines under it is no processor",
+     "------[ Logical CPU #0 ]------\n------[ Logical CPU #1 ]------\n" + kVendorLine +
+         "------[ Logical CPU #2 ]------\n\n------[ Logical CPU #3 ]------\n" + kSignatureLine,
+     {{{0, kVendor}}, {{1, kSignature}}},
+     2},
+    {"a header at the end",
+     "CPU 0:\n   0x00000000 0x00: eax=0x0000000d ebx=0x756e6547 ecx=0x6c65746e edx=0x49656e69\nCPU 1:\n",
+     {{{0, kVendor}}},
+     1},
     {"cpuid -r line without a sub-leaf",
      "0x80000000: eax=0x80000008 ebx=0x00000000 ecx=0x00000000 edx=0x00000000\n",
      {{{0x80000000, kExtended}}}},
@@ -122,7 +132,9 @@ TEST(CpuidDumpParse, ReadsEveryFormat) {
   for (const auto& c : kReadCases) {
     SCOPED_TRACE(c.name);
     try {
-      EXPECT_EQ(LeavesOf(ParseCpuidDump(c.text, "dump.txt")), c.processors);
+      const CpuidDump dump = ParseCpuidDump(c.text, "dump.txt");
+      EXPECT_EQ(LeavesOf(dump), c.processors);
+      EXPECT_EQ(dump.empty_sections, c.empty_sections);
     } catch (const CpuidDumpError& error) {
       ADD_FAILURE() << "unexpected error: " << error.what();
     }
@@ -175,10 +187,6 @@ const FaultCase kFaultCases[] = {
      "expected four registers EAX EBX ECX EDX, found 3"},
     {"cpuid -r bad digit", "   0x00000000 0x00: eax=0xG ebx=0x0 ecx=0x0 edx=0x0\n", 1,
      R"(bad hexadecimal number "0xG" for EAX (up to 8 hex digits expected))"},
-    {"section without register lines", "------[ Logical CPU #0 ]------\n------[ Logical CPU #1 ]------\n" + kVendorLine,
-     1, "this section header is followed by no register lines"},
-    {"header at the end", "CPU 0:\n   0x00000000 0x00: eax=0x0 ebx=0x0 ecx=0x0 edx=0x0\nCPU 1:\n", 3,
-     "this section header is followed by no register lines"},
     {"a fault after good processors",
      "CPU#000 AffMask: 0x1\n" + kVendorLine + "CPU#001 AffMask: 0x2\nCPUID 00000000: 1-2-3\n", 4,
      "expected four registers EAX EBX ECX EDX, found 3"},

@@ -53,6 +53,8 @@ std::vector<std::string> AllDumpFiles() {
 
 std::string DumpPath(const std::string& relative) { return DumpsFolder() + "/" + relative; }
 
+std::string FixturePath(const std::string& relative) { return std::string(KORVEX_TEST_FIXTURES) + "/" + relative; }
+
 platform::CpuidRegisters VendorLeaf(const std::string& vendor, std::uint32_t highest_leaf) {
   const std::string padded = (vendor + std::string(12, '\0')).substr(0, 12);
   return {highest_leaf, Chars(padded, 0), Chars(padded, 8), Chars(padded, 4)};

@@ -18,6 +18,8 @@ bool DumpsPresent();
 std::vector<std::string> AllDumpFiles();
 // One dump by its path under the folder, e.g. "intel/intel-pentium-iii-katmai.txt".
 std::string DumpPath(const std::string& relative);
+// One of the project's own test files by its path under tests/fixtures.
+std::string FixturePath(const std::string& relative);
 
 using Leaves = std::map<std::uint32_t, platform::CpuidRegisters>;
 

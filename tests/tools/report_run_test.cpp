@@ -209,6 +209,24 @@ TEST(ReportRun, AnUnreadableDumpExitsWithOneAndOneLine) {
   }
 }
 
+// A processor header with no register lines is no processor: the report
+// goes on with the others and says once, naming the file, what it skipped.
+TEST(ReportRun, EmptySectionsAreSkippedAndCountedInOneLine) {
+  const std::string fixture = korvex::test::FixturePath("dumps/empty-sections.txt");
+  for (const char* form : {"--json", "--record"}) {
+    const auto run = RunInProcess({form, "--no-speed", "--cpuid-dump", fixture});
+    EXPECT_EQ(run.exit_code, 0) << form;
+    EXPECT_EQ(run.err, "korvex-report: " + fixture + ": skipped 1 section header with no register lines under it\n")
+        << form;
+  }
+  const Document report = JsonOf(RunInProcess({"--json", "--no-speed", "--cpuid-dump", fixture}));
+  EXPECT_EQ(report["processors"].size(), 2U);
+
+  const TempFile two_empty("CPU 0:\nCPU 1:\n" + DumpText({kK6}) + "CPU 3:\n");
+  EXPECT_EQ(RunInProcess({"--no-speed", "--cpuid-dump", two_empty.path()}).err,
+            "korvex-report: " + two_empty.path() + ": skipped 3 section headers with no register lines under them\n");
+}
+
 TEST(ReportRun, TheMachineChosenBeforeIsChosenAgainAfterAReplay) {
   const TempFile dump(DumpText({kK6}));
   EXPECT_EQ(RunInProcess({"--no-speed", "--cpuid-dump", dump.path()}).exit_code, 0);
