@@ -1,14 +1,32 @@
 #include "tools/command_line.h"
 
 #include <CLI/CLI.hpp>
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace korvex::report {
 namespace {
 
-constexpr double kLowestMhz = 1.0;
-constexpr double kHighestMhz = 100000.0;
+constexpr std::uint32_t kLowestMhz = 1;
+constexpr std::uint32_t kHighestMhz = 100000;
+
+// Decimal digits only: CLI11 alone reads "" as 0 and cuts "1.5" to 1.
+bool IsWholeNumber(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+CLI::Validator WholeNumber(std::string message, std::uint32_t lowest, std::uint32_t highest) {
+  return CLI::Validator(
+      [message, lowest, highest](const std::string& text) -> std::string {
+        std::uint32_t value = 0;
+        if (!IsWholeNumber(text) || !CLI::detail::lexical_cast(text, value) || value < lowest || value > highest) {
+          return message;
+        }
+        return {};
+      },
+      "");
+}
 
 // Options listed with their value's name only; which options go together is
 // said in their descriptions.
@@ -33,23 +51,16 @@ std::unique_ptr<CLI::App> MakeParser(Options& options) {
   auto* processor = app->add_option_function<std::uint32_t>(
                            "--processor", [&options](const std::uint32_t& n) { options.processor = n; },
                            "Only processor N (counting from 0)")
-                        ->type_name("N");
+                        ->type_name("N")
+                        ->check(WholeNumber("N must be a whole number", 0, UINT32_MAX));
   auto* dump = app->add_option_function<std::string>(
                       "--cpuid-dump", [&options](const std::string& file) { options.dump_file = file; },
                       "Replay a recorded CPUID dump instead of this machine")
                    ->type_name("FILE");
   app->add_option("--mhz", options.mhz,
-                  "With --cpuid-dump: the replayed time-stamp counter's rate,\n1 to 100000 (default 1000)")
+                  "With --cpuid-dump: the replayed time-stamp counter's rate,\na whole number from 1 to 100000 (default 1000)")
       ->type_name("MHZ")
-      ->check(CLI::Validator(
-          [](const std::string& text) -> std::string {
-            double mhz = 0;
-            if (!CLI::detail::lexical_cast(text, mhz) || !std::isfinite(mhz) || mhz < kLowestMhz || mhz > kHighestMhz) {
-              return "MHZ must be a number from 1 to 100000";
-            }
-            return {};
-          },
-          ""))
+      ->check(WholeNumber("MHZ must be a whole number from 1 to 100000", kLowestMhz, kHighestMhz))
       ->needs(dump);
   app->add_flag_callback(
       "--no-speed", [&options] { options.measure_speed = false; }, "Skip the clock measurement (200 ms per processor)");

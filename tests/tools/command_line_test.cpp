@@ -26,13 +26,13 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(defaults.options->mhz, 1000.0);
 
   const CommandLine all =
-      ParseCommandLine({"--json", "--processor", "3", "--cpuid-dump", "k6.txt", "--mhz", "233.5", "--no-speed"});
+      ParseCommandLine({"--json", "--processor", "3", "--cpuid-dump", "k6.txt", "--mhz", "233", "--no-speed"});
   ASSERT_TRUE(all.options);
   EXPECT_TRUE(all.options->json);
   EXPECT_FALSE(all.options->measure_speed);
   EXPECT_EQ(all.options->processor, 3U);
   EXPECT_EQ(all.options->dump_file, "k6.txt");
-  EXPECT_EQ(all.options->mhz, 233.5);
+  EXPECT_EQ(all.options->mhz, 233.0);
 
   const CommandLine record = ParseCommandLine({"--record"});
   ASSERT_TRUE(record.options);
@@ -66,6 +66,9 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndTheUsageOnStandardError) {
       {{"--processor", "-1"}, "--processor"},
       {{"--processor", "4294967296"}, "--processor"},
       {{"--processor", "1", "--processor", "2"}, "--processor"},
+      {{"--processor", ""}, "N must be a whole number"},
+      {{"--processor", "+1"}, "N must be a whole number"},
+      {{"--processor", "1.0"}, "N must be a whole number"},
       {{"--mhz", "500"}, "--mhz requires --cpuid-dump"},
       {{"--cpuid-dump", "k6.txt", "--mhz", "0"}, "1 to 100000"},
       {{"--cpuid-dump", "k6.txt", "--mhz", "-233"}, "1 to 100000"},
@@ -73,6 +76,9 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndTheUsageOnStandardError) {
       {{"--cpuid-dump", "k6.txt", "--mhz", "nan"}, "1 to 100000"},
       {{"--cpuid-dump", "k6.txt", "--mhz", "inf"}, "1 to 100000"},
       {{"--cpuid-dump", "k6.txt", "--mhz", "fast"}, "1 to 100000"},
+      {{"--cpuid-dump", "k6.txt", "--mhz", "1.5"}, "whole number from 1 to 100000"},
+      {{"--cpuid-dump", "k6.txt", "--mhz", ""}, "whole number from 1 to 100000"},
+      {{"--cpuid-dump", "k6.txt", "--mhz", "1e3"}, "whole number from 1 to 100000"},
       {{"--cpuid-dump"}, "--cpuid-dump"},
       {{"--record", "--json"}, "--record"},
       {{"--record", "--processor", "0"}, "--record"},
