@@ -67,13 +67,27 @@ int Report(const Options& options, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
+// Output that did not reach its file (a full disk, a closed stream) fails the
+// run in one line, whatever was written: a report, the help or the version.
+int Written(std::ostream& out, std::ostream& err, int exit_code) {
+  out.flush();
+  if (!out) {
+    err << "korvex-report: the report could not be written\n";
+    return kExitDumpUnreadable;
+  }
+  return exit_code;
+}
+
 }  // namespace
 
 int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const CommandLine command_line = ParseCommandLine(args);
   out << command_line.out_text;
   err << command_line.err_text;
-  if (!command_line.options) return command_line.exit_code;
+  if (!command_line.options) {
+    // A usage error writes nothing here; its code stands.
+    return command_line.out_text.empty() ? command_line.exit_code : Written(out, err, command_line.exit_code);
+  }
   const Options& options = *command_line.options;
 
   int exit_code = kExitOk;
@@ -91,12 +105,7 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   } else {
     exit_code = Report(options, out, err);
   }
-  out.flush();
-  if (!out) {
-    err << "korvex-report: the report could not be written\n";
-    return kExitDumpUnreadable;
-  }
-  return exit_code;
+  return Written(out, err, exit_code);
 }
 
 }  // namespace korvex::report

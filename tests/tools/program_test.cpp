@@ -82,13 +82,21 @@ TEST(Program, ReportsThisMachineAsJson) {
   EXPECT_EQ(report["processors"].size(), report["processor_count"]["count"].get<std::size_t>());
 }
 
-TEST(Program, AReportThatCannotBeWrittenExitsWithOne) {
-  if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  const TempFile err("");
-  const std::string command = "'" KORVEX_REPORT_PROGRAM "' --no-speed >/dev/full 2>'" + err.path() + "'";
-  const int status = std::system(command.c_str());
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-  EXPECT_EQ(Contents(err.path()), "korvex-report: the report could not be written\n");
+// A full disk or a closed standard output: the report, the help and the
+// version all fail in one line.
+TEST(Program, OutputThatCannotBeWrittenExitsWithOne) {
+  const bool have_full = static_cast<bool>(std::ifstream("/dev/full"));
+  for (const char* output : {">/dev/full", ">&-"}) {
+    if (std::string(output) == ">/dev/full" && !have_full) continue;
+    for (const char* option : {"--no-speed", "--help", "--version"}) {
+      const TempFile err("");
+      const std::string command =
+          "'" KORVEX_REPORT_PROGRAM "' " + std::string(option) + " " + output + " 2>'" + err.path() + "'";
+      const int status = std::system(command.c_str());
+      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << option << " " << output;
+      EXPECT_EQ(Contents(err.path()), "korvex-report: the report could not be written\n") << option << " " << output;
+    }
+  }
 }
 
 }  // namespace
