@@ -4,6 +4,7 @@
 
 #include "cpu/cache/cache_detect.h"
 #include "cpu/features/cpu_feature.h"
+#include "cpu/core/core_clock.h"
 #include "cpu/core/cpuid.h"
 #include "cpu/core/levels.h"
 #include "cpu/core/library.h"

@@ -57,6 +57,11 @@ class Machine {
   // Gives up the rest of the time slice, so a new affinity takes hold.
   virtual void YieldTimeSlice() = 0;
 
+  // Whether code the caller runs executes on the processors this machine
+  // describes, so that timing it measures them. A real machine does; a
+  // recorded one, whose processors exist only as CPUID answers, does not.
+  virtual bool CanTimeCode() = 0;
+
   virtual std::uint64_t TimeStampCounter() = 0;
   virtual std::int64_t PerformanceCounter() = 0;
   virtual std::int64_t PerformanceFrequency() = 0;

@@ -58,12 +58,14 @@ std::unique_ptr<CLI::App> MakeParser(Options& options) {
                       "Replay a recorded CPUID dump instead of this machine")
                    ->type_name("FILE");
   app->add_option("--mhz", options.mhz,
-                  "With --cpuid-dump: the replayed time-stamp counter's rate,\na whole number from 1 to 100000 (default 1000)")
+                  "With --cpuid-dump: the replayed time-stamp counter's rate,\na whole number from 1 to 100000 (default 1000); "
+                  "a replay has no core clock")
       ->type_name("MHZ")
       ->check(WholeNumber("MHZ must be a whole number from 1 to 100000", kLowestMhz, kHighestMhz))
       ->needs(dump);
   app->add_flag_callback(
-      "--no-speed", [&options] { options.measure_speed = false; }, "Skip the clock measurement (200 ms per processor)");
+      "--no-speed", [&options] { options.measure_speed = false; },
+      "Skip the clock measurements (about 450 ms per processor)");
   app->add_flag("--record", options.record,
                 "Print this machine's CPUID as a dump that --cpuid-dump reads back\n(not with --json or --processor)")
       ->excludes(json)

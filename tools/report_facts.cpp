@@ -1,6 +1,7 @@
 #include "tools/report_facts.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "cpu/diVir40.h"
@@ -56,6 +57,25 @@ json CacheFacts(const divir::Ref<divir::ICacheDetect>& cache) {
           {"associativity_code", associativity->Code()->Value()}};
 }
 
+// The time-stamp rate and the core clock, measured unless skipped, and
+// whether the counter runs at a fixed rate (asked in any case: it costs one leaf).
+json SpeedFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInformation>& processor, bool measure_speed) {
+  json speed = json::object();
+  std::optional<double> core_clock;
+  if (measure_speed) {
+    const auto measured = processor->Speed();
+    const auto nominal = measured->Nominal();
+    speed = {{"measured", measured->Measured()->Value()},
+             {"nominal", nominal->Value()},
+             {"nominal_text", Text(nominal->AsSpeed())},
+             {"model_rating", Text(measured->ModelRating())}};
+    core_clock = divir::MeasureCoreClock(index);
+  }
+  speed["core_clock"] = core_clock ? json(*core_clock) : json(nullptr);
+  speed["invariant_tsc"] = divir::InvariantTimeStampCounter(index);
+  return speed;
+}
+
 json ProcessorFacts(std::uint8_t index, bool measure_speed) {
   const auto processor = divir::GlobalCpu().Processors(index);
 
@@ -103,14 +123,7 @@ json ProcessorFacts(std::uint8_t index, bool measure_speed) {
       {"usage", processor->Usage()->Current()->Value()},
       {"errata", {{"fdiv_flaw", errata->FdivFlaw()->Value()}, {"flawed_stepping", errata->FlawedStepping()->Value()}}},
   };
-  if (measure_speed) {
-    const auto speed = processor->Speed();
-    const auto nominal = speed->Nominal();
-    facts["speed"] = {{"measured", speed->Measured()->Value()},
-                      {"nominal", nominal->Value()},
-                      {"nominal_text", Text(nominal->AsSpeed())},
-                      {"model_rating", Text(speed->ModelRating())}};
-  }
+  facts["speed"] = SpeedFacts(index, processor, measure_speed);
   return facts;
 }
 

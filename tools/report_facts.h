@@ -14,7 +14,7 @@ using Document = nlohmann::ordered_json;
 
 struct FactsRequest {
   bool from_dump = false;                 // "source": "dump" rather than "machine"
-  bool measure_speed = true;              // each processor's Speed measures for about 200 ms
+  bool measure_speed = true;              // each processor's clocks: Speed (200 ms) and the core clock (250 ms)
   std::optional<std::uint8_t> processor;  // only this one; every processor when empty
 };
 

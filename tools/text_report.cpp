@@ -79,7 +79,32 @@ void FeatureLines(Writer& out, std::string_view label, const Document& set) {
   for (std::size_t i = 1; i < lines.size(); ++i) out.Line("", lines[i]);
 }
 
-void ProcessorSection(Writer& out, const Document& processor) {
+// Which figure is the counter's rate and which the clock the core runs at.
+void SpeedLines(Writer& out, const Document& speed, bool from_dump) {
+  if (speed.contains("measured")) {
+    out.Line("Time-stamp rate", std::to_string(speed["measured"].get<std::uint32_t>()) + " MHz measured, nominal " +
+                                    Shown(speed["nominal_text"]));
+  }
+  out.Line("Time-stamp counter", speed["invariant_tsc"].get<bool>()
+                                     ? "invariant: counts at a fixed rate, whatever the core's clock"
+                                     : "not invariant: counts with the core's clock");
+  const auto& core_clock = speed["core_clock"];
+  std::string core_text;
+  if (core_clock.is_number()) {
+    char mhz[32];
+    std::snprintf(mhz, sizeof mhz, "%.1f", core_clock.get<double>());
+    core_text = std::string(mhz) + " MHz under load: the clock the core runs at";
+  } else {
+    core_text = from_dump ? "none: a replayed processor runs no code" : "not measured";
+  }
+  out.Line("Core clock", core_text);
+  if (speed.contains("model_rating")) {
+    const std::string rating = Shown(speed["model_rating"]);
+    out.Line("Model rating", rating.empty() ? "none" : rating);
+  }
+}
+
+void ProcessorSection(Writer& out, const Document& processor, bool from_dump) {
   out.Heading("Processor " + std::to_string(processor["index"].get<unsigned>()));
   out.Indent(2);
 
@@ -107,13 +132,7 @@ void ProcessorSection(Writer& out, const Document& processor) {
   out.Line("CPUID leaves", LeafRange("standard", cpuid["standard"]) + ", " + LeafRange("extended", cpuid["extended"]) +
                                ", " + LeafRange("Transmeta", cpuid["transmeta"]));
 
-  if (processor.contains("speed")) {
-    const auto& speed = processor["speed"];
-    out.Line("Clock", std::to_string(speed["measured"].get<std::uint32_t>()) + " MHz measured, nominal " +
-                          Shown(speed["nominal_text"]));
-    const std::string rating = Shown(speed["model_rating"]);
-    out.Line("Model rating", rating.empty() ? "none" : rating);
-  }
+  SpeedLines(out, processor["speed"], from_dump);
 
   const auto& serial = processor["serial"];
   out.Line("Serial number",
@@ -148,13 +167,14 @@ void ProcessorSection(Writer& out, const Document& processor) {
 std::string RenderText(const Document& report) {
   Writer out;
   const auto& count = report["processor_count"];
-  out.Line("Source", report["source"].get<std::string>() == "dump" ? "recorded dump" : "this machine");
+  const bool from_dump = report["source"].get<std::string>() == "dump";
+  out.Line("Source", from_dump ? "recorded dump" : "this machine");
   out.Line("Processors", std::to_string(count["count"].get<std::uint32_t>()));
   out.Line("Logical processors", std::to_string(count["logical_count"].get<std::uint32_t>()));
   out.Line("Multi-processor", YesNo(count["multi_processor"]));
   for (const auto& processor : report["processors"]) {
     out.Blank();
-    ProcessorSection(out, processor);
+    ProcessorSection(out, processor, from_dump);
   }
   return out.Take();
 }

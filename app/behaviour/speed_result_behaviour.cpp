@@ -49,6 +49,9 @@ std::string_view VerdictText(int verdict) {
 void SpeedResultBehaviour::FormCreate() {
   flash_phase_ = true;
   facts_ = GatherFacts();
+  if (const std::optional<double> mhz = core_clock_()) {
+    view_.ShowCoreClockText(CoreClockText(*mhz, divir::CurrentNumberLocale().decimal_separator));
+  }
 }
 
 void SpeedResultBehaviour::btnSubmitScoreClick() { opener_.OpenUrl(ScoreUrl(SiteBaseUrl(), facts_, measured_speed_)); }

@@ -1,11 +1,14 @@
 #pragma once
 // What the result window does, without its widgets: the speed text and its
-// verdict, the flashing of the speed line, the turning banners, the cursor
+// verdict, the core clock under it where the counter runs at a fixed rate,
+// the flashing of the speed line, the turning banners, the cursor
 // over the banners and the bandwidth link.
 
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "app/behaviour/core_clock_line.h"
 #include "app/behaviour/score_submission.h"
 #include "app/behaviour/screen_cursor.h"
 #include "app/behaviour/url_opener.h"
@@ -21,6 +24,8 @@ class SpeedResultView {
   virtual ~SpeedResultView() = default;
   virtual void ShowSpeedText(const std::string& text) = 0;
   virtual void ShowVerdictText(std::string_view text) = 0;
+  // Adds the line under the speed; without this call the window has none.
+  virtual void ShowCoreClockText(const std::string& text) = 0;
   virtual void SetLabelColour(FlashLabel label, FlashColour colour) = 0;
   virtual void SetBannerVisible(Banner banner, bool visible) = 0;
   virtual void CloseWindow() = 0;
@@ -38,9 +43,11 @@ std::string_view VerdictText(int verdict);
 
 class SpeedResultBehaviour {
  public:
-  SpeedResultBehaviour(SpeedResultView& view, UrlOpener& opener, CursorTable& cursors)
-      : view_(view), opener_(opener), cursors_(cursors) {}
+  SpeedResultBehaviour(SpeedResultView& view, UrlOpener& opener, CursorTable& cursors,
+                       CoreClockSource core_clock = CoreClockOfInvariantProcessor)
+      : view_(view), opener_(opener), cursors_(cursors), core_clock_(std::move(core_clock)) {}
 
+  // Gathers the score facts, then measures the core clock for its line.
   void FormCreate();
   // Stores the rate, shows it with the user's decimal separator and picks the verdict.
   void SetSpeed(double mhz);
@@ -69,6 +76,7 @@ class SpeedResultBehaviour {
   SpeedResultView& view_;
   UrlOpener& opener_;
   CursorTable& cursors_;
+  CoreClockSource core_clock_;
   double measured_speed_ = 0.0;
   ScoreFacts facts_;
   bool flash_phase_ = false;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 #include "app/windows/hot_label.h"
 #include "app/windows/tfm_main.h"
@@ -14,11 +15,21 @@ namespace {
 constexpr QSize kClientSize(508, 386);
 constexpr int kSpeedFontPixels = 19;
 constexpr int kQuestionFontPixels = 13;
+constexpr int kCoreClockFontPixels = 11;
+// The speed line and the question under it; with the core clock line the
+// speed moves up and the question down, within the same room.
+constexpr int kSpeedTop = 78;
+constexpr int kSpeedHeight = 30;
+constexpr int kQuestionTop = 112;
+constexpr int kSpeedTopWithCoreClock = 72;
+constexpr int kSpeedHeightWithCoreClock = 28;
+constexpr QRect kCoreClockLine(6, 100, 496, 15);
+constexpr int kQuestionTopWithCoreClock = 117;
 
 }  // namespace
 
-TfmSpeedResult::TfmSpeedResult(TfmMain& owner)
-    : QDialog(&owner), behaviour_(*this, owner, owner.Cursors()) {
+TfmSpeedResult::TfmSpeedResult(TfmMain& owner, CoreClockSource core_clock)
+    : QDialog(&owner), behaviour_(*this, owner, owner.Cursors(), std::move(core_clock)) {
   setObjectName(QStringLiteral("fmSpeedResult"));
   style::MakeFixedWindow(*this, kClientSize);
   setWindowTitle(QStringLiteral("Quenwick Soft Korvex Result"));
@@ -55,16 +66,22 @@ void TfmSpeedResult::BuildVerdict() {
 
 void TfmSpeedResult::BuildSpeedLine() {
   const style::LabelStyle big{.bold = true, .align = Qt::AlignCenter, .pixel_size = kSpeedFontPixels};
-  lblSpeed = style::MakeLabel(this, "lblSpeed", QString(), QRect(143, 78, 221, 30), big);
-  lblArrowLeft = style::MakeLabel(this, "lblArrowLeft", QStringLiteral("<<<<<"), QRect(33, 78, 104, 30),
+  lblSpeed = style::MakeLabel(this, "lblSpeed", QString(), QRect(143, kSpeedTop, 221, kSpeedHeight), big);
+  lblArrowLeft = style::MakeLabel(this, "lblArrowLeft", QStringLiteral("<<<<<"),
+                                  QRect(33, kSpeedTop, 104, kSpeedHeight),
                                   {.bold = true, .align = Qt::AlignRight | Qt::AlignVCenter,
                                    .pixel_size = kSpeedFontPixels});
-  lblArrowRight = style::MakeLabel(this, "lblArrowRight", QStringLiteral(">>>>>"), QRect(370, 78, 104, 30),
+  lblArrowRight = style::MakeLabel(this, "lblArrowRight", QStringLiteral(">>>>>"),
+                                   QRect(370, kSpeedTop, 104, kSpeedHeight),
                                    {.bold = true, .align = Qt::AlignLeft | Qt::AlignVCenter,
                                     .pixel_size = kSpeedFontPixels});
-  style::MakeLabel(this, "Label1", QStringLiteral("Have you got the hottest CPU speed on the block?"),
-                   QRect(6, 112, kClientSize.width() - 12, 20),
-                   {.bold = true, .align = Qt::AlignCenter, .colour = style::kRed, .pixel_size = kQuestionFontPixels});
+  lblCoreClock = style::MakeLabel(this, "lblCoreClock", QString(), kCoreClockLine,
+                                  {.align = Qt::AlignCenter, .pixel_size = kCoreClockFontPixels});
+  lblCoreClock->hide();
+  Label1 = style::MakeLabel(this, "Label1", QStringLiteral("Have you got the hottest CPU speed on the block?"),
+                            QRect(6, kQuestionTop, kClientSize.width() - 12, 20),
+                            {.bold = true, .align = Qt::AlignCenter, .colour = style::kRed,
+                             .pixel_size = kQuestionFontPixels});
   style::MakeSeparator(this, 6, 140, kClientSize.width() - 12);
 }
 
@@ -107,6 +124,15 @@ void TfmSpeedResult::ShowSpeedText(const std::string& text) { lblSpeed->setText(
 
 void TfmSpeedResult::ShowVerdictText(std::string_view text) {
   lblTip->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TfmSpeedResult::ShowCoreClockText(const std::string& text) {
+  for (QLabel* label : {lblArrowLeft, lblSpeed, lblArrowRight}) {
+    label->setGeometry(label->x(), kSpeedTopWithCoreClock, label->width(), kSpeedHeightWithCoreClock);
+  }
+  Label1->move(Label1->x(), kQuestionTopWithCoreClock);
+  lblCoreClock->setText(QString::fromStdString(text));
+  lblCoreClock->show();
 }
 
 void TfmSpeedResult::SetLabelColour(FlashLabel label, FlashColour colour) {

@@ -1,6 +1,7 @@
 #pragma once
-// The result window: the measured rate between flashing arrows, its verdict,
-// the score submission, the turning sponsor banners and Close. Its behaviour
+// The result window: the measured rate between flashing arrows, the core
+// clock under it where the counter runs at a fixed rate, its verdict, the
+// score submission, the turning sponsor banners and Close. Its behaviour
 // lives in SpeedResultBehaviour; this class builds the controls and forwards
 // their events.
 
@@ -20,8 +21,9 @@ class TfmMain;
 class TfmSpeedResult final : public QDialog, public SpeedResultView {
   Q_OBJECT
  public:
-  // Owned by the main window, through which it opens addresses.
-  explicit TfmSpeedResult(TfmMain& owner);
+  // Owned by the main window, through which it opens addresses. Creation
+  // measures the core clock for the line under the speed (about 250 ms).
+  explicit TfmSpeedResult(TfmMain& owner, CoreClockSource core_clock = CoreClockOfInvariantProcessor);
 
   void SetSpeed(double mhz) { behaviour_.SetSpeed(mhz); }
 
@@ -38,6 +40,7 @@ class TfmSpeedResult final : public QDialog, public SpeedResultView {
   // SpeedResultView
   void ShowSpeedText(const std::string& text) override;
   void ShowVerdictText(std::string_view text) override;
+  void ShowCoreClockText(const std::string& text) override;
   void SetLabelColour(FlashLabel label, FlashColour colour) override;
   void SetBannerVisible(Banner banner, bool visible) override;
   void CloseWindow() override;
@@ -57,6 +60,8 @@ class TfmSpeedResult final : public QDialog, public SpeedResultView {
   QLabel* lblArrowLeft = nullptr;
   QLabel* lblSpeed = nullptr;
   QLabel* lblArrowRight = nullptr;
+  QLabel* lblCoreClock = nullptr;
+  QLabel* Label1 = nullptr;
   QPushButton* btnSubmitScore = nullptr;
   HotLabel* lblSponsor = nullptr;
   HotLabel* imgAd1 = nullptr;

@@ -99,6 +99,7 @@ class LinuxMachine final : public Machine {
 
   void YieldTimeSlice() override { sched_yield(); }
 
+  bool CanTimeCode() override { return true; }
   std::uint64_t TimeStampCounter() override { return __rdtsc(); }
   std::int64_t PerformanceCounter() override { return NanosecondsOf(CLOCK_MONOTONIC_RAW); }
   std::int64_t PerformanceFrequency() override { return 1'000'000'000; }

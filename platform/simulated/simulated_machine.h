@@ -63,6 +63,8 @@ class SimulatedMachine final : public Machine {
   std::uint32_t AffinityMask() override;
   void SetAffinityMask(std::uint32_t mask) override;
   void YieldTimeSlice() override;
+  // Recorded processors run nothing: only their clocks are virtual.
+  bool CanTimeCode() override { return false; }
   std::uint64_t TimeStampCounter() override;
   std::int64_t PerformanceCounter() override;
   std::int64_t PerformanceFrequency() override;

@@ -42,7 +42,7 @@ const std::vector<std::string> kK6 = {
     "CPUID 00000001: 00000562-00000000-00000000-008001BF",
 };
 
-// The shape of a value: its type letter (n number, b boolean, s text), an
+// The shape of a value: its type letter (n number, b boolean, s text) or null, an
 // object's keys in order with their shapes, an array's first element.
 std::string Shape(const Document& value) {
   if (value.is_object()) {
@@ -54,6 +54,7 @@ std::string Shape(const Document& value) {
   if (value.is_number_unsigned()) return "n";
   if (value.is_boolean()) return "b";
   if (value.is_string()) return "s";
+  if (value.is_null()) return "null";
   return "?";
 }
 
@@ -82,7 +83,7 @@ TEST(ReportJson, KeysAndTypesAreExactlyTheDocumentedOnes) {
       "serial:{available:b,text:s,digits:s},"
       "usage:n,"
       "errata:{fdiv_flaw:b,flawed_stepping:b},"
-      "speed:{measured:n,nominal:n,nominal_text:s,model_rating:s}}";
+      "speed:{measured:n,nominal:n,nominal_text:s,model_rating:s,core_clock:null,invariant_tsc:b}}";
   EXPECT_EQ(Shape(report),
             "{korvex_report:n,source:s,processor_count:{count:n,logical_count:n,multi_processor:b},"
             "processors:[" +
@@ -152,7 +153,8 @@ TEST(ReportRun, ProcessorChoosesOneSectionWithTheSameFacts) {
 TEST(ReportRun, SpeedComesFromTheReplayedCounterUnlessSkipped) {
   const TempFile dump(DumpText({kKatmai}));
   const Document skipped = JsonOf(RunInProcess({"--json", "--no-speed", "--cpuid-dump", dump.path()}));
-  EXPECT_FALSE(skipped["processors"][0].contains("speed"));
+  // Skipped: nothing measured, but whether the counter is invariant is still known.
+  EXPECT_EQ(skipped["processors"][0]["speed"], Document::parse(R"({"core_clock": null, "invariant_tsc": false})"));
 
   const Document measured = JsonOf(RunInProcess({"--json", "--cpuid-dump", dump.path(), "--mhz", "1733"}));
   const auto& speed = measured["processors"][0]["speed"];
@@ -160,9 +162,51 @@ TEST(ReportRun, SpeedComesFromTheReplayedCounterUnlessSkipped) {
   EXPECT_EQ(speed["nominal"], 1733);
   EXPECT_EQ(speed["nominal_text"], "1.7 Ghz");
   EXPECT_EQ(speed["model_rating"], "");  // not an AMD processor
+  EXPECT_TRUE(speed["core_clock"].is_null()) << "--mhz sets the time-stamp rate only";
 
   const Document by_default = JsonOf(RunInProcess({"--json", "--cpuid-dump", dump.path()}));
   EXPECT_EQ(by_default["processors"][0]["speed"]["measured"], 1000);
+}
+
+TEST(ReportTexts, TheCounterRateAndTheCoreClockAreToldApart) {
+  std::vector<std::string> invariant = kAthlonXp;
+  invariant.back() = "CPUID 80000007: 00000000-00000000-00000000-00000100";
+  const struct {
+    std::vector<std::string> processor;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {invariant, {"--mhz", "2096"},
+       {"  Time-stamp rate:      2096 MHz measured, nominal 2.1 Ghz\n",
+        "  Time-stamp counter:   invariant: counts at a fixed rate, whatever the core's clock\n",
+        "  Core clock:           none: a replayed processor runs no code\n"}},
+      {kAthlonXp, {"--no-speed"},
+       {"  Time-stamp counter:   not invariant: counts with the core's clock\n",
+        "  Core clock:           none: a replayed processor runs no code\n"}},
+  };
+  for (const auto& c : cases) {
+    const TempFile dump(DumpText({c.processor}));
+    std::vector<std::string> args = {"--cpuid-dump", dump.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string text = RunInProcess(args).out;
+    for (const std::string& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
+    EXPECT_EQ(text.find("Time-stamp rate") != std::string::npos, c.args.front() != "--no-speed");
+  }
+}
+
+TEST(ReportRun, ThisMachineHasACoreClockUnlessSkipped) {
+  const Document measured = JsonOf(RunInProcess({"--json", "--processor", "0"}));
+  const auto& speed = measured["processors"][0]["speed"];
+  ASSERT_TRUE(speed["core_clock"].is_number()) << speed;
+  EXPECT_GT(speed["core_clock"].get<double>(), 0.0);
+  EXPECT_TRUE(speed["invariant_tsc"].is_boolean());
+  const std::string text = RunInProcess({"--processor", "0"}).out;
+  EXPECT_NE(text.find(" MHz under load: the clock the core runs at\n"), std::string::npos) << text;
+
+  const Document skipped = JsonOf(RunInProcess({"--json", "--no-speed", "--processor", "0"}));
+  EXPECT_TRUE(skipped["processors"][0]["speed"]["core_clock"].is_null());
+  EXPECT_NE(RunInProcess({"--no-speed", "--processor", "0"}).out.find("  Core clock:           not measured\n"),
+            std::string::npos);
 }
 
 TEST(ReportRun, ProcessorOutOfRangeIsAUsageErrorThatSaysTheCount) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,12 +19,14 @@ class RecordingResultView final : public SpeedResultView {
  public:
   void ShowSpeedText(const std::string& text) override { speed = text; }
   void ShowVerdictText(std::string_view text) override { verdict = std::string(text); }
+  void ShowCoreClockText(const std::string& text) override { core_clock.push_back(text); }
   void SetLabelColour(FlashLabel label, FlashColour colour) override { colours.emplace_back(label, colour); }
   void SetBannerVisible(Banner banner, bool visible) override { banners.emplace_back(banner, visible); }
   void CloseWindow() override { ++closes; }
 
   std::string speed;
   std::string verdict = "Subject:";
+  std::vector<std::string> core_clock;
   std::vector<std::pair<FlashLabel, FlashColour>> colours;
   std::vector<std::pair<Banner, bool>> banners;
   int closes = 0;
@@ -146,6 +149,36 @@ TEST_F(SpeedResultTest, SubmitOpensTheAddressOfTheFactsGatheredAtCreation) {
                                "&vendor=Intel%20Corporation&speedpub=1.5%20Ghz"
                                "&family=x86%20Family%206%20Model%207%20Stepping%203&ver=2.7";
   EXPECT_EQ(opener.opened, (std::vector<std::string>{expected, expected}));
+}
+
+TEST_F(SpeedResultTest, ACoreClockAddsItsLineAndChangesNothingElse) {
+  EXPECT_TRUE(view.core_clock.empty()) << "no invariant counter on this machine: no line";
+  RecordingResultView with_view;
+  SpeedResultBehaviour with_line{with_view, opener, cursors, [] { return std::optional<double>(3150.2); }};
+  with_line.FormCreate();
+  EXPECT_EQ(with_view.core_clock,
+            std::vector<std::string>{"Core clock under load: 3150.2 MHz (the time-stamp counter runs at a fixed rate)"});
+  EXPECT_EQ(CoreClockText(3150.25, ","), "Core clock under load: 3150,2 MHz (the time-stamp counter runs at a fixed rate)");
+
+  // The headline, verdict and score address stay the counter's.
+  EXPECT_EQ(with_line.Facts(), result.Facts());
+  with_line.SetSpeed(2096.0);
+  result.SetSpeed(2096.0);
+  EXPECT_EQ(with_view.speed, view.speed);
+  EXPECT_EQ(with_view.verdict, view.verdict);
+  with_line.btnSubmitScoreClick();
+  result.btnSubmitScoreClick();
+  ASSERT_EQ(opener.opened.size(), 2U);
+  EXPECT_EQ(opener.opened[0], opener.opened[1]);
+}
+
+TEST(CoreClockOfInvariantProcessor, AReplayedProcessorGivesNoLineInvariantOrNot) {
+  for (const std::uint32_t power_management : {0x000U, 0x100U}) {
+    test::SimulatedMachineScope machine(test::DumpOf({{{0, test::VendorLeaf("AuthenticAMD", 1)},
+                                                       {0x80000000, {0x80000007, 0, 0, 0}},
+                                                       {0x80000007, {0, 0, 0, power_management}}}}));
+    EXPECT_FALSE(CoreClockOfInvariantProcessor().has_value()) << power_management;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "app/windows/hot_label.h"
 #include "app/behaviour/site.h"
@@ -89,6 +90,31 @@ class SpeedResultWindowTest : public QObject {
     QCOMPARE(Find<QLabel>(*result, "imgAd1")->pixmap().size(), QSize(468, 61));
     QCOMPARE(Find<QLabel>(*result, "imgAd2")->pixmap().size(), QSize(468, 61));
     QCOMPARE(Find<QPushButton>(*result, "btnClose")->text(), QStringLiteral("&Close"));
+  }
+
+  void theCoreClockLineFitsUnderTheSpeedWithoutMovingTheRest() {
+    // Without an invariant counter (this run's machine) there is no line and the speed keeps its place.
+    QVERIFY(Find<QLabel>(*result, "lblCoreClock")->isHidden());
+    QCOMPARE(Find<QLabel>(*result, "lblSpeed")->geometry(), QRect(143, 78, 221, 30));
+
+    TfmSpeedResult with_line(*main, [] { return std::optional<double>(3150.2); });
+    with_line.SetSpeed(8888.8);
+    const auto* line = Find<QLabel>(with_line, "lblCoreClock");
+    QVERIFY(!line->isHidden());
+    QCOMPARE(line->text(), QStringLiteral("Core clock under load: 3150.2 MHz (the time-stamp counter runs at a fixed rate)"));
+    QCOMPARE(with_line.size(), QSize(508, 386));
+    QCOMPARE(ClippedTexts(with_line), QStringList());
+    // Stacked without overlap between the top panel and the first separator at 140.
+    int bottom = Find<QWidget>(with_line, "pnlTop")->geometry().bottom();
+    for (const char* name : {"lblSpeed", "lblCoreClock", "Label1"}) {
+      const QRect place = Find<QLabel>(with_line, name)->geometry();
+      QVERIFY2(place.top() > bottom, name);
+      bottom = place.bottom();
+    }
+    QVERIFY(bottom < 140);
+    for (const char* name : {"lblScoreSubmit", "btnSubmitScore", "lblSponsor", "pnlAdBase", "btnClose"}) {
+      QCOMPARE(Find<QWidget>(with_line, name)->geometry(), Find<QWidget>(*result, name)->geometry());
+    }
   }
 
   void everyVerdictFitsItsLabel_data() {

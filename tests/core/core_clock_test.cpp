@@ -1,0 +1,127 @@
+// The core clock: which recorded processors report an invariant time-stamp
+// counter, the timing of the addition chain over an injected counter, and the
+// measurement on this machine and on a replayed one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "cpu/diVir40.h"
+#include "tests/support/test_support.h"
+
+namespace divir {
+namespace {
+
+using korvex::test::DumpOf;
+using korvex::test::SimulatedMachineScope;
+using korvex::test::VendorLeaf;
+
+// Read off each dump by hand: CPUID 0x80000007 EDX bit 8, where 0x80000000
+// reaches 0x80000007. Every other recorded processor reports none.
+const std::set<std::string> kInvariantCounter = {
+    "amd/amd-4700s-8-core-processor-desktop-kit.txt",
+    "amd/amd-a10-4600m-apu-with-radeon-hd-graphics.txt",
+    "amd/amd-a8-6410-apu-with-amd-radeon-r5-graphics.txt",
+    "amd/amd-c-50-processor.txt",
+    "amd/amd-fx-8150-eight-core-processor.txt",
+    "amd/amd-phenom-9500-quad-core-processor.txt",
+    "amd/amd-ryzen-5-7600x-6-core-processor.txt",
+    "hygon/hygon-c86-7185-32-core-processor.txt",
+    "intel/12th-gen-intel-core-i3-1220p.txt",
+    "intel/genuine-intel-cpu-4000.txt",
+    "intel/intel-cc150-cpu.txt",
+    "intel/intel-celeron-cpu-g1610.txt",
+    "intel/intel-core-cpu-q-820.txt",
+    "intel/intel-core-i3-4130-cpu.txt",
+    "zhaoxin/zhaoxin-kaixian-kx-6000g.txt",
+};
+
+TEST(InvariantTimeStampCounter, EveryRecordedProcessorAsReadOffItsDump) {
+  if (!korvex::test::DumpsPresent()) GTEST_SKIP() << "no recorded dumps at " << korvex::test::DumpsFolder();
+  std::size_t invariant = 0;
+  for (const std::string& path : korvex::test::AllDumpFiles()) {
+    const std::string file = path.substr(korvex::test::DumpsFolder().size() + 1);
+    SCOPED_TRACE(file);
+    SimulatedMachineScope scope(path);
+    const bool expected = kInvariantCounter.contains(file);
+    invariant += expected ? 1 : 0;
+    const auto last = static_cast<std::uint8_t>(GlobalCpu().ProcessorCount()->Count()->Value() - 1);
+    EXPECT_EQ(InvariantTimeStampCounter(0), expected);
+    EXPECT_EQ(InvariantTimeStampCounter(last), expected) << "processor " << int{last};
+  }
+  EXPECT_EQ(invariant, kInvariantCounter.size()) << "a listed dump is missing";
+}
+
+TEST(InvariantTimeStampCounter, OnlyBitEightOfASupportedLeafCounts) {
+  // Leaf 0x80000007 holds bit 8 but 0x80000000 reaches only 0x80000006: not supported, not read.
+  SimulatedMachineScope scope(DumpOf({{{0, VendorLeaf("AuthenticAMD", 1)},
+                                       {0x80000000, {0x80000006, 0, 0, 0}},
+                                       {0x80000007, {0, 0, 0, 0x100}}}}));
+  EXPECT_FALSE(InvariantTimeStampCounter(0));
+  scope->SetLeaf(0, 0x80000000, {0x80000007, 0, 0, 0});
+  EXPECT_TRUE(InvariantTimeStampCounter(0));
+  scope->SetLeaf(0, 0x80000007, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFEFF});
+  EXPECT_FALSE(InvariantTimeStampCounter(0));
+}
+
+// A chain whose runs take whatever virtual time the test says, on a machine
+// whose high-resolution counter ticks 10 million times a second.
+class InjectedCounter : public ::testing::Test {
+ protected:
+  platform::SimulatedMachine machine{DumpOf({{{0, VendorLeaf("GenuineIntel", 1)}}})};
+  std::vector<std::uint64_t> additions_per_run;
+
+  std::optional<double> Time(const std::function<std::uint32_t(std::size_t run)>& ms_of_run) {
+    return TimeAdditionChain(machine, [&](std::uint64_t additions) {
+      additions_per_run.push_back(additions);
+      machine.AdvanceMs(ms_of_run(additions_per_run.size() - 1));
+    });
+  }
+};
+
+TEST_F(InjectedCounter, TheFastestTimedRunGivesMegahertzWithOneDecimal) {
+  // 2^22 additions a millisecond is 4194.304 MHz; a run twice as slow (the
+  // thread lost the processor) does not pull it down.
+  const auto mhz = Time([](std::size_t run) { return run % 3 == 1 ? 2U : 1U; });
+  ASSERT_TRUE(mhz.has_value());
+  EXPECT_DOUBLE_EQ(*mhz, 4194.3);
+  for (const std::uint64_t additions : additions_per_run) EXPECT_EQ(additions, kChainAdditions);
+}
+
+TEST_F(InjectedCounter, WarmUpRunsAreNotTimedAndTheWholeTakesAQuarterSecond) {
+  // The 50 warm-up runs are the fastest of all, and still they do not count.
+  const auto mhz = Time([](std::size_t run) { return run < 50 ? 1U : 2U; });
+  ASSERT_TRUE(mhz.has_value());
+  EXPECT_DOUBLE_EQ(*mhz, 2097.2);
+  EXPECT_GE(machine.NowNs(), 250'000'000U);
+  EXPECT_LE(machine.NowNs(), 260'000'000U);
+}
+
+TEST_F(InjectedCounter, ACounterWithoutFrequencyOrMovementGivesNothing) {
+  machine.SetPerformanceFrequency(0);
+  EXPECT_FALSE(Time([](std::size_t) { return 1U; }).has_value());
+  machine.SetPerformanceFrequency(10'000'000);
+  machine.StopPerformanceCounter(true);
+  EXPECT_FALSE(Time([](std::size_t) { return 1U; }).has_value()) << "and the runs are bounded";
+}
+
+TEST(CoreClock, ThisMachineRunsAtAPlausibleRate) {
+  const auto mhz = MeasureCoreClock(0);
+  ASSERT_TRUE(mhz.has_value());
+  EXPECT_GT(*mhz, 100.0);
+  EXPECT_LT(*mhz, 10000.0);
+  EXPECT_EQ(*mhz, std::round(*mhz * 10.0) / 10.0) << "one decimal";
+}
+
+TEST(CoreClock, AReplayedProcessorHasNoneAndIsLeftAlone) {
+  SimulatedMachineScope scope(DumpOf({{{0, VendorLeaf("GenuineIntel", 1)}}, {{0, VendorLeaf("GenuineIntel", 1)}}}));
+  scope->ClearLogs();
+  EXPECT_FALSE(MeasureCoreClock(1).has_value());
+  EXPECT_TRUE(scope->AffinityLog().empty());
+  EXPECT_TRUE(scope->CallLog().empty());
+  EXPECT_EQ(scope->NowNs(), 0U);
+}
+
+}  // namespace
+}  // namespace divir
