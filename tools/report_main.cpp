@@ -8,6 +8,7 @@
 #include "cpu/diVir40.h"
 #include "tools/report_facts.h"
 #include "platform/simulated/simulated_machine.h"
+#include "tools/text_encoding.h"
 #include "tools/text_report.h"
 
 namespace korvex::report {
@@ -36,7 +37,7 @@ class ReplayedMachine {
 
 // One line on standard error: a dump's empty sections are skipped, not hidden.
 void NoteEmptySections(const std::string& file, std::size_t count, std::ostream& err) {
-  err << "korvex-report: " << file << ": skipped " << count
+  err << "korvex-report: " << ShowInMessage(file) << ": skipped " << count
       << (count == 1 ? " section header with no register lines under it\n"
                      : " section headers with no register lines under them\n");
 }
@@ -96,7 +97,8 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     try {
       dump = platform::LoadCpuidDump(*options.dump_file);
     } catch (const platform::CpuidDumpError& error) {
-      err << "korvex-report: " << error.what() << "\n";
+      const std::string line = error.line() == 0 ? "" : ":" + std::to_string(error.line());
+      err << "korvex-report: " << ShowInMessage(error.file()) << line << ": " << error.problem() << "\n";
       return kExitDumpUnreadable;
     }
     if (dump->empty_sections != 0) NoteEmptySections(*options.dump_file, dump->empty_sections, err);

@@ -21,7 +21,8 @@ namespace platform {
 CpuidDumpError::CpuidDumpError(std::string file, std::size_t line, const std::string& problem)
     : std::runtime_error(line == 0 ? file + ": " + problem : file + ":" + std::to_string(line) + ": " + problem),
       file_(std::move(file)),
-      line_(line) {}
+      line_(line),
+      problem_(problem) {}
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "cpu/diVir40.h"
@@ -225,6 +227,33 @@ TEST(ReportRun, EmptySectionsAreSkippedAndCountedInOneLine) {
   const TempFile two_empty("CPU 0:\nCPU 1:\n" + DumpText({kK6}) + "CPU 3:\n");
   EXPECT_EQ(RunInProcess({"--no-speed", "--cpuid-dump", two_empty.path()}).err,
             "korvex-report: " + two_empty.path() + ": skipped 3 section headers with no register lines under them\n");
+}
+
+// A file name is outside text too: a line end or an escape byte in it shows
+// as \xNN, so the message stays one line and the terminal untouched.
+TEST(ReportRun, FileNamesInMessagesAreEscaped) {
+  const TempFile good(DumpText({kK6}));
+  const std::string folder = std::filesystem::path(good.path()).parent_path().string();
+  const std::string odd = folder + "/two\nlines\x1B[2J.txt";
+  const std::string shown = folder + "/two\\x0Alines\\x1B[2J.txt";
+
+  const auto missing = RunInProcess({"--cpuid-dump", odd});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "korvex-report: " + shown + ": cannot open the file: No such file or directory\n");
+
+  std::filesystem::copy_file(good.path(), odd);
+  {
+    std::ofstream(odd, std::ios::app) << "CPU 9:\n";
+  }
+  const auto skipped = RunInProcess({"--no-speed", "--cpuid-dump", odd});
+  std::filesystem::remove(odd);
+  EXPECT_EQ(skipped.exit_code, 0);
+  EXPECT_EQ(skipped.err, "korvex-report: " + shown + ": skipped 1 section header with no register lines under it\n");
+
+  const auto usage = RunInProcess({"stray\nargument"});
+  EXPECT_EQ(usage.exit_code, 2);
+  EXPECT_NE(usage.err.find("stray\\x0Aargument"), std::string::npos) << usage.err;
+  EXPECT_EQ(usage.err.find("stray\n"), std::string::npos) << usage.err;
 }
 
 TEST(ReportRun, TheMachineChosenBeforeIsChosenAgainAfterAReplay) {
