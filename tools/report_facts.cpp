@@ -117,7 +117,7 @@ json ProcessorFacts(std::uint8_t index, bool measure_speed) {
 }  // namespace
 
 std::uint32_t AddressableProcessors() {
-  return std::min<std::uint32_t>(divir::GlobalCpu().ProcessorCount()->Count()->Value(), 256);
+  return std::min(divir::GlobalCpu().ProcessorCount()->Count()->Value(), kMostAddressableProcessors);
 }
 
 Document CollectReport(const FactsRequest& request) {
@@ -136,6 +136,8 @@ Document CollectReport(const FactsRequest& request) {
            {{"count", count->Count()->Value()},
             {"logical_count", count->LogicalCount()->Value()},
             {"multi_processor", divir::GlobalCpu().MultiProcessor()}}},
+          // Fewer than the count with --processor, or above 256 processors.
+          {"processors_shown", processors.size()},
           {"processors", processors}};
 }
 

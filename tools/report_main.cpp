@@ -56,6 +56,13 @@ int Report(const Options& options, std::ostream& out, std::ostream& err) {
     return kExitUsage;
   }
   if (options.record) {
+    // A record of the first 256 would replay as a smaller machine: none at all.
+    const std::uint32_t count = divir::GlobalCpu().ProcessorCount()->Count()->Value();
+    if (count > addressable) {
+      err << "korvex-report: cannot record " << count << " processors: the library reaches processors 0 to "
+          << addressable - 1 << " only, and a record of those would replay as a different machine\n";
+      return kExitDumpUnreadable;
+    }
     WriteCpuidRecord(out);
     return kExitOk;
   }

@@ -86,7 +86,7 @@ TEST(ReportJson, KeysAndTypesAreExactlyTheDocumentedOnes) {
       "errata:{fdiv_flaw:b,flawed_stepping:b},"
       "speed:{measured:n,nominal:n,nominal_text:s,model_rating:s}}";
   EXPECT_EQ(Shape(report),
-            "{korvex_report:n,source:s,processor_count:{count:n,logical_count:n,multi_processor:b},"
+            "{korvex_report:n,source:s,processor_count:{count:n,logical_count:n,multi_processor:b},processors_shown:n,"
             "processors:[" +
                 processor + "]}");
   EXPECT_EQ(report["korvex_report"], 1);
@@ -227,6 +227,34 @@ TEST(ReportRun, EmptySectionsAreSkippedAndCountedInOneLine) {
   const TempFile two_empty("CPU 0:\nCPU 1:\n" + DumpText({kK6}) + "CPU 3:\n");
   EXPECT_EQ(RunInProcess({"--no-speed", "--cpuid-dump", two_empty.path()}).err,
             "korvex-report: " + two_empty.path() + ": skipped 3 section headers with no register lines under them\n");
+}
+
+// The library numbers processors with 8 bits: a larger machine is reported
+// as far as it reaches, saying so, and never recorded as a smaller one.
+TEST(ReportRun, MoreThanTwoHundredFiftySixProcessorsAreCountedShownInPartAndNotRecorded) {
+  const TempFile dump(DumpText(std::vector<std::vector<std::string>>(300, kK6)));
+  const Document report = JsonOf(RunInProcess({"--json", "--no-speed", "--cpuid-dump", dump.path()}));
+  EXPECT_EQ(report["processor_count"]["count"], 300);
+  EXPECT_EQ(report["processors_shown"], 256);
+  EXPECT_EQ(report["processors"].size(), 256U);
+
+  const auto text = RunInProcess({"--no-speed", "--cpuid-dump", dump.path()});
+  EXPECT_NE(text.out.find("Processors:             300, 256 shown (processors 0 to 255); the library numbers "
+                          "processors 0 to 255 only\n"),
+            std::string::npos)
+      << text.out.substr(0, 200);
+
+  const auto record = RunInProcess({"--record", "--cpuid-dump", dump.path()});
+  EXPECT_EQ(record.exit_code, 1);
+  EXPECT_EQ(record.out, "");
+  EXPECT_EQ(record.err,
+            "korvex-report: cannot record 300 processors: the library reaches processors 0 to 255 only, and a record "
+            "of those would replay as a different machine\n");
+
+  const TempFile small(DumpText({kKatmai, kK6}));
+  const auto one = RunInProcess({"--no-speed", "--processor", "1", "--cpuid-dump", small.path()});
+  EXPECT_NE(one.out.find("Processors:             2, 1 shown (processor 1)\n"), std::string::npos) << one.out;
+  EXPECT_EQ(JsonOf(RunInProcess({"--json", "--no-speed", "--cpuid-dump", small.path()}))["processors_shown"], 2);
 }
 
 // A file name is outside text too: a line end or an escape byte in it shows
