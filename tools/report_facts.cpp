@@ -56,6 +56,13 @@ json CacheFacts(const divir::Ref<divir::ICacheDetect>& cache) {
           {"associativity_code", associativity->Code()->Value()}};
 }
 
+// The twelve bytes of leaf 0 as the processor returned them, which the
+// vendor table's row may not be (every unknown vendor matches row 1).
+std::string VendorStringOf(std::uint8_t index) {
+  const auto leaf0 = divir::RunCpuid(index, 0);
+  return leaf0->Ebx()->AsChars() + leaf0->Edx()->AsChars() + leaf0->Ecx()->AsChars();
+}
+
 json ProcessorFacts(std::uint8_t index, bool measure_speed) {
   const auto processor = divir::GlobalCpu().Processors(index);
 
@@ -72,6 +79,7 @@ json ProcessorFacts(std::uint8_t index, bool measure_speed) {
       {"index", index},
       {"vendor",
        {{"vendor_id", static_cast<unsigned>(vendor->VendorId())},
+        {"vendor_string", Text(VendorStringOf(index))},
         {"signature", Text(vendor->Signature())},
         {"name", Text(vendor->Name())},
         // The naming reads the vendor table's short name directly; it has no operation.

@@ -85,7 +85,8 @@ void ProcessorSection(Writer& out, const Document& processor) {
 
   const auto& vendor = processor["vendor"];
   out.Line("Vendor", Shown(vendor["name"]) + " (id " + std::to_string(vendor["vendor_id"].get<unsigned>()) + ")");
-  out.Line("Vendor string", Quoted(vendor["signature"]) + ", short name " + Quoted(vendor["short_name"]));
+  out.Line("Vendor string", Quoted(vendor["vendor_string"]) + ", table row " + Quoted(vendor["signature"]) +
+                                ", short name " + Quoted(vendor["short_name"]));
   out.Line("Vendor styles", "features " + std::to_string(vendor["feature_style"].get<unsigned>()) + ", caches " +
                                 std::to_string(vendor["cache_style"].get<unsigned>()));
 

@@ -68,7 +68,7 @@ TEST(ReportJson, KeysAndTypesAreExactlyTheDocumentedOnes) {
   const std::string cache = "{available:b,size:n,size_text:s,line_size:n,associativity:s,associativity_code:n}";
   const std::string processor =
       "{index:n,"
-      "vendor:{vendor_id:n,signature:s,name:s,short_name:s,feature_style:n,cache_style:n},"
+      "vendor:{vendor_id:n,vendor_string:s,signature:s,name:s,short_name:s,feature_style:n,cache_style:n},"
       "cpuid:{standard:" +
       range + ",extended:" + range + ",transmeta:" + range +
       "},"
@@ -136,6 +136,29 @@ TEST(ReportTexts, EveryByteReachesJsonAndNoControlCharacterReachesTheTerminal) {
   EXPECT_EQ(
       std::count_if(text.begin(), text.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }),
       0);
+}
+
+// The vendor string is what the processor returned; the table row it matched
+// stands beside it (row 1 for every vendor the table does not know).
+TEST(ReportTexts, TheVendorStringIsTheProcessorsBesideTheTableRow) {
+  const struct {
+    const char* returned;
+    const char* row;
+    const char* short_name;
+  } cases[] = {{"HygonGenuine", "BadCpuVendor", "Unknown "}, {"GenuineIntel", "GenuineIntel", "Intel "}};
+  for (const auto& c : cases) {
+    SimulatedMachineScope machine(DumpOf({{{0, VendorLeaf(c.returned, 1)}, {1, {0x600, 0, 0, 0}}}}));
+    FactsRequest request;
+    request.measure_speed = false;
+    const Document report = CollectReport(request);
+    const auto& vendor = report["processors"][0]["vendor"];
+    EXPECT_EQ(vendor["vendor_string"], c.returned);
+    EXPECT_EQ(vendor["signature"], c.row);
+    EXPECT_NE(RenderText(report).find("  Vendor string:        \""s + c.returned + "\", table row \"" + c.row +
+                                      "\", short name \"" + c.short_name + "\"\n"),
+              std::string::npos)
+        << RenderText(report);
+  }
 }
 
 TEST(ReportRun, ProcessorChoosesOneSectionWithTheSameFacts) {
