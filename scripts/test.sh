@@ -14,21 +14,17 @@ quick=false
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-run_suite() {  # name, extra cmake arguments...
-  local dir="build/$1"
-  shift
-  echo "== $dir =="
-  cmake -S . -B "$dir" -G Ninja -DKORVEX_BUILD_BENCH=OFF "$@" > /dev/null
-  cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+run_suite() {  # a preset of CMakePresets.json: plain, asan or tsan
+  echo "== build/$1 =="
+  cmake --preset "$1" > /dev/null
+  cmake --build --preset "$1" -j "$jobs"
+  ctest --preset "$1" -j "$jobs"
 }
 
-run_suite test -DCMAKE_BUILD_TYPE=Debug -DKORVEX_BUILD_BENCH=ON
+run_suite plain
 if ! $quick; then
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite asan -DCMAKE_BUILD_TYPE=Debug -DKORVEX_SANITIZE=address,undefined
-  TSAN_OPTIONS=halt_on_error=1 \
-    run_suite tsan -DCMAKE_BUILD_TYPE=Debug -DKORVEX_SANITIZE=thread -DKORVEX_BUILD_APP=OFF
+  run_suite asan
+  run_suite tsan
   if [ -x scripts/fuzz.sh ]; then
     echo "== fuzzing the dump reader =="
     scripts/fuzz.sh "${KORVEX_FUZZ_SECONDS:-60}"

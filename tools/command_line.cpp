@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "tools/text_encoding.h"
+
 namespace korvex::report {
 namespace {
 
@@ -103,6 +105,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return result;
 }
 
-std::string UsageError(const std::string& message) { return "korvex-report: " + message + "\n\n" + UsageText(); }
+// The message may quote an argument as given: its controls are shown escaped.
+std::string UsageError(const std::string& message) {
+  return "korvex-report: " + ShowInMessage(message) + "\n\n" + UsageText();
+}
 
 }  // namespace korvex::report

@@ -76,6 +76,13 @@ json SpeedFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInformatio
   return speed;
 }
 
+// The twelve bytes of leaf 0 as the processor returned them, which the
+// vendor table's row may not be (every unknown vendor matches row 1).
+std::string VendorStringOf(std::uint8_t index) {
+  const auto leaf0 = divir::RunCpuid(index, 0);
+  return leaf0->Ebx()->AsChars() + leaf0->Edx()->AsChars() + leaf0->Ecx()->AsChars();
+}
+
 json ProcessorFacts(std::uint8_t index, bool measure_speed) {
   const auto processor = divir::GlobalCpu().Processors(index);
 
@@ -92,6 +99,7 @@ json ProcessorFacts(std::uint8_t index, bool measure_speed) {
       {"index", index},
       {"vendor",
        {{"vendor_id", static_cast<unsigned>(vendor->VendorId())},
+        {"vendor_string", Text(VendorStringOf(index))},
         {"signature", Text(vendor->Signature())},
         {"name", Text(vendor->Name())},
         // The naming reads the vendor table's short name directly; it has no operation.
@@ -130,7 +138,7 @@ json ProcessorFacts(std::uint8_t index, bool measure_speed) {
 }  // namespace
 
 std::uint32_t AddressableProcessors() {
-  return std::min<std::uint32_t>(divir::GlobalCpu().ProcessorCount()->Count()->Value(), 256);
+  return std::min(divir::GlobalCpu().ProcessorCount()->Count()->Value(), kMostAddressableProcessors);
 }
 
 Document CollectReport(const FactsRequest& request) {
@@ -149,6 +157,8 @@ Document CollectReport(const FactsRequest& request) {
            {{"count", count->Count()->Value()},
             {"logical_count", count->LogicalCount()->Value()},
             {"multi_processor", divir::GlobalCpu().MultiProcessor()}}},
+          // Fewer than the count with --processor, or above 256 processors.
+          {"processors_shown", processors.size()},
           {"processors", processors}};
 }
 

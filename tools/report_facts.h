@@ -18,8 +18,10 @@ struct FactsRequest {
   std::optional<std::uint8_t> processor;  // only this one; every processor when empty
 };
 
-// Processors the report can name: the library's count, at most 256 because
-// the library numbers processors with 8 bits.
+// The library numbers processors with 8 bits: it reaches 0 to 255 only.
+inline constexpr std::uint32_t kMostAddressableProcessors = 256;
+
+// Processors the report can name: the library's count, at most 256.
 std::uint32_t AddressableProcessors();
 
 // The document for the machine the library runs on now.

@@ -8,6 +8,7 @@
 #include "cpu/diVir40.h"
 #include "tools/report_facts.h"
 #include "platform/simulated/simulated_machine.h"
+#include "tools/text_encoding.h"
 #include "tools/text_report.h"
 
 namespace korvex::report {
@@ -36,7 +37,7 @@ class ReplayedMachine {
 
 // One line on standard error: a dump's empty sections are skipped, not hidden.
 void NoteEmptySections(const std::string& file, std::size_t count, std::ostream& err) {
-  err << "korvex-report: " << file << ": skipped " << count
+  err << "korvex-report: " << ShowInMessage(file) << ": skipped " << count
       << (count == 1 ? " section header with no register lines under it\n"
                      : " section headers with no register lines under them\n");
 }
@@ -55,6 +56,13 @@ int Report(const Options& options, std::ostream& out, std::ostream& err) {
     return kExitUsage;
   }
   if (options.record) {
+    // A record of the first 256 would replay as a smaller machine: none at all.
+    const std::uint32_t count = divir::GlobalCpu().ProcessorCount()->Count()->Value();
+    if (count > addressable) {
+      err << "korvex-report: cannot record " << count << " processors: the library reaches processors 0 to "
+          << addressable - 1 << " only, and a record of those would replay as a different machine\n";
+      return kExitDumpUnreadable;
+    }
     WriteCpuidRecord(out);
     return kExitOk;
   }
@@ -96,7 +104,8 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     try {
       dump = platform::LoadCpuidDump(*options.dump_file);
     } catch (const platform::CpuidDumpError& error) {
-      err << "korvex-report: " << error.what() << "\n";
+      const std::string line = error.line() == 0 ? "" : ":" + std::to_string(error.line());
+      err << "korvex-report: " << ShowInMessage(error.file()) << line << ": " << error.problem() << "\n";
       return kExitDumpUnreadable;
     }
     if (dump->empty_sections != 0) NoteEmptySections(*options.dump_file, dump->empty_sections, err);

@@ -16,4 +16,10 @@ std::string Latin1ToUtf8(std::string_view bytes);
 // processor or a dump file supplies can move the cursor or change colours.
 std::string ShowControls(std::string_view utf8);
 
+// Outside text in a one-line message (a file name, an argument): the same
+// escapes as ShowControls, and every byte that is not part of valid UTF-8
+// written as \xNN too, so that a name holding a line end or an escape
+// sequence can neither split the message nor reach the terminal raw.
+std::string ShowInMessage(std::string_view bytes);
+
 }  // namespace korvex::report

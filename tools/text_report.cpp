@@ -110,7 +110,8 @@ void ProcessorSection(Writer& out, const Document& processor, bool from_dump) {
 
   const auto& vendor = processor["vendor"];
   out.Line("Vendor", Shown(vendor["name"]) + " (id " + std::to_string(vendor["vendor_id"].get<unsigned>()) + ")");
-  out.Line("Vendor string", Quoted(vendor["signature"]) + ", short name " + Quoted(vendor["short_name"]));
+  out.Line("Vendor string", Quoted(vendor["vendor_string"]) + ", table row " + Quoted(vendor["signature"]) +
+                                ", short name " + Quoted(vendor["short_name"]));
   out.Line("Vendor styles", "features " + std::to_string(vendor["feature_style"].get<unsigned>()) + ", caches " +
                                 std::to_string(vendor["cache_style"].get<unsigned>()));
 
@@ -162,6 +163,19 @@ void ProcessorSection(Writer& out, const Document& processor, bool from_dump) {
   out.Outdent(4);
 }
 
+// The count, and which processors follow when not all of them do.
+std::string ProcessorsText(const Document& report) {
+  const auto count = report["processor_count"]["count"].get<std::uint32_t>();
+  const auto& shown = report["processors"];
+  if (shown.empty() || shown.size() >= count) return std::to_string(count);
+  const std::string first = std::to_string(shown.front()["index"].get<unsigned>());
+  const std::string last = std::to_string(shown.back()["index"].get<unsigned>());
+  std::string text = std::to_string(count) + ", " + std::to_string(shown.size()) + " shown (" +
+                     (shown.size() == 1 ? "processor " + first : "processors " + first + " to " + last) + ")";
+  if (count > kMostAddressableProcessors) text += "; the library numbers processors 0 to 255 only";
+  return text;
+}
+
 }  // namespace
 
 std::string RenderText(const Document& report) {
@@ -169,7 +183,7 @@ std::string RenderText(const Document& report) {
   const auto& count = report["processor_count"];
   const bool from_dump = report["source"].get<std::string>() == "dump";
   out.Line("Source", from_dump ? "recorded dump" : "this machine");
-  out.Line("Processors", std::to_string(count["count"].get<std::uint32_t>()));
+  out.Line("Processors", ProcessorsText(report));
   out.Line("Logical processors", std::to_string(count["logical_count"].get<std::uint32_t>()));
   out.Line("Multi-processor", YesNo(count["multi_processor"]));
   for (const auto& processor : report["processors"]) {

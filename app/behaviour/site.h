@@ -7,7 +7,9 @@
 
 namespace korvex::app {
 
-inline constexpr std::string_view kVersionText = "2.7";
+// The project's version, given by the build (CMake's project version): the
+// caption, the About window and the score address all show this one.
+inline constexpr std::string_view kVersionText = KORVEX_VERSION;
 
 // The site's root address with its trailing slash, fixed when the program is built.
 std::string_view SiteBaseUrl();

@@ -13,7 +13,10 @@ std::uint32_t BitsOf(std::uint32_t value, unsigned low, unsigned count) {
 }
 
 // A four-bit field that reads 15 is extended by adding (not shifting in) its
-// extension field.
+// extension field. For the model this is the library's rule on purpose, not
+// a slip: model 15 with extended model 2 reads 17, not 0x2F, and a model
+// below 15 ignores its extension whatever the family. The naming tables are
+// keyed on these numbers.
 std::uint32_t WithExtension(std::uint32_t field, std::uint32_t extension) {
   return field == 15 ? 15 + extension : field;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "cpu/features/feature_catalogue.h"
 #include "platform/texts.h"
 
 namespace divir {
@@ -46,8 +47,7 @@ void LoadLibraryTexts() {
   }
   auto& descriptions = Tables().feature_descriptions;
   for (std::size_t row = 0; row < descriptions.size(); ++row) {
-    descriptions[row] =
-        platform::LoadText(static_cast<std::uint32_t>(platform::TextId::FeatureFpu) + static_cast<std::uint32_t>(row));
+    descriptions[row] = platform::LoadText(FeatureCatalogue()[row].Description);
   }
   auto& ratings = Tables().model_ratings;
   for (std::size_t row = 0; row < ratings.size(); ++row) {

@@ -7,6 +7,9 @@
 namespace divir {
 namespace {
 
+// The Cyrix row names "Via Technologies Inc", as the Centaur row does: Via
+// bought Cyrix, and the table has always said so. Every short name ends in
+// one blank; so does the UMC signature, which is twelve characters long.
 constexpr std::array<TCpuVendorInfo, 9> kVendors = {{
     {"BadCpuVendor", "Unknown ", "Unknown Vendor", 0, 0},
     {"GenuineIntel", "Intel ", "Intel Corporation", 1, 0},

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/texts.h"
+
 namespace divir {
 
 // A feature word. Every value 0 to 255 is accepted; only 1 to 4 have rows.
@@ -50,6 +52,7 @@ struct TFeatureDetail {
   const char* ShortName;
   std::uint8_t FeatureStyle;  // 0: every processor; otherwise only that vendor style
   FeatureKinds Kinds;
+  platform::TextId Description;
 };
 
 inline constexpr std::size_t kFeatureRowCount = 48;

@@ -21,7 +21,8 @@ namespace platform {
 CpuidDumpError::CpuidDumpError(std::string file, std::size_t line, const std::string& problem)
     : std::runtime_error(line == 0 ? file + ": " + problem : file + ":" + std::to_string(line) + ": " + problem),
       file_(std::move(file)),
-      line_(line) {}
+      line_(line),
+      problem_(problem) {}
 
 namespace {
 
@@ -332,6 +333,53 @@ LineMeaning Classify(std::string_view raw_line) {
   return Ignored{};
 }
 
+// --- Text encodings ----------------------------------------------------------
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// UTF-16 (after its byte-order mark) as UTF-8, which is what Windows shells
+// save text as. A lone surrogate or a last odd byte becomes U+FFFD: only the
+// ASCII of a dump matters, and every line keeps its number.
+std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
+  constexpr std::uint32_t kReplacement = 0xFFFD;
+  std::vector<std::uint16_t> units;
+  units.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<std::uint8_t>(bytes[i]);
+    const auto second = static_cast<std::uint8_t>(bytes[i + 1]);
+    units.push_back(static_cast<std::uint16_t>(little_endian ? first | (second << 8) : (first << 8) | second));
+  }
+  std::string utf8;
+  utf8.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const std::uint32_t unit = units[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      AppendUtf8(utf8, 0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00U));
+    } else {
+      AppendUtf8(utf8, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
+    }
+  }
+  if (bytes.size() % 2 != 0) AppendUtf8(utf8, kReplacement);
+  return utf8;
+}
+
 // --- Putting the processors together --------------------------------------
 
 class DumpBuilder {
@@ -389,7 +437,14 @@ class DumpBuilder {
 }  // namespace
 
 CpuidDump ParseCpuidDump(std::string_view text, const std::string& name) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte-order mark
+  // A byte-order mark names the encoding: UTF-8, or UTF-16 either way round.
+  std::string transcoded;
+  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
+    transcoded = Utf16ToUtf8(text.substr(2), text[0] == '\xFF');
+    text = transcoded;
+  } else if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    text.remove_prefix(3);
+  }
   DumpBuilder builder(name);
   std::size_t line_number = 0;
   while (!text.empty()) {

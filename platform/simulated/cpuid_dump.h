@@ -34,10 +34,12 @@ class CpuidDumpError : public std::runtime_error {
   CpuidDumpError(std::string file, std::size_t line, const std::string& problem);
   const std::string& file() const { return file_; }
   std::size_t line() const { return line_; }  // 0 when no line is to blame
+  const std::string& problem() const { return problem_; }
 
  private:
   std::string file_;
   std::size_t line_;
+  std::string problem_;
 };
 
 // Reads a dump from text; `name` is the file name used in errors. Throws

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,9 @@ TEST(FeatureCatalogue, DescriptionsComeFromTheTextTableAtStartUp) {
   for (const auto& c : cases) EXPECT_EQ(FeatureDescription(c.row), c.description) << "row " << c.row;
   for (std::size_t row = 0; row < kFeatureRowCount; ++row) EXPECT_FALSE(FeatureDescription(row).empty()) << row;
   EXPECT_EQ(FeatureDescription(kFeatureRowCount), "");
+  std::set<platform::TextId> texts;
+  for (const TFeatureDetail& row : FeatureCatalogue()) texts.insert(row.Description);
+  EXPECT_EQ(texts.size(), kFeatureRowCount) << "each row names a text of its own";
 
   FinalizeLibrary();
   EXPECT_EQ(FeatureDescription(0), "");

@@ -29,6 +29,22 @@ const std::string kVendorLine = "CPUID 00000000: 0000000D-756E6547-6C65746E-4965
 const std::string kSignatureLine = "CPUID 00000001: 000906A4-00400800-7FFAFBBF-BFEBFBFF\n";
 const std::string kSecondSignatureLine = "CPUID 00000001: 000906A4-01400800-7FFAFBBF-BFEBFBFF\n";
 
+// Text as a Windows shell saves it: a byte-order mark, then UTF-16 code units.
+std::string Utf16(std::u16string_view text, bool little_endian) {
+  std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const auto low = static_cast<char>(unit & 0xFF);
+    const auto high = static_cast<char>(unit >> 8);
+    bytes += little_endian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+const std::u16string kUtf16Dump =
+    u"Dump of r\u00E9sum\u00E9 \U0001F4BE\r\n------[ Logical CPU #0 ]------\r\n"
+    u"CPUID 00000000: 0000000D-756E6547-6C65746E-49656E69\r\n"
+    u"------[ Logical CPU #1 ]------\r\nCPUID 00000001: 000906A4-00400800-7FFAFBBF-BFEBFBFF";
+
 std::vector<Leaves> LeavesOf(const CpuidDump& dump) {
   std::vector<Leaves> processors;
   for (const auto& processor : dump.processors) processors.push_back(processor.leaves);
@@ -123,6 +139,8 @@ const ReadCase kReadCases[] = {
      "CPU 0:\n   0x00000000 0x00: eax=0x0000000d ebx=0x756e6547 ecx=0x6c65746e edx=0x49656e69\nCPU 1:\n",
      {{{0, kVendor}}},
      1},
+    {"UTF-16 LE with its byte-order mark", Utf16(kUtf16Dump, true), {{{0, kVendor}}, {{1, kSignature}}}},
+    {"UTF-16 BE with its byte-order mark", Utf16(kUtf16Dump, false), {{{0, kVendor}}, {{1, kSignature}}}},
     {"cpuid -r line without a sub-leaf",
      "0x80000000: eax=0x80000008 ebx=0x00000000 ecx=0x00000000 edx=0x00000000\n",
      {{{0x80000000, kExtended}}}},
@@ -193,6 +211,10 @@ const FaultCase kFaultCases[] = {
     {"empty file", "", 0, "no CPUID register lines found"},
     {"no line of a known form", "Korvex test machine\nintel_fn4[0]=1 2 3 4\n\n", 0, "no CPUID register lines found"},
     {"headers only", "CPU 0:\nCPU 1:\n", 0, "no CPUID register lines found"},
+    {"UTF-16 keeps its line numbers", Utf16(u"\r\nCPUID 00000000: 1-2-3\r\n", true), 2,
+     "expected four registers EAX EBX ECX EDX, found 3"},
+    {"a lone surrogate and an odd last byte in UTF-16", Utf16(u"CPUID 0000\xD800: 1-2-3-4\n", false) + "\x41", 1,
+     R"(bad hexadecimal number "0000\xEF\xBF\xBD" for the leaf (up to 8 hex digits expected))"},
     {"control bytes are shown escaped", "CPUID 00\0\x01\"00: 1-2-3-4\n"s, 1,
      R"(bad hexadecimal number "00\x00\x01\x2200" for the leaf (up to 8 hex digits expected))"},
     {"long numbers are cut short", "CPUID 00000000: " + std::string(40, 'F') + "-0-0-0\n", 1,

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "cpu/diVir40.h"
@@ -67,7 +69,7 @@ TEST(ReportJson, KeysAndTypesAreExactlyTheDocumentedOnes) {
   const std::string cache = "{available:b,size:n,size_text:s,line_size:n,associativity:s,associativity_code:n}";
   const std::string processor =
       "{index:n,"
-      "vendor:{vendor_id:n,signature:s,name:s,short_name:s,feature_style:n,cache_style:n},"
+      "vendor:{vendor_id:n,vendor_string:s,signature:s,name:s,short_name:s,feature_style:n,cache_style:n},"
       "cpuid:{standard:" +
       range + ",extended:" + range + ",transmeta:" + range +
       "},"
@@ -85,7 +87,7 @@ TEST(ReportJson, KeysAndTypesAreExactlyTheDocumentedOnes) {
       "errata:{fdiv_flaw:b,flawed_stepping:b},"
       "speed:{measured:n,nominal:n,nominal_text:s,model_rating:s,core_clock:null,invariant_tsc:b}}";
   EXPECT_EQ(Shape(report),
-            "{korvex_report:n,source:s,processor_count:{count:n,logical_count:n,multi_processor:b},"
+            "{korvex_report:n,source:s,processor_count:{count:n,logical_count:n,multi_processor:b},processors_shown:n,"
             "processors:[" +
                 processor + "]}");
   EXPECT_EQ(report["korvex_report"], 1);
@@ -135,6 +137,29 @@ TEST(ReportTexts, EveryByteReachesJsonAndNoControlCharacterReachesTheTerminal) {
   EXPECT_EQ(
       std::count_if(text.begin(), text.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }),
       0);
+}
+
+// The vendor string is what the processor returned; the table row it matched
+// stands beside it (row 1 for every vendor the table does not know).
+TEST(ReportTexts, TheVendorStringIsTheProcessorsBesideTheTableRow) {
+  const struct {
+    const char* returned;
+    const char* row;
+    const char* short_name;
+  } cases[] = {{"HygonGenuine", "BadCpuVendor", "Unknown "}, {"GenuineIntel", "GenuineIntel", "Intel "}};
+  for (const auto& c : cases) {
+    SimulatedMachineScope machine(DumpOf({{{0, VendorLeaf(c.returned, 1)}, {1, {0x600, 0, 0, 0}}}}));
+    FactsRequest request;
+    request.measure_speed = false;
+    const Document report = CollectReport(request);
+    const auto& vendor = report["processors"][0]["vendor"];
+    EXPECT_EQ(vendor["vendor_string"], c.returned);
+    EXPECT_EQ(vendor["signature"], c.row);
+    EXPECT_NE(RenderText(report).find("  Vendor string:        \""s + c.returned + "\", table row \"" + c.row +
+                                      "\", short name \"" + c.short_name + "\"\n"),
+              std::string::npos)
+        << RenderText(report);
+  }
 }
 
 TEST(ReportRun, ProcessorChoosesOneSectionWithTheSameFacts) {
@@ -269,6 +294,61 @@ TEST(ReportRun, EmptySectionsAreSkippedAndCountedInOneLine) {
   const TempFile two_empty("CPU 0:\nCPU 1:\n" + DumpText({kK6}) + "CPU 3:\n");
   EXPECT_EQ(RunInProcess({"--no-speed", "--cpuid-dump", two_empty.path()}).err,
             "korvex-report: " + two_empty.path() + ": skipped 3 section headers with no register lines under them\n");
+}
+
+// The library numbers processors with 8 bits: a larger machine is reported
+// as far as it reaches, saying so, and never recorded as a smaller one.
+TEST(ReportRun, MoreThanTwoHundredFiftySixProcessorsAreCountedShownInPartAndNotRecorded) {
+  const TempFile dump(DumpText(std::vector<std::vector<std::string>>(300, kK6)));
+  const Document report = JsonOf(RunInProcess({"--json", "--no-speed", "--cpuid-dump", dump.path()}));
+  EXPECT_EQ(report["processor_count"]["count"], 300);
+  EXPECT_EQ(report["processors_shown"], 256);
+  EXPECT_EQ(report["processors"].size(), 256U);
+
+  const auto text = RunInProcess({"--no-speed", "--cpuid-dump", dump.path()});
+  EXPECT_NE(text.out.find("Processors:             300, 256 shown (processors 0 to 255); the library numbers "
+                          "processors 0 to 255 only\n"),
+            std::string::npos)
+      << text.out.substr(0, 200);
+
+  const auto record = RunInProcess({"--record", "--cpuid-dump", dump.path()});
+  EXPECT_EQ(record.exit_code, 1);
+  EXPECT_EQ(record.out, "");
+  EXPECT_EQ(record.err,
+            "korvex-report: cannot record 300 processors: the library reaches processors 0 to 255 only, and a record "
+            "of those would replay as a different machine\n");
+
+  const TempFile small(DumpText({kKatmai, kK6}));
+  const auto one = RunInProcess({"--no-speed", "--processor", "1", "--cpuid-dump", small.path()});
+  EXPECT_NE(one.out.find("Processors:             2, 1 shown (processor 1)\n"), std::string::npos) << one.out;
+  EXPECT_EQ(JsonOf(RunInProcess({"--json", "--no-speed", "--cpuid-dump", small.path()}))["processors_shown"], 2);
+}
+
+// A file name is outside text too: a line end or an escape byte in it shows
+// as \xNN, so the message stays one line and the terminal untouched.
+TEST(ReportRun, FileNamesInMessagesAreEscaped) {
+  const TempFile good(DumpText({kK6}));
+  const std::string folder = std::filesystem::path(good.path()).parent_path().string();
+  const std::string odd = folder + "/two\nlines\x1B[2J.txt";
+  const std::string shown = folder + "/two\\x0Alines\\x1B[2J.txt";
+
+  const auto missing = RunInProcess({"--cpuid-dump", odd});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "korvex-report: " + shown + ": cannot open the file: No such file or directory\n");
+
+  std::filesystem::copy_file(good.path(), odd);
+  {
+    std::ofstream(odd, std::ios::app) << "CPU 9:\n";
+  }
+  const auto skipped = RunInProcess({"--no-speed", "--cpuid-dump", odd});
+  std::filesystem::remove(odd);
+  EXPECT_EQ(skipped.exit_code, 0);
+  EXPECT_EQ(skipped.err, "korvex-report: " + shown + ": skipped 1 section header with no register lines under it\n");
+
+  const auto usage = RunInProcess({"stray\nargument"});
+  EXPECT_EQ(usage.exit_code, 2);
+  EXPECT_NE(usage.err.find("stray\\x0Aargument"), std::string::npos) << usage.err;
+  EXPECT_EQ(usage.err.find("stray\n"), std::string::npos) << usage.err;
 }
 
 TEST(ReportRun, TheMachineChosenBeforeIsChosenAgainAfterAReplay) {

@@ -59,5 +59,22 @@ TEST(ShowControls, ControlCharactersAreWrittenAsEscapes) {
   for (const auto& c : cases) EXPECT_EQ(ShowControls(Latin1ToUtf8(c.latin1)), c.shown) << c.shown;
 }
 
+TEST(ShowInMessage, ValidUtf8StaysAndControlsAndStrayBytesAreEscaped) {
+  const struct {
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {"dumps/k6.txt", "dumps/k6.txt"},
+      {"d\xC3\xBCmp \xE2\x82\xAC \xF0\x9F\x92\xBE.txt", "d\xC3\xBCmp \xE2\x82\xAC \xF0\x9F\x92\xBE.txt"},  // ü € and a disk
+      {"two\nlines", "two\\x0Alines"},
+      {"\x1B[31mred", "\\x1B[31mred"},
+      {"\xC2\x9B" "31m", "\\x9B31m"},                          // the C1 CSI, written as UTF-8
+      {"latin1 \xE9t\xE9", "latin1 \\xE9t\\xE9"},               // not UTF-8
+      {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80", "\\xC0\\xAF \\xED\\xA0\\x80 \\xF4\\x90\\x80\\x80"},  // overlong, surrogate, too high
+      {"cut \xE2\x82", "cut \\xE2\\x82"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShowInMessage(c.bytes), c.shown) << c.shown;
+}
+
 }  // namespace
 }  // namespace korvex::report
