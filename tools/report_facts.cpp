@@ -58,8 +58,9 @@ json CacheFacts(const divir::Ref<divir::ICacheDetect>& cache) {
 }
 
 // The time-stamp rate and the core clock, measured unless skipped, and
-// whether the counter runs at a fixed rate (asked in any case: it costs one leaf).
-json SpeedFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInformation>& processor, bool measure_speed) {
+// whether the counter runs at a fixed rate (known in any case: it costs one leaf).
+json SpeedFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInformation>& processor, bool measure_speed,
+               bool invariant_tsc) {
   json speed = json::object();
   std::optional<double> core_clock;
   if (measure_speed) {
@@ -72,7 +73,7 @@ json SpeedFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInformatio
     core_clock = divir::MeasureCoreClock(index);
   }
   speed["core_clock"] = core_clock ? json(*core_clock) : json(nullptr);
-  speed["invariant_tsc"] = divir::InvariantTimeStampCounter(index);
+  speed["invariant_tsc"] = invariant_tsc;
   return speed;
 }
 
@@ -83,9 +84,8 @@ std::string VendorStringOf(std::uint8_t index) {
   return leaf0->Ebx()->AsChars() + leaf0->Edx()->AsChars() + leaf0->Ecx()->AsChars();
 }
 
-json ProcessorFacts(std::uint8_t index, bool measure_speed) {
-  const auto processor = divir::GlobalCpu().Processors(index);
-
+// Everything but the clocks.
+json IdentityFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInformation>& processor) {
   const auto vendor = processor->Vendor();
   const auto cpuid = processor->Cpuid();
   const auto name = processor->Name();
@@ -131,7 +131,22 @@ json ProcessorFacts(std::uint8_t index, bool measure_speed) {
       {"usage", processor->Usage()->Current()->Value()},
       {"errata", {{"fdiv_flaw", errata->FdivFlaw()->Value()}, {"flawed_stepping", errata->FlawedStepping()->Value()}}},
   };
-  facts["speed"] = SpeedFacts(index, processor, measure_speed);
+  return facts;
+}
+
+json ProcessorFacts(std::uint8_t index, bool measure_speed) {
+  const auto processor = divir::GlobalCpu().Processors(index);
+  json facts;
+  bool invariant_tsc = false;
+  {
+    // One pin around all of this processor's questions: the library's own
+    // pins inside it find the processor already in force and cost nothing.
+    const divir::Ref<divir::ICpuAffinity> pin = divir::Make<divir::TCpuAffinity>(index);
+    facts = IdentityFacts(index, processor);
+    invariant_tsc = divir::InvariantTimeStampCounter(index);
+  }
+  // The clocks are measured as the library measures them, outside that pin.
+  facts["speed"] = SpeedFacts(index, processor, measure_speed, invariant_tsc);
   return facts;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "cpu/core/cpuid.h"
 
@@ -12,7 +14,7 @@ constexpr std::uint32_t kPowerManagementLeaf = 0x80000007U;
 constexpr std::uint32_t kInvariantCounterBit = 8;
 constexpr std::uint64_t kAdditionsPerBlock = 64;
 // Each phase stops after this many runs even if the counter never moved.
-constexpr int kMaxRunsPerPhase = 4096;
+constexpr int kMaxRunsPerPhase = 16384;
 
 std::int64_t CountsOf(std::int64_t milliseconds, std::int64_t frequency) { return milliseconds * frequency / 1000; }
 
@@ -59,7 +61,8 @@ std::optional<double> TimeAdditionChain(platform::Machine& machine, const Additi
     if (machine.PerformanceCounter() - warm_up_start >= CountsOf(kWarmUpMs, frequency)) break;
   }
 
-  double fastest = 0.0;  // additions per second
+  std::vector<double> rates;  // additions per second
+  rates.reserve(kMaxRunsPerPhase);
   const std::int64_t timed_start = machine.PerformanceCounter();
   for (int run = 0; run < kMaxRunsPerPhase; ++run) {
     const std::int64_t before = machine.PerformanceCounter();
@@ -67,12 +70,16 @@ std::optional<double> TimeAdditionChain(platform::Machine& machine, const Additi
     const std::int64_t after = machine.PerformanceCounter();
     if (after > before) {
       const double seconds = static_cast<double>(after - before) / static_cast<double>(frequency);
-      fastest = std::max(fastest, static_cast<double>(kChainAdditions) / seconds);
+      rates.push_back(static_cast<double>(kChainAdditions) / seconds);
     }
     if (after - timed_start >= CountsOf(kTimedMs, frequency)) break;
   }
-  if (fastest <= 0.0) return std::nullopt;
-  return std::round(fastest / 1e5) / 10.0;
+  if (rates.empty()) return std::nullopt;
+  const auto middle = rates.begin() + static_cast<std::ptrdiff_t>(rates.size() / 2);
+  std::nth_element(rates.begin(), middle, rates.end());
+  double median = *middle;
+  if (rates.size() % 2 == 0) median = (median + *std::max_element(rates.begin(), middle)) / 2.0;
+  return std::round(median / 1e5) / 10.0;
 }
 
 std::optional<double> MeasureCoreClock(std::uint8_t processor) {

@@ -17,8 +17,10 @@ namespace divir {
 // (CPUID 0x80000007 EDX bit 8); false where that leaf is not supported.
 bool InvariantTimeStampCounter(std::uint8_t processor);
 
-// Additions in one timed run of the chain.
-inline constexpr std::uint64_t kChainAdditions = std::uint64_t{1} << 22;
+// Additions in one timed run of the chain: short runs (under a tenth of a
+// millisecond at 3 GHz), so that most of them pass without an interrupt or
+// the hypervisor taking the processor away.
+inline constexpr std::uint64_t kChainAdditions = std::uint64_t{1} << 18;
 // How long the chain runs untimed first, so the core leaves its idle states,
 // and how long it is then timed: a quarter of a second in all.
 inline constexpr std::int64_t kWarmUpMs = 50;
@@ -30,10 +32,10 @@ using AdditionChain = std::function<void(std::uint64_t additions)>;
 void RunAdditionChain(std::uint64_t additions);
 
 // Warms up with `chain`, then times runs of kChainAdditions additions against
-// `machine`'s high-resolution counter and gives the fastest run's rate in MHz
+// `machine`'s high-resolution counter and gives the median run's rate in MHz
 // with one decimal: a run that lost the processor to an interrupt or another
-// thread only comes out slower. Nothing when the counter has no frequency or
-// never moves.
+// thread only comes out slower, and as long as most runs keep it, such runs
+// do not move the median. Nothing when the counter has no frequency or never moves.
 std::optional<double> TimeAdditionChain(platform::Machine& machine, const AdditionChain& chain);
 
 // The effective clock of `processor` under load, in MHz with one decimal:

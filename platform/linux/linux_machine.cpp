@@ -11,6 +11,7 @@
 #include <uuid/uuid.h>
 #include <x86intrin.h>
 
+#include <bit>
 #include <thread>
 
 #include "platform/machine.h"
@@ -56,6 +57,17 @@ struct ThreadPriorityRead {
 thread_local std::optional<ProcessPriorityRead> last_process_read;
 thread_local std::optional<ThreadPriorityRead> last_thread_read;
 
+// The one-processor pin this back end set on the calling thread and still
+// holds. A pin to the mask already in force (a nested pin, or a restore of
+// it) then needs no system call; any other mask, or one set from outside
+// while no pin is held, is always read and set for real.
+thread_local std::optional<std::uint32_t> pin_in_force;
+// The processor count read while that pin is held; every pin reads the count,
+// and the system answers it from a file, three system calls each time.
+thread_local std::optional<std::uint32_t> count_under_pin;
+// The mask last set on the calling thread, while no yield has followed it.
+thread_local std::optional<std::uint32_t> set_since_yield;
+
 class LinuxMachine final : public Machine {
  public:
   CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) override {
@@ -67,8 +79,11 @@ class LinuxMachine final : public Machine {
   }
 
   std::uint32_t ProcessorCount() override {
+    if (pin_in_force && count_under_pin) return *count_under_pin;
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<std::uint32_t>(online) : 1;
+    const std::uint32_t count = online > 0 ? static_cast<std::uint32_t>(online) : 1;
+    if (pin_in_force) count_under_pin = count;
+    return count;
   }
 
   // Linux offers every entry point this library asks for (the affinity
@@ -78,6 +93,7 @@ class LinuxMachine final : public Machine {
   }
 
   std::uint32_t AffinityMask() override {
+    if (pin_in_force) return *pin_in_force;
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
@@ -89,15 +105,31 @@ class LinuxMachine final : public Machine {
   }
 
   void SetAffinityMask(std::uint32_t mask) override {
+    if (pin_in_force == mask) return;
     cpu_set_t set;
     CPU_ZERO(&set);
     for (unsigned cpu = 0; cpu < 32; ++cpu) {
       if ((mask >> cpu) & 1U) CPU_SET(cpu, &set);
     }
-    sched_setaffinity(0, sizeof set, &set);
+    const bool set_now = sched_setaffinity(0, sizeof set, &set) == 0;
+    if (set_now) set_since_yield = mask;
+    pin_in_force.reset();
+    count_under_pin.reset();
+    if (set_now && std::has_single_bit(mask)) pin_in_force = mask;
   }
 
-  void YieldTimeSlice() override { sched_yield(); }
+  // Linux moves a thread off a processor its new affinity excludes before
+  // the call that set it returns, so the new affinity has usually taken hold
+  // already; the thread yields only when it still runs elsewhere, and not at
+  // all when its affinity has not changed since the last yield.
+  void YieldTimeSlice() override {
+    if (!set_since_yield) return;
+    const std::uint32_t mask = *set_since_yield;
+    set_since_yield.reset();
+    const int cpu = sched_getcpu();
+    if (cpu >= 0 && cpu < 32 && ((mask >> cpu) & 1U) != 0) return;
+    sched_yield();
+  }
 
   bool CanTimeCode() override { return true; }
   std::uint64_t TimeStampCounter() override { return __rdtsc(); }

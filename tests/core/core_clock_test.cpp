@@ -80,20 +80,21 @@ class InjectedCounter : public ::testing::Test {
   }
 };
 
-TEST_F(InjectedCounter, TheFastestTimedRunGivesMegahertzWithOneDecimal) {
-  // 2^22 additions a millisecond is 4194.304 MHz; a run twice as slow (the
-  // thread lost the processor) does not pull it down.
-  const auto mhz = Time([](std::size_t run) { return run % 3 == 1 ? 2U : 1U; });
+TEST_F(InjectedCounter, TheMedianTimedRunGivesMegahertzWithOneDecimal) {
+  // 2^18 additions in 2 ms is 131.072 MHz. One run in three is slower (the
+  // thread lost the processor), one faster: neither extreme nor the mean counts.
+  const std::uint32_t ms[] = {1, 2, 5};
+  const auto mhz = Time([&](std::size_t run) { return ms[run % 3]; });
   ASSERT_TRUE(mhz.has_value());
-  EXPECT_DOUBLE_EQ(*mhz, 4194.3);
+  EXPECT_DOUBLE_EQ(*mhz, 131.1);
   for (const std::uint64_t additions : additions_per_run) EXPECT_EQ(additions, kChainAdditions);
 }
 
 TEST_F(InjectedCounter, WarmUpRunsAreNotTimedAndTheWholeTakesAQuarterSecond) {
-  // The 50 warm-up runs are the fastest of all, and still they do not count.
-  const auto mhz = Time([](std::size_t run) { return run < 50 ? 1U : 2U; });
+  // 50 warm-up runs of 1 ms outnumber the 40 timed runs of 5 ms, and still do not count.
+  const auto mhz = Time([](std::size_t run) { return run < 50 ? 1U : 5U; });
   ASSERT_TRUE(mhz.has_value());
-  EXPECT_DOUBLE_EQ(*mhz, 2097.2);
+  EXPECT_DOUBLE_EQ(*mhz, 52.4);
   EXPECT_GE(machine.NowNs(), 250'000'000U);
   EXPECT_LE(machine.NowNs(), 260'000'000U);
 }

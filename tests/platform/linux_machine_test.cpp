@@ -1,6 +1,7 @@
 // The real machine, lightly: only what holds on every x86 Linux system.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <string>
 
@@ -31,6 +32,51 @@ TEST(RealMachine, AffinityIsRestoredAsItWas) {
   EXPECT_EQ(machine.AffinityMask(), lowest);
   machine.SetAffinityMask(before);
   EXPECT_EQ(machine.AffinityMask(), before);
+}
+
+// The affinity the kernel holds for the calling thread, read past the machine.
+std::uint32_t KernelMask() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  sched_getaffinity(0, sizeof set, &set);
+  std::uint32_t mask = 0;
+  for (unsigned cpu = 0; cpu < 32; ++cpu) mask |= CPU_ISSET(cpu, &set) ? 1U << cpu : 0U;
+  return mask;
+}
+
+TEST(RealMachine, APinRepeatedOrRestoredInPlaceKeepsTheThreadWhereTheKernelHasIt) {
+  Machine& machine = RealMachine();
+  const std::uint32_t before = KernelMask();
+  if (before == 0) GTEST_SKIP() << "this thread may run on none of processors 0 to 31";
+  const std::uint32_t count = machine.ProcessorCount();
+  for (unsigned cpu = 0; cpu < 32; ++cpu) {
+    const std::uint32_t pin = 1U << cpu;
+    if ((before & pin) == 0) continue;
+    SCOPED_TRACE(cpu);
+    machine.SetAffinityMask(pin);
+    machine.YieldTimeSlice();
+    EXPECT_EQ(sched_getcpu(), static_cast<int>(cpu)) << "on the pinned processor without waiting";
+    // A nested pin to the same processor and its restore.
+    const std::uint32_t saved = machine.AffinityMask();
+    EXPECT_EQ(saved, pin);
+    EXPECT_EQ(machine.ProcessorCount(), count);
+    machine.SetAffinityMask(pin);
+    machine.YieldTimeSlice();
+    machine.SetAffinityMask(saved);
+    EXPECT_EQ(KernelMask(), pin);
+    EXPECT_EQ(sched_getcpu(), static_cast<int>(cpu));
+    machine.SetAffinityMask(before);
+    EXPECT_EQ(KernelMask(), before);
+  }
+  // Without a pin held, a change made past the machine is read as it is.
+  const std::uint32_t lowest = before & (~before + 1U);
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(static_cast<unsigned>(__builtin_ctz(lowest)), &set);
+  sched_setaffinity(0, sizeof set, &set);
+  EXPECT_EQ(machine.AffinityMask(), lowest);
+  machine.SetAffinityMask(before);
+  EXPECT_EQ(KernelMask(), before);
 }
 
 }  // namespace
