@@ -9,6 +9,7 @@ set -euo pipefail
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
 if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
   echo "with-postgresql: no PostgreSQL server installed; the PostgreSQL tests will skip" >&2
+  export KORVEX_SITE_TEST_POSTGRESQL=""
   exec "$@"
 fi
 

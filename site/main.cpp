@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   app.add_option("--submissions-per-minute", o.settings.submissions_per_minute,
                  "submissions one client address may make per minute; 0 for no limit")
       ->capture_default_str();
+  app.add_option("--threads", o.settings.threads, "requests served at once")->capture_default_str()->check(CLI::Range(1, 1024));
   app.add_option("--connections", o.connections, "database connections")->capture_default_str()->check(CLI::Range(1, 64));
   app.add_option("--summary-ms", summary_ms, "how long the chart may be reused, in ms")->capture_default_str();
   CLI11_PARSE(app, argc, argv);
