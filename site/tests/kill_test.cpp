@@ -47,6 +47,7 @@ TEST_P(KillTest, EverySubmissionAnsweredBeforeAKillIsListedAfterTheRestart) {
   std::mutex mutex;
   std::set<std::string> answered;
   std::atomic<int> successes{0};
+  std::atomic<int> running{kClients};
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c, port = site->port()] {
@@ -56,14 +57,18 @@ TEST_P(KillTest, EverySubmissionAnsweredBeforeAKillIsListedAfterTheRestart) {
         char machine[13];
         std::snprintf(machine, sizeof machine, "%02X%010X", c, n);
         const auto res = client.Get(test::ScoreQuery(machine, 1000 + n, name).c_str());
-        if (!res || res->status != 200) return;  // the site is gone
+        if (!res || res->status != 200) {  // the site is gone
+          --running;
+          return;
+        }
         const std::lock_guard lock(mutex);
         answered.insert(name);
         ++successes;
       }
     });
   }
-  while (successes < kKillAfter) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (successes < kKillAfter && running > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(running, 0) << "the site stopped answering before it was killed";
   site->Kill();
   for (auto& t : clients) t.join();
 

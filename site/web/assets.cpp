@@ -23,12 +23,16 @@ table.scores{border-collapse:collapse;width:100%;background:#fff}
 .scores th,.scores td{padding:.35em .6em;border-bottom:1px solid #e3e7ef;text-align:left;vertical-align:top}
 .scores th{background:#eef2f9;position:sticky;top:0}
 .scores td.num{text-align:right;font-variant-numeric:tabular-nums}
-.scores td.name{font-weight:600;overflow-wrap:anywhere}
+.scores td.name{font-weight:600;overflow-wrap:break-word}
+.scores td:last-child{white-space:nowrap}
+.button{margin-right:.8em}
 .pager{display:flex;gap:1em;flex-wrap:wrap;margin:1em 0}
 dl.entry{display:grid;grid-template-columns:max-content 1fr;gap:.3em 1em;background:#fff;padding:1em;border-radius:6px;border:1px solid #dde3ee}
 dl.entry dt{font-weight:700}dl.entry dd{margin:0;overflow-wrap:anywhere}
+code{background:#e8ecf4;padding:0 .3em;border-radius:3px}
 .rank{font-size:1.2em}.rate{font-size:1.4em;font-weight:700}
-@media (max-width:640px){.scores th:nth-child(6),.scores td:nth-child(6){display:none}body{font-size:15px}}
+@media (max-width:640px){body{font-size:15px}main{padding:.6em}
+.scores th:nth-child(4),.scores td:nth-child(4),.scores th:nth-child(6),.scores td:nth-child(6),.scores th:nth-child(7),.scores td:nth-child(7){display:none}}
 )css";
 }
 
