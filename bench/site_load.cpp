@@ -62,6 +62,7 @@ Result Drive(int port, int clients, double seconds, Next next) {
     threads.emplace_back([&, c] {
       httplib::Client client("127.0.0.1", port);
       client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
       std::mt19937 random(static_cast<unsigned>(c) * 7919u + 1u);
       Result& mine = results[static_cast<std::size_t>(c)];
       for (long n = 0; Clock::now() < end; ++n) {

@@ -29,9 +29,16 @@ std::vector<std::string> Migrations(Dialect dialect) {
 
 std::string CountMatching(Dialect dialect) { return "SELECT COUNT(*) FROM best" + Filter(dialect); }
 
+// Ranks are taken over the whole table before the filter, so a filtered page
+// shows each row's place among all machines. SQLite counts the faster rows
+// along the speed index quickly; PostgreSQL ranks the whole table in one pass
+// faster than it runs fifty counts.
 std::string PageOfTable(Dialect dialect) {
-  return "SELECT (SELECT COUNT(*) FROM best faster WHERE faster.speed > b.speed) + 1, speed, cpu_name, "
-         "speed_published, vendor, signature, submitted_at FROM best b" +
+  const std::string ranked =
+      dialect == Dialect::kSqlite
+          ? "(SELECT (SELECT COUNT(*) FROM best faster WHERE faster.speed > b.speed) + 1 AS place, b.* FROM best b)"
+          : "(SELECT RANK() OVER (ORDER BY speed DESC) AS place, b.* FROM best b)";
+  return "SELECT place, speed, cpu_name, speed_published, vendor, signature, submitted_at FROM " + ranked + " ranked" +
          Filter(dialect) + " ORDER BY speed DESC, submitted_at, submission_id LIMIT $3 OFFSET $4";
 }
 

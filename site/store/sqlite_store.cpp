@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <variant>
 
@@ -135,6 +136,9 @@ class SqliteStore final : public Store {
 
   Stored Add(const NewScore& s) override {
     auto c = pool_.Borrow();
+    // One writer at a time inside this process: SQLite would make the others
+    // sleep and retry, which costs far more than waiting here.
+    const std::lock_guard writing(write_mutex_);
     WriteTransaction transaction(*c);
     Stored stored;
     stored.id = c->Number(sql::kInsertSubmission, {s.machine_hash.value_or(""), s.speed, s.cpu_name, s.vendor,
@@ -211,6 +215,7 @@ class SqliteStore final : public Store {
   }
 
   Pool<Connection> pool_;
+  std::mutex write_mutex_;
 };
 
 }  // namespace

@@ -85,6 +85,7 @@ class SiteServer::Impl {
 
   void Routes() {
     http.new_task_queue = [threads = std::max(settings_.threads, 1u)] { return new httplib::ThreadPool(threads); };
+    http.set_tcp_nodelay(true);  // small pages go out at once, not after a delayed acknowledgement
     http.set_payload_max_length(16 * 1024);
     http.set_keep_alive_max_count(1000);
     http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
