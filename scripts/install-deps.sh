@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool time
+  libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql chromium curl
 )
 
 missing=()

@@ -13,6 +13,12 @@ quick=false
 
 bash scripts/install-deps.sh
 
+# The score site's PostgreSQL tests need a server: everything below runs beside
+# a throwaway one, stopped when the tests end.
+if [ -z "${KORVEX_SITE_TEST_POSTGRESQL+set}" ]; then
+  exec bash scripts/with-postgresql.sh bash "$0" "$@"
+fi
+
 jobs=$(nproc)
 run_suite() {  # a preset of CMakePresets.json: plain, asan or tsan
   echo "== build/$1 =="

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Pictures of the score site for the README: starts korvex-site on a fresh
+# SQLite file, submits a set of scores as the Korvex program would, and has
+# headless Chromium photograph the table (wide and phone-sized), a submission
+# page and the bandwidth meter into docs/screenshots/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build/site -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX_BUILD_APP=OFF -DKORVEX_BUILD_TESTS=OFF \
+  -DKORVEX_BUILD_BENCH=OFF > /dev/null
+cmake --build build/site -j "$(nproc)" --target korvex-site
+
+work=$(mktemp -d)
+build/site/site/korvex-site --listen 127.0.0.1:0 --database "sqlite:$work/scores.db" --key-file "$work/key" \
+  --submissions-per-minute 0 > "$work/out" 2> "$work/err" &
+pid=$!
+trap 'kill $pid 2> /dev/null; wait $pid 2> /dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do grep -q serving "$work/out" && break; sleep 0.1; done
+base=$(sed -n 's|.*serving \(http://.*\)$|\1|p' "$work/out")
+
+enc() { python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$1"; }
+submit() {  # machine speed name vendor published signature
+  curl -sf -o "$work/last.html" "${base}korvex/addscore.php?macaddress=$1&speed=$2&cpudesc=$(enc "$3")&vendor=$(enc "$4")&speedpub=$(enc "$5")&family=$(enc "$6")&ver=2.7"
+}
+intel="Intel Corporation"
+amd="Advanced Micro Devices"
+n=0
+while IFS='|' read -r speed name vendor published signature; do
+  n=$((n + 1))
+  submit "$(printf '0050BA%06X' "$n")" "$speed" "$name" "$vendor" "$published" "$signature"
+done << DATA
+4998|AMD Ryzen 9 7950X 16-Core Processor|$amd|5.0 Ghz|x86 Family 25 Model 97 Stepping 2
+4700|Intel(R) Core(TM) i9-13900K|$intel|4.7 Ghz|x86 Family 6 Model 183 Stepping 1
+4392|Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz|$intel|4.4 Ghz|x86 Family 6 Model 158 Stepping 13
+3801|AMD Ryzen 7 5800X 8-Core Processor|$amd|3.8 Ghz|x86 Family 25 Model 33 Stepping 0
+3600|Intel(R) Core(TM) i7-4790 CPU @ 3.60GHz|$intel|3.6 Ghz|x86 Family 6 Model 60 Stepping 3
+3200|AMD Phenom(tm) II X4 955 Processor|$amd|3.2 Ghz|x86 Family 16 Model 4 Stepping 3
+3000|Intel(R) Core(TM)2 Duo CPU E8400 @ 3.00GHz|$intel|3.0 Ghz|x86 Family 6 Model 23 Stepping 10
+2995|Intel(R) Core(TM)2 Duo CPU E8400 @ 3.00GHz|$intel|3.0 Ghz|x86 Family 6 Model 23 Stepping 10
+2800|AMD Athlon(tm) 64 X2 Dual Core Processor 5600+|$amd|2.8 Ghz|x86 Family 15 Model 67 Stepping 3
+2600|Intel(R) Pentium(R) 4 CPU 2.60GHz|$intel|2.6 Ghz|x86 Family 15 Model 2 Stepping 9
+2395|Intel Pentium III|$intel|2.4 Ghz|x86 Family 6 Model 7 Stepping 3
+2400|Intel(R) Pentium(R) 4 CPU 2.40GHz|$intel|2.4 Ghz|x86 Family 15 Model 2 Stepping 7
+2000|AMD Athlon(tm) XP 2400+|$amd|2.0 Ghz|x86 Family 6 Model 8 Stepping 1
+1800|Prozessor für Straßenrennen™ «Ünïcödé»|$intel|1.8 Ghz|x86 Family 6 Model 13 Stepping 6
+1533|<script>alert("not run")</script> & "quotes"|$amd|1.5 Ghz|x86 Family 6 Model 6 Stepping 2
+1200|Transmeta(tm) Crusoe(tm) Processor TM5800|Transmeta Corporation|1.2 Ghz|x86 Family 6 Model 4 Stepping 3
+1000|VIA Nehemiah|VIA Technologies|1.0 Ghz|x86 Family 6 Model 9 Stepping 8
+933|Intel(R) Pentium(R) III processor|$intel|933 Mhz|x86 Family 6 Model 8 Stepping 6
+600|Cyrix 6x86MX|Cyrix Corporation|600 Mhz|x86 Family 6 Model 2 Stepping 4
+233|Intel Pentium MMX|$intel|233 Mhz|x86 Family 5 Model 4 Stepping 3
+DATA
+submit 0050BAFFFFFF 2612 "Intel(R) Pentium(R) 4 CPU 2.60GHz" "$intel" "2.6 Ghz" "x86 Family 15 Model 2 Stepping 9"
+
+shots=docs/screenshots
+chrome() {  # file width height address
+  chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking \
+    --disable-component-update --disable-sync --hide-scrollbars --user-data-dir="$work/profile" \
+    --window-size="$2,$3" --screenshot="$shots/$1" "$4" > /dev/null 2>&1
+  echo "$shots/$1"
+}
+chrome site-table.png 1280 1500 "${base}korvex/cpulist.php"
+chrome site-table-phone.png 412 1400 "${base}korvex/cpulist.php?v=ex"
+chrome site-submitted.png 900 700 "${base}korvex/addscore.php?macaddress=0050BAFFFFFE&speed=2612&cpudesc=$(enc "Intel(R) Pentium(R) 4 CPU 2.60GHz")&vendor=$(enc "$intel")&speedpub=2.6%20Ghz&family=$(enc "x86 Family 15 Model 2 Stepping 9")&ver=2.7"
+chrome site-rejected.png 900 450 "${base}korvex/addscore.php?macaddress=0050BAFFFFFE&speed=fast&cpudesc=x&vendor=y&speedpub=2.6%20Ghz&family=6&ver=2.7"
+chrome site-home.png 900 600 "${base}"

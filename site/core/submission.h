@@ -1,0 +1,32 @@
+#pragma once
+// The rules a score submission must meet: exactly the keys the Korvex program
+// sends, each once, each value of the form the program gives it.
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace korvex::site {
+
+struct Submission {
+  std::string machine;  // 12 upper-case hexadecimal digits, or empty when the program had none
+  int speed = 0;        // MHz, 1..100000
+  std::string cpu_name;
+  std::string vendor;
+  std::string speed_published;  // the library's nominal rate text, "2.4 Ghz" or "999 Mhz"
+  std::string signature;        // "x86 Family 6 Model 7 Stepping 3"
+  std::string version;          // the program's version, "2.7"
+};
+
+// Which key is wrong and why, in words fit for the answer page.
+struct Rejection {
+  std::string key;
+  std::string reason;
+};
+
+inline constexpr std::size_t kMaxNameLength = 64;  // characters, after decoding
+
+// Checks a raw query string (the part after "?", still percent-encoded).
+std::variant<Submission, Rejection> CheckSubmission(std::string_view raw_query);
+
+}  // namespace korvex::site

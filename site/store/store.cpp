@@ -1,0 +1,21 @@
+#include "site/store/store.h"
+
+#include <array>
+
+namespace korvex::site {
+
+std::string SearchFold(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+int BucketWidth(int max_speed) {
+  static constexpr std::array<int, 12> kWidths = {10, 25, 50, 100, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000};
+  for (const int width : kWidths)
+    if (max_speed / width < 12) return width;
+  return 100000;
+}
+
+}  // namespace korvex::site

@@ -1,0 +1,84 @@
+#pragma once
+// Where submissions are kept. Every submission is stored; the score table
+// shows one row per machine and processor name, its best score, fastest
+// first. A submission without a machine identifier is a machine of its own.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvex::site {
+
+inline constexpr int kSchemaVersion = 1;
+inline constexpr int kRowsPerPage = 50;
+
+struct NewScore {
+  std::optional<std::string> machine_hash;  // keyed hash; nullopt when the program sent no identifier
+  int speed = 0;
+  std::string cpu_name;
+  std::string vendor;
+  std::string speed_published;
+  std::string signature;
+  std::string version;
+  std::int64_t submitted_at = 0;  // seconds since 1970, UTC
+};
+
+struct TableRow {
+  std::int64_t rank = 0;  // among all rows of the table, whatever the filter
+  int speed = 0;
+  std::string cpu_name;
+  std::string speed_published;
+  std::string vendor;
+  std::string signature;
+  std::int64_t submitted_at = 0;
+};
+
+struct TableQuery {
+  std::string vendor;  // exact vendor name; empty for all
+  std::string search;  // part of the processor name, any letter case; empty for all
+  int page = 1;        // from 1
+};
+
+struct TablePage {
+  std::vector<TableRow> rows;
+  std::int64_t total = 0;  // rows matching the filter, on every page
+};
+
+struct Stored {
+  std::int64_t id = 0;
+  std::int64_t rank = 0;            // of the submitted speed among the table's rows
+  std::int64_t table_rows = 0;      // rows in the whole table
+  int best_speed = 0;               // this machine's best for this processor name, this one included
+};
+
+// What the chart above the table shows.
+struct Spread {
+  int bucket_width = 0;                            // MHz per bar
+  std::vector<std::pair<int, std::int64_t>> bars;  // lower edge, rows in [edge, edge + width)
+  std::vector<std::pair<std::string, int>> fastest_names;  // best speed per name, fastest first
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+  // Stores one submission durably before returning.
+  virtual Stored Add(const NewScore& score) = 0;
+  virtual TablePage Table(const TableQuery& query) = 0;
+  virtual std::vector<std::string> Vendors() = 0;
+  virtual Spread SpeedSpread() = 0;
+  virtual std::int64_t SubmissionCount() = 0;
+  virtual int SchemaVersion() = 0;
+};
+
+// The lower-case form of a name the search compares with (ASCII letters only,
+// so both stores fold alike).
+std::string SearchFold(std::string_view text);
+
+// How wide a chart bar is for a fastest speed of `max_speed`: a round number
+// that gives at most about a dozen bars.
+int BucketWidth(int max_speed);
+
+inline constexpr int kFastestNames = 10;
+
+}  // namespace korvex::site

@@ -1,0 +1,104 @@
+#pragma once
+// What the site's tests share: temporary folders, fresh databases on both
+// stores, an in-process site on a free loopback port, and korvex-site as a
+// separate process.
+
+#include <httplib.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "site/core/machine_key.h"
+#include "site/store/store.h"
+#include "site/web/server.h"
+#include "site/web/settings.h"
+
+namespace korvex::site::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A new empty PostgreSQL database on the test server, dropped by the
+// destructor; empty when no server is given (the reason is in SkipReason).
+class PostgresqlDatabase {
+ public:
+  PostgresqlDatabase();
+  ~PostgresqlDatabase();
+  PostgresqlDatabase(const PostgresqlDatabase&) = delete;
+  PostgresqlDatabase& operator=(const PostgresqlDatabase&) = delete;
+  bool available() const { return !url_.empty(); }
+  const std::string& url() const { return url_; }
+  static std::string SkipReason();
+
+ private:
+  std::string admin_url_;
+  std::string name_;
+  std::string url_;
+};
+
+// "sqlite" or "postgresql": a fresh database of that kind, as `--database` text.
+class FreshDatabase {
+ public:
+  explicit FreshDatabase(const std::string& kind);
+  bool available() const { return !address_.empty(); }
+  const std::string& address() const { return address_; }
+
+ private:
+  TempDir dir_;
+  PostgresqlDatabase postgresql_;
+  std::string address_;
+};
+
+MachineKey TestKey();
+
+// The site served by a thread of the test, on 127.0.0.1 and a free port.
+class RunningSite {
+ public:
+  RunningSite(Store& store, SiteSettings settings = {});
+  ~RunningSite();
+  RunningSite(const RunningSite&) = delete;
+  RunningSite& operator=(const RunningSite&) = delete;
+  int port() const { return port_; }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  httplib::Client Client() const;
+
+ private:
+  SiteServer server_;
+  int port_;
+  std::thread thread_;
+};
+
+// korvex-site started as its own process; SIGKILLed by Kill or the destructor.
+class SiteProcess {
+ public:
+  explicit SiteProcess(const std::vector<std::string>& arguments);
+  ~SiteProcess();
+  SiteProcess(const SiteProcess&) = delete;
+  SiteProcess& operator=(const SiteProcess&) = delete;
+  int port() const { return port_; }
+  void Kill();
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = -1;
+};
+
+// A score address as the Korvex program forms it, for the given facts.
+std::string ScoreQuery(const std::string& machine, int speed, const std::string& name,
+                       const std::string& vendor = "GenuineIntel Corporation", const std::string& speed_pub = "2.4 Ghz",
+                       const std::string& family = "x86 Family 6 Model 7 Stepping 3");
+
+}  // namespace korvex::site::test

@@ -1,0 +1,136 @@
+// The score table on both stores: one row per machine and processor name
+// holding its best score, every submission kept, ranks over the whole table,
+// pages of 50, the vendor filter and the name search.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "site/store/open_store.h"
+#include "site/store/store_error.h"
+#include "site_test_support.h"
+
+namespace korvex::site {
+namespace {
+
+using test::FreshDatabase;
+
+class StoreTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    database_ = std::make_unique<FreshDatabase>(GetParam());
+    if (!database_->available()) GTEST_SKIP() << test::PostgresqlDatabase::SkipReason();
+    store_ = OpenStore(database_->address(), 2);
+  }
+
+  Stored Add(const char* machine, int speed, const std::string& name, const std::string& vendor = "Intel Corporation",
+             std::int64_t at = 1000) {
+    NewScore s{machine == nullptr ? std::nullopt : std::optional<std::string>(machine), speed, name, vendor, "2.4 Ghz",
+               "x86 Family 6 Model 7 Stepping 3", "2.7", at};
+    return store_->Add(s);
+  }
+
+  std::unique_ptr<FreshDatabase> database_;
+  std::unique_ptr<Store> store_;
+};
+
+TEST_P(StoreTest, EachMachineAndNameShowsItsBestAndEverySubmissionIsKept) {
+  Add("a", 1000, "Pentium III", "Intel Corporation", 1);
+  const Stored better = Add("a", 1500, "Pentium III", "Intel Corporation", 2);
+  const Stored worse = Add("a", 1200, "Pentium III", "Intel Corporation", 3);
+  Add("a", 900, "Celeron", "Intel Corporation", 4);  // same machine, another name: a row of its own
+  Add("b", 1500, "Athlon", "Advanced Micro Devices", 5);  // ties with a: the earlier stays first
+  Add(nullptr, 800, "Unknown x86 Family 5 Model 8 Stepping 0", "Unknown", 6);  // no identifier: each is its own
+  Add(nullptr, 800, "Unknown x86 Family 5 Model 8 Stepping 0", "Unknown", 7);
+
+  EXPECT_EQ(better.rank, 1);
+  EXPECT_EQ(better.best_speed, 1500);
+  EXPECT_EQ(worse.best_speed, 1500);
+  EXPECT_EQ(worse.rank, 2);  // 1200 stands behind the one 1500 row then in the table
+  EXPECT_EQ(store_->SubmissionCount(), 7);
+
+  const TablePage page = store_->Table({});
+  EXPECT_EQ(page.total, 5);
+  std::vector<std::tuple<std::int64_t, int, std::string, std::int64_t>> rows;
+  for (const auto& r : page.rows) rows.emplace_back(r.rank, r.speed, r.cpu_name, r.submitted_at);
+  const decltype(rows) expected{{1, 1500, "Pentium III", 2},
+                                {1, 1500, "Athlon", 5},
+                                {3, 900, "Celeron", 4},
+                                {4, 800, "Unknown x86 Family 5 Model 8 Stepping 0", 6},
+                                {4, 800, "Unknown x86 Family 5 Model 8 Stepping 0", 7}};
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(page.rows[1].vendor, "Advanced Micro Devices");
+  EXPECT_EQ(page.rows[0].speed_published, "2.4 Ghz");
+  EXPECT_EQ(page.rows[0].signature, "x86 Family 6 Model 7 Stepping 3");
+}
+
+TEST_P(StoreTest, PagesFilterAndSearchKeepTheOverallRank) {
+  for (int i = 0; i < 120; ++i) {
+    const std::string machine = "m" + std::to_string(i);
+    const bool amd = i % 3 == 0;
+    Add(machine.c_str(), 5000 - i, (amd ? "AMD Athlon(tm) XP " : "Intel(R) Pentium(R) 4 ") + std::to_string(i),
+        amd ? "Advanced Micro Devices" : "Intel Corporation", i);
+  }
+  Add("pct", 10, "100% _odd_ name", "Intel Corporation", 200);
+
+  const TablePage third = store_->Table({"", "", 3});
+  EXPECT_EQ(third.total, 121);
+  ASSERT_EQ(third.rows.size(), 21u);
+  EXPECT_EQ(third.rows.front().rank, 101);
+  EXPECT_EQ(third.rows.back().rank, 121);
+  EXPECT_TRUE(store_->Table({"", "", 4}).rows.empty());
+
+  const TablePage amd = store_->Table({"Advanced Micro Devices", "", 1});
+  EXPECT_EQ(amd.total, 40);
+  ASSERT_EQ(amd.rows.size(), 40u);
+  EXPECT_EQ(amd.rows[1].rank, 4);  // i = 3 is fourth overall
+  EXPECT_EQ(amd.rows[1].cpu_name, "AMD Athlon(tm) XP 3");
+
+  const TablePage search = store_->Table({"", "PENTIUM(r) 4 11", 1});  // letter case does not matter
+  std::vector<std::string> names;
+  for (const auto& r : search.rows) names.push_back(r.cpu_name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Intel(R) Pentium(R) 4 11", "Intel(R) Pentium(R) 4 110",
+                                             "Intel(R) Pentium(R) 4 112", "Intel(R) Pentium(R) 4 113",
+                                             "Intel(R) Pentium(R) 4 115", "Intel(R) Pentium(R) 4 116",
+                                             "Intel(R) Pentium(R) 4 118", "Intel(R) Pentium(R) 4 119"}));
+  // "%" and "_" are plain characters in a search, not patterns.
+  EXPECT_EQ(store_->Table({"", "0% _", 1}).total, 1);
+  EXPECT_EQ(store_->Table({"", "%", 1}).total, 1);
+  EXPECT_EQ(store_->Table({"Intel Corporation", "athlon", 1}).total, 0);
+  EXPECT_EQ(store_->Vendors(), (std::vector<std::string>{"Advanced Micro Devices", "Intel Corporation"}));
+
+  const Spread spread = store_->SpeedSpread();
+  std::int64_t charted = 0;
+  for (const auto& [edge, count] : spread.bars) charted += count;
+  EXPECT_EQ(charted, 121);
+  EXPECT_EQ(spread.bucket_width, 500);
+  ASSERT_EQ(spread.fastest_names.size(), std::size_t{kFastestNames});
+  EXPECT_EQ(spread.fastest_names.front(), (std::pair<std::string, int>{"AMD Athlon(tm) XP 0", 5000}));
+}
+
+TEST_P(StoreTest, TheSchemaCarriesItsVersionAndReopeningKeepsEveryScore) {
+  Add("a", 1000, "Pentium III");
+  EXPECT_EQ(store_->SchemaVersion(), kSchemaVersion);
+  store_.reset();
+  store_ = OpenStore(database_->address(), 1);
+  EXPECT_EQ(store_->SchemaVersion(), kSchemaVersion);
+  EXPECT_EQ(store_->SubmissionCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"));
+
+TEST(OpenStoreTest, ADatabaseFromANewerSiteOrAnUnknownAddressIsRefused) {
+  test::TempDir dir;
+  const std::string address = "sqlite:" + (dir.path() / "s.db").string();
+  OpenStore(address, 1).reset();
+  // The schema exists; now a newer site has moved it on.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "s.db").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "UPDATE schema_version SET version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_THROW(OpenStore(address, 1), StoreError);
+  EXPECT_THROW(OpenStore("mysql://x", 1), std::invalid_argument);
+  EXPECT_THROW(OpenStore("sqlite:" + (dir.path() / "missing" / "s.db").string(), 1), StoreError);
+}
+
+}  // namespace
+}  // namespace korvex::site

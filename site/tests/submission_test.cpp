@@ -1,0 +1,123 @@
+// A score submission is accepted exactly in the form the Korvex program sends
+// it, and every other form is refused naming the wrong key.
+
+#include <gtest/gtest.h>
+
+#include "site/core/html.h"
+#include "site/core/query.h"
+#include "site/core/submission.h"
+#include "site_test_support.h"
+
+namespace korvex::site {
+namespace {
+
+constexpr const char* kProgramQuery =
+    "macaddress=001B213C4D5E&speed=2395&cpudesc=Intel%20Pentium%20III&vendor=Intel%20Corporation"
+    "&speedpub=2.4%20Ghz&family=x86%20Family%206%20Model%207%20Stepping%203&ver=2.7";
+
+TEST(SubmissionTest, TheProgramsAddressIsAcceptedWithEveryFact) {
+  const auto checked = CheckSubmission(kProgramQuery);
+  ASSERT_TRUE(std::holds_alternative<Submission>(checked));
+  const auto& s = std::get<Submission>(checked);
+  EXPECT_EQ(s.machine, "001B213C4D5E");
+  EXPECT_EQ(s.speed, 2395);
+  EXPECT_EQ(s.cpu_name, "Intel Pentium III");
+  EXPECT_EQ(s.vendor, "Intel Corporation");
+  EXPECT_EQ(s.speed_published, "2.4 Ghz");
+  EXPECT_EQ(s.signature, "x86 Family 6 Model 7 Stepping 3");
+  EXPECT_EQ(s.version, "2.7");
+}
+
+TEST(SubmissionTest, ValuesAreReadAsUtf8OrElseAsWindows1252) {
+  struct Case {
+    const char* encoded;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Caf%C3%A9%20%E2%84%A2", "Café ™"},         // UTF-8 stays
+      {"Caf%E9%20%99", "Café ™"},                   // the program's ANSI bytes
+      {"%80%20(R)", "€ (R)"},
+      {"(R)&x", nullptr},  // a bare "&" cuts the value: the rest is an unknown key
+      {"AMD%20Athlon(tm)%20%26%20more", "AMD Athlon(tm) & more"},
+      {"a+b", "a b"},
+  };
+  for (const auto& c : cases) {
+    const std::string query = std::string("macaddress=&speed=1&cpudesc=") + c.encoded +
+                              "&vendor=V&speedpub=999%20Mhz&family=x86%20Family%200%20Model%200%20Stepping%200&ver=2.7";
+    const auto checked = CheckSubmission(query);
+    if (c.text == nullptr) {
+      EXPECT_TRUE(std::holds_alternative<Rejection>(checked)) << c.encoded;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<Submission>(checked)) << c.encoded << ": " << std::get<Rejection>(checked).key;
+      EXPECT_EQ(std::get<Submission>(checked).cpu_name, c.text);
+    }
+  }
+  EXPECT_EQ(ToUtf8("\x80\x81\x9F"), "€\xC2\x81Ÿ");
+}
+
+TEST(SubmissionTest, EveryOtherFormIsRefusedNamingItsKey) {
+  const std::string good = kProgramQuery;
+  auto with = [&good](const std::string& key, const std::string& value) {
+    const std::size_t start = good.find(key + "=") + key.size() + 1;
+    const std::size_t end = good.find('&', start);
+    return good.substr(0, start) + value + (end == std::string::npos ? "" : good.substr(end));
+  };
+  struct Case {
+    std::string query;
+    std::string key;
+  };
+  const std::vector<Case> cases{
+      {good.substr(good.find("&speed=") + 1), "macaddress"},  // missing
+      {good + "&speed=3000", "speed"},                         // repeated
+      {good + "&admin=1", "admin"},                            // unknown
+      {good + "&%3Cb%3E=1", "(an unreadable key)"},
+      {with("macaddress", "001B213C4D5"), "macaddress"},
+      {with("macaddress", "001B213C4D5G"), "macaddress"},
+      {with("speed", "0"), "speed"},
+      {with("speed", "100001"), "speed"},
+      {with("speed", "-5"), "speed"},
+      {with("speed", "2395.5"), "speed"},
+      {with("speed", "02395"), "speed"},
+      {with("speed", ""), "speed"},
+      {with("cpudesc", ""), "cpudesc"},
+      {with("cpudesc", std::string(65, 'x')), "cpudesc"},
+      {with("cpudesc", "Pentium%0AIII"), "cpudesc"},
+      {with("cpudesc", "Pentium%00"), "cpudesc"},
+      {with("cpudesc", "Pentium%C2%85"), "cpudesc"},  // C1 control in UTF-8
+      {with("vendor", "Intel%7F"), "vendor"},
+      {with("speedpub", "fast"), "speedpub"},
+      {with("speedpub", "1000%20Mhz"), "speedpub"},
+      {with("speedpub", "2.4Ghz"), "speedpub"},
+      {with("family", "6"), "family"},
+      {with("family", "x86%20Family%206%20Model%207"), "family"},
+      {with("family", "x86%20Family%206%20Model%207%20Stepping%203%20"), "family"},
+      {with("ver", "2.7.1"), "ver"},
+      {with("ver", "%2"), "query"},
+  };
+  for (const auto& c : cases) {
+    const auto checked = CheckSubmission(c.query);
+    ASSERT_TRUE(std::holds_alternative<Rejection>(checked)) << c.query;
+    EXPECT_EQ(std::get<Rejection>(checked).key, c.key) << c.query;
+  }
+}
+
+TEST(SubmissionTest, PublishedSpeedsOfEveryLocaleAndMachineDigitsOfEitherCaseAreAccepted) {
+  for (const char* pub : {"0%20Mhz", "999%20Mhz", "1.0%20Ghz", "2%2C4%20Ghz", "4%2C294%2C967.3%20Ghz",
+                          "1%C2%A0000%2C5%20Ghz"}) {
+    const std::string query = std::string("macaddress=001b213c4d5e&speed=100000&cpudesc=A&vendor=B&speedpub=") + pub +
+                              "&family=x86%20Family%2015%20Model%202%20Stepping%209&ver=2.7";
+    const auto checked = CheckSubmission(query);
+    ASSERT_TRUE(std::holds_alternative<Submission>(checked)) << pub;
+    EXPECT_EQ(std::get<Submission>(checked).machine, "001B213C4D5E");
+  }
+}
+
+TEST(HtmlTest, EscapesEveryCharacterThatCouldEndATextOrAttribute) {
+  EXPECT_EQ(Html("<script>\"a\" & 'b'</script>"), "&lt;script&gt;&quot;a&quot; &amp; &#39;b&#39;&lt;/script&gt;");
+  EXPECT_EQ(UrlEncode("a b&c=é"), "a%20b%26c%3D%C3%A9");
+  EXPECT_EQ(Ellipsis("Ünïcödé", 3), "Ünï…");
+  EXPECT_EQ(Ellipsis("abc", 3), "abc");
+}
+
+}  // namespace
+}  // namespace korvex::site

@@ -1,0 +1,81 @@
+#include "site/web/assets.h"
+
+namespace korvex::site {
+
+std::string_view StyleSheet() {
+  return R"css(*{box-sizing:border-box}
+body{margin:0;font:16px/1.5 system-ui,-apple-system,"Segoe UI",Roboto,"DejaVu Sans",sans-serif;color:#1d2330;background:#f5f7fb}
+header{display:flex;flex-wrap:wrap;align-items:center;gap:.5em 1.5em;padding:.7em 1em;background:#1d2b4f;color:#fff}
+header a{color:#fff;text-decoration:none}header nav{display:flex;flex-wrap:wrap;gap:1em}
+.brand{font-weight:700;font-size:1.25em}
+main{max-width:72em;margin:0 auto;padding:1em}
+footer{text-align:center;color:#667;font-size:.85em;padding:2em 1em}
+h1{font-size:1.6em;margin:.4em 0}
+.lead{font-size:1.15em}
+.button{display:inline-block;padding:.45em 1em;border-radius:6px;background:#3a7bd5;color:#fff;text-decoration:none}
+.thanks{padding:.8em 1em;background:#e5f6e8;border:1px solid #9fd5a8;border-radius:6px}
+.chart{width:100%;max-width:720px;height:auto;background:#fff;border:1px solid #dde3ee;border-radius:6px;margin:.5em 0 1em}
+.chart .title{font-size:14px;font-weight:700;fill:#1d2330}.chart .small{font-size:11px;fill:#333}
+.filter{display:flex;flex-wrap:wrap;gap:.5em 1em;align-items:center;margin:.5em 0 1em}
+.filter input,.filter select,.filter button,button{font:inherit;padding:.25em .5em}
+.scroll{overflow-x:auto}
+table.scores{border-collapse:collapse;width:100%;background:#fff}
+.scores th,.scores td{padding:.35em .6em;border-bottom:1px solid #e3e7ef;text-align:left;vertical-align:top}
+.scores th{background:#eef2f9;position:sticky;top:0}
+.scores td.num{text-align:right;font-variant-numeric:tabular-nums}
+.scores td.name{font-weight:600;overflow-wrap:break-word}
+.scores td:last-child{white-space:nowrap}
+.button{margin-right:.8em}
+.pager{display:flex;gap:1em;flex-wrap:wrap;margin:1em 0}
+dl.entry{display:grid;grid-template-columns:max-content 1fr;gap:.3em 1em;background:#fff;padding:1em;border-radius:6px;border:1px solid #dde3ee}
+dl.entry dt{font-weight:700}dl.entry dd{margin:0;overflow-wrap:anywhere}
+code{background:#e8ecf4;padding:0 .3em;border-radius:3px}
+.rank{font-size:1.2em}.rate{font-size:1.4em;font-weight:700}
+@media (max-width:640px){body{font-size:15px}main{padding:.6em}
+.scores th:nth-child(4),.scores td:nth-child(4),.scores th:nth-child(6),.scores td:nth-child(6),.scores th:nth-child(7),.scores td:nth-child(7){display:none}}
+)css";
+}
+
+std::string_view MeterScript() {
+  return R"js('use strict';
+(function () {
+  var sizes = [262144, 1048576, 4194304, 16777216];
+  var button = document.getElementById('start');
+  var rate = document.getElementById('rate');
+  var steps = document.getElementById('steps');
+  function mbits(bytes, ms) { return (bytes * 8 / 1000 / Math.max(ms, 1)).toFixed(1); }
+  function fetchOne(size) {
+    var started = performance.now();
+    var url = 'meter/payload?bytes=' + size + '&n=' + Date.now() + Math.random().toString(36).slice(2);
+    return fetch(url, { cache: 'no-store' }).then(function (r) {
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      return r.arrayBuffer();
+    }).then(function (body) { return { bytes: body.byteLength, ms: performance.now() - started }; });
+  }
+  function run(i, best) {
+    if (i >= sizes.length) { return Promise.resolve(best); }
+    return fetchOne(sizes[i]).then(function (m) {
+      var item = document.createElement('li');
+      item.textContent = (m.bytes / 1048576).toFixed(2) + ' MB in ' + m.ms.toFixed(0) + ' ms: ' + mbits(m.bytes, m.ms) + ' Mbit/s';
+      steps.appendChild(item);
+      best = m;
+      return m.ms > 2000 ? best : run(i + 1, best);
+    });
+  }
+  button.addEventListener('click', function () {
+    button.disabled = true;
+    steps.textContent = '';
+    rate.textContent = 'Measuring…';
+    run(0, null).then(function (m) {
+      rate.textContent = mbits(m.bytes, m.ms) + ' Mbit/s';
+    }).catch(function (e) {
+      rate.textContent = 'The measurement failed: ' + e.message;
+    }).then(function () { button.disabled = false; });
+  });
+})();
+)js";
+}
+
+std::string_view RobotsText() { return "User-agent: *\nDisallow: /korvex/addscore.php\nDisallow: /meter/payload\n"; }
+
+}  // namespace korvex::site

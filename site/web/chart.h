@@ -1,0 +1,13 @@
+#pragma once
+// The chart above the score table, drawn on the server as SVG (no script):
+// how the submitted speeds are spread, and the fastest processor names.
+
+#include <string>
+
+#include "site/store/store.h"
+
+namespace korvex::site {
+
+std::string SpreadChart(const Spread& spread);
+
+}  // namespace korvex::site

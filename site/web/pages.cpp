@@ -1,0 +1,157 @@
+#include "site/web/pages.h"
+
+#include <ctime>
+
+#include "site/core/html.h"
+#include "site/web/chart.h"
+
+namespace korvex::site {
+namespace {
+
+std::string TableLink(const TableQuery& q, int page) {
+  std::string link = "cpulist.php?page=" + std::to_string(page);
+  if (!q.vendor.empty()) link += "&vendor=" + UrlEncode(q.vendor);
+  if (!q.search.empty()) link += "&q=" + UrlEncode(q.search);
+  return Html(link);
+}
+
+std::string FilterForm(const TableView& v) {
+  std::string form = "<form class=\"filter\" method=\"get\" action=\"cpulist.php\">"
+                     "<label>Vendor <select name=\"vendor\"><option value=\"\">all</option>";
+  for (const auto& vendor : v.vendors) {
+    form += "<option value=\"" + Html(vendor) + "\"" + (vendor == v.query.vendor ? " selected" : "") + ">" +
+            Html(vendor) + "</option>";
+  }
+  form += "</select></label> <label>Processor name <input type=\"search\" name=\"q\" maxlength=\"64\" value=\"" +
+          Html(v.query.search) + "\"></label> <button type=\"submit\">Show</button></form>";
+  return form;
+}
+
+std::string Rows(const TablePage& page) {
+  std::string rows;
+  for (const auto& r : page.rows) {
+    rows += "<tr><td class=\"num\">" + std::to_string(r.rank) + "</td><td class=\"name\">" + Html(r.cpu_name) +
+            "</td><td class=\"num\">" + std::to_string(r.speed) + "</td><td>" + Html(r.speed_published) +
+            "</td><td>" + Html(r.vendor) + "</td><td>" + Html(r.signature) + "</td><td>" + DateText(r.submitted_at) +
+            "</td></tr>";
+  }
+  return rows;
+}
+
+std::string Pager(const TableView& v) {
+  const std::int64_t pages = std::max<std::int64_t>(1, (v.page.total + kRowsPerPage - 1) / kRowsPerPage);
+  std::string nav = "<nav class=\"pager\">";
+  if (v.query.page > 1) nav += "<a rel=\"prev\" href=\"" + TableLink(v.query, v.query.page - 1) + "\">&larr; Faster</a> ";
+  nav += "<span>Page " + std::to_string(v.query.page) + " of " + std::to_string(pages) + " (" +
+         std::to_string(v.page.total) + " machines)</span>";
+  if (v.query.page < pages) nav += " <a rel=\"next\" href=\"" + TableLink(v.query, v.query.page + 1) + "\">Slower &rarr;</a>";
+  return nav + "</nav>";
+}
+
+}  // namespace
+
+std::string DateText(std::int64_t seconds) {
+  const auto t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+  return text;
+}
+
+std::string Layout(const std::string& root, const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+         "<title>" + Html(title) + " – Korvex</title><link rel=\"stylesheet\" href=\"" + root + "site.css\"></head>"
+         "<body><header><a class=\"brand\" href=\"" + (root.empty() ? "./" : root) + "\">Korvex</a><nav>"
+         "<a href=\"" + root + "korvex/cpulist.php\">Score table</a>"
+         "<a href=\"" + root + "meter\">Bandwidth meter</a>"
+         "<a href=\"" + root + "korvex/paypal.htm\">Donate</a></nav></header><main>" +
+         body + "</main><footer>Korvex score site</footer></body></html>\n";
+}
+
+std::string HomePage(const std::vector<std::string>& downloads) {
+  std::string body =
+      "<h1>Korvex</h1><p class=\"lead\">Korvex measures the clock rate your processor really runs at, shows it with "
+      "a light-hearted verdict, and lets you publish the score here, beside everyone else's.</p>"
+      "<p>Under it sits diVir40, a processor identification library: vendor, signature, marketing name, features, "
+      "caches and its own clock measurement.</p>"
+      "<p><a class=\"button\" href=\"korvex/cpulist.php\">See the score table</a></p><h2>Downloads</h2>";
+  if (downloads.empty()) {
+    body += "<p>No downloads are offered on this site yet.</p>";
+  } else {
+    body += "<ul class=\"downloads\">";
+    for (const auto& name : downloads)
+      body += "<li><a href=\"downloads/" + Html(UrlEncode(name)) + "\">" + Html(name) + "</a></li>";
+    body += "</ul>";
+  }
+  return Layout("", "Processor speed test", body);
+}
+
+std::string ScoreTablePage(const TableView& v) {
+  std::string body;
+  if (v.thanks) {
+    body += "<p class=\"thanks\">Thank you for using Korvex and for supporting it! Here is where everyone's "
+            "processors stand.</p>";
+  }
+  body += "<h1>CPU score table</h1>" + SpreadChart(v.spread) + FilterForm(v);
+  if (v.page.rows.empty()) {
+    body += "<p class=\"empty\">No scores match.</p>";
+  } else {
+    body += "<div class=\"scroll\"><table class=\"scores\"><thead><tr><th>Rank</th><th>Processor</th><th>MHz</th>"
+            "<th>Published speed</th><th>Vendor</th><th>Signature</th><th>Date</th></tr></thead><tbody>" +
+            Rows(v.page) + "</tbody></table></div>";
+  }
+  body += Pager(v);
+  return Layout("../", "CPU score table", body);
+}
+
+std::string SubmissionPage(const Submission& s, const Stored& stored) {
+  std::string body = "<h1>Your score is in the table</h1><dl class=\"entry\">"
+                     "<dt>Processor</dt><dd>" + Html(s.cpu_name) + "</dd>"
+                     "<dt>Speed</dt><dd>" + std::to_string(s.speed) + " MHz</dd>"
+                     "<dt>Published speed</dt><dd>" + Html(s.speed_published) + "</dd>"
+                     "<dt>Vendor</dt><dd>" + Html(s.vendor) + "</dd>"
+                     "<dt>Signature</dt><dd>" + Html(s.signature) + "</dd></dl>"
+                     "<p class=\"rank\">This speed ranks <strong>" + std::to_string(stored.rank) + "</strong> of " +
+                     std::to_string(stored.table_rows) + " machines.</p>";
+  if (stored.best_speed > s.speed) {
+    body += "<p>This machine's best score for this processor stays " + std::to_string(stored.best_speed) +
+            " MHz; the table shows the best.</p>";
+  }
+  body += "<p><a class=\"button\" href=\"cpulist.php?q=" + Html(UrlEncode(s.cpu_name)) +
+          "\">See it in the table</a> <a href=\"cpulist.php\">The whole table</a></p>";
+  return Layout("../", "Score submitted", body);
+}
+
+std::string RejectionPage(const Rejection& r) {
+  return Layout("../", "Score not accepted",
+                "<h1>Score not accepted</h1><p>The key <code>" + Html(r.key) + "</code> " + Html(r.reason) +
+                    ". Nothing was stored.</p><p><a href=\"cpulist.php\">The score table</a></p>");
+}
+
+std::string DonationPage(const SiteSettings& settings) {
+  std::string body = "<h1>Support Korvex</h1><p>" + Html(settings.donation_text) + "</p>";
+  if (settings.donation_url.empty()) {
+    body += "<p class=\"note\">This site takes no payments yet: there is nothing to pay here.</p>";
+  } else {
+    body += "<p><a class=\"button\" rel=\"noopener noreferrer\" href=\"" + Html(settings.donation_url) +
+            "\">Donate</a></p>";
+  }
+  return Layout("../", "Donate", body);
+}
+
+std::string MeterPage() {
+  return Layout("", "Bandwidth meter",
+                "<h1>Bandwidth meter</h1><p>Downloads test payloads of growing size from this site and shows the "
+                "rate they arrived at.</p><p><button id=\"start\" type=\"button\">Measure</button></p>"
+                "<p id=\"rate\" class=\"rate\" aria-live=\"polite\">Not measured yet.</p>"
+                "<ol id=\"steps\" class=\"steps\"></ol><noscript><p>The meter needs JavaScript.</p></noscript>"
+                "<script src=\"meter.js\"></script>");
+}
+
+std::string ErrorPage(const std::string& root, const std::string& title, const std::string& text) {
+  return Layout(root, title, "<h1>" + Html(title) + "</h1><p>" + Html(text) + "</p>");
+}
+
+}  // namespace korvex::site

@@ -1,0 +1,39 @@
+#pragma once
+// The site's HTML pages: UTF-8, every text escaped, no inline script or style
+// (the content security policy allows only the site's own files).
+
+#include <string>
+#include <vector>
+
+#include "site/core/submission.h"
+#include "site/store/store.h"
+#include "site/web/settings.h"
+
+namespace korvex::site {
+
+// `root` leads from the page's folder to the site's root ("" or "../"), so
+// the site also works below a path prefix.
+std::string Layout(const std::string& root, const std::string& title, const std::string& body);
+
+std::string HomePage(const std::vector<std::string>& downloads);
+
+struct TableView {
+  TableQuery query;
+  TablePage page;
+  std::vector<std::string> vendors;
+  Spread spread;
+  bool thanks = false;
+};
+std::string ScoreTablePage(const TableView& view);
+
+std::string SubmissionPage(const Submission& submission, const Stored& stored);
+std::string RejectionPage(const Rejection& rejection);
+std::string DonationPage(const SiteSettings& settings);
+std::string MeterPage();
+// A short page for an error status; `root` as for Layout.
+std::string ErrorPage(const std::string& root, const std::string& title, const std::string& text);
+
+// "2026-12-16" for seconds since 1970, UTC.
+std::string DateText(std::int64_t seconds);
+
+}  // namespace korvex::site

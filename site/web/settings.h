@@ -1,0 +1,21 @@
+#pragma once
+// What a site operator sets when starting korvex-site.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace korvex::site {
+
+struct SiteSettings {
+  std::filesystem::path downloads;  // files offered on the home page; empty for none
+  std::string donation_url;         // where the donation page points; empty for a page that takes nothing
+  std::string donation_text = "Korvex is free. If it helped you, a donation keeps the score table running.";
+  unsigned threads = 32;                 // requests served at once (a kept-alive connection holds one)
+  unsigned submissions_per_minute = 30;  // per client address; 0 for no limit
+  // How long the vendor list and the chart may be reused before asking the
+  // store again (other site processes may have added scores meanwhile).
+  std::chrono::milliseconds summary_lifetime{1000};
+};
+
+}  // namespace korvex::site
