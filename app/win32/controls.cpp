@@ -74,6 +74,12 @@ LRESULT Control::Answer(UINT message, WPARAM wparam, LPARAM lparam) {
       Repaint();
       return done;
     }
+    case WM_SETFONT:
+      font_ = reinterpret_cast<HFONT>(wparam);
+      if (LOWORD(lparam) != 0) Repaint();
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
     case WM_NCHITTEST:
       return pointer_.Any() ? HTCLIENT : HTTRANSPARENT;
     case WM_MOUSEMOVE:
@@ -147,8 +153,8 @@ void Control::SetBackground(COLORREF colour) {
 }
 
 Label::Label(HWND parent, int id, const RECT& place, std::wstring_view text, const LabelStyle& style)
-    : Control(parent, id, place, text), style_(style), font_(Font(style.font)) {
-  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    : Control(parent, id, place, text), style_(style) {
+  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font(style.font)), FALSE);
 }
 
 void Label::SetText(std::wstring_view text) {
@@ -167,7 +173,7 @@ COLORREF Label::Colour() const { return style_.colour.value_or(WindowTextColour(
 
 void Label::Paint(HDC dc, const RECT& client) {
   const std::wstring text = Text();
-  HGDIOBJ previous = SelectObject(dc, font_);
+  HGDIOBJ previous = SelectObject(dc, FontHandle());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, Colour());
   RECT area = client;

@@ -38,6 +38,9 @@ class Control {
   COLORREF Background() const;
   void SetBackground(COLORREF colour);
 
+  // The font set with WM_SETFONT, which WM_GETFONT answers.
+  HFONT FontHandle() const { return font_; }
+
   // The control behind a window of the control class; null for any other window.
   static Control* FromHandle(HWND window);
 
@@ -55,6 +58,7 @@ class Control {
   HWND handle_ = nullptr;
   PointerHandlers pointer_;
   std::optional<COLORREF> background_;
+  HFONT font_ = nullptr;
   bool pointer_inside_ = false;
   bool pressed_ = false;
 };
@@ -78,15 +82,13 @@ class Label : public Control {
   std::wstring Text() const;
   void SetColour(COLORREF colour);
   COLORREF Colour() const;
-  HFONT FontHandle() const { return font_; }
+  const LabelStyle& Style() const { return style_; }
 
  protected:
   void Paint(HDC dc, const RECT& client) override;
-  const LabelStyle& Style() const { return style_; }
 
  private:
   LabelStyle style_;
-  HFONT font_;
 };
 
 // The numbers of a scale line, the first at the left edge, the last at the
