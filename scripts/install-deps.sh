@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Korvex needs.
 # Safe to run again: packages already present are skipped.
+#   scripts/install-deps.sh             the Linux build
+#   scripts/install-deps.sh --windows   the Windows cross builds and Wine
 set -euo pipefail
 
-packages=(
+linux_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   uuid-dev nlohmann-json3-dev libcli11-dev
@@ -11,6 +13,14 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool time
 )
+windows_packages=(
+  cmake ninja-build
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+  googletest nlohmann-json3-dev libcli11-dev
+  wine64
+)
+packages=("${linux_packages[@]}")
+[ "${1:-}" = "--windows" ] && packages=("${windows_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,47 @@
+// The program run through the shell; every argument is quoted.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/tools/program_runner.h"
+
+namespace korvex::report::test {
+namespace {
+
+std::string Contents(const std::string& path) {
+  std::ostringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// The report goes to `out_path`, which the caller reads if it is a file.
+RunResult RunInto(const std::vector<std::string>& args, const std::string& out_path) {
+  const TempFile err("");
+  std::string command = "'" KORVEX_REPORT_PROGRAM "'";
+  for (const auto& arg : args) command += " '" + arg + "'";
+  command += " >'" + out_path + "' 2>'" + err.path() + "'";
+  const int status = std::system(command.c_str());
+  RunResult run;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = Contents(err.path());
+  return run;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::vector<std::string>& args) {
+  const TempFile out("");
+  RunResult run = RunInto(args, out.path());
+  run.out = Contents(out.path());
+  return run;
+}
+
+std::optional<RunResult> RunProgramIntoFullDevice(const std::vector<std::string>& args) {
+  if (!std::ifstream("/dev/full")) return std::nullopt;
+  return RunInto(args, "/dev/full");
+}
+
+}  // namespace korvex::report::test
