@@ -1,14 +1,10 @@
 #include "app/win32/shell_url_opener.h"
 
-#include <shellapi.h>
+#include "platform/win32/web_address.h"
 
 namespace korvex::win32 {
 
-// The "open" verb on the address itself: the shell hands it to the handler of
-// its scheme as a document, never as a command line. Whether a browser opened
-// it is not observed, and a failure shows nothing.
-void ShellUrlOpener::OpenUrl(const std::string& address) {
-  ShellExecuteA(parent_, "open", address.c_str(), nullptr, nullptr, SW_SHOWNOACTIVATE);
-}
+// Whether a browser opened it is not observed, and a failure shows nothing.
+void ShellUrlOpener::OpenUrl(const std::string& address) { platform::OpenWebAddress(address, parent_); }
 
 }  // namespace korvex::win32

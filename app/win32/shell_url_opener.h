@@ -1,5 +1,6 @@
 #pragma once
-// Opens web addresses with the user's default handler through the shell.
+// Opens web addresses with the user's default handler: the shell's "open" on
+// the address itself, never a command line.
 
 #include <windows.h>
 
