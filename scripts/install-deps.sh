@@ -17,7 +17,8 @@ windows_packages=(
   cmake ninja-build
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   googletest nlohmann-json3-dev libcli11-dev
-  wine64
+  wine64 fonts-wine
+  imagemagick nsis xvfb xauth xdotool python3
 )
 packages=("${linux_packages[@]}")
 [ "${1:-}" = "--windows" ] && packages=("${windows_packages[@]}")

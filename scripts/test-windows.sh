@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows programs: installs what is missing, cross-builds the 32-bit
-# (PE32) and 64-bit (PE32+) Windows builds, runs their tests under Wine, and
-# checks that korvex-report.exe writes the same JSON as the Linux build, for
-# this machine and for every recorded dump.
+# (PE32) and 64-bit (PE32+) Windows builds, runs their tests under Wine (the
+# windows' tests on a virtual display), checks that korvex-report.exe writes
+# the same JSON as the Linux build, for this machine and for every recorded
+# dump, packs both widths' zip and installer, drives korvex.exe's whole road
+# with xdotool, and installs, starts and uninstalls the x86-64 installer.
 #   scripts/test-windows.sh
 # Needs the Linux build's korvex-report (build/test, as scripts/test.sh makes
 # it); builds it there when missing.
@@ -30,10 +32,16 @@ runs_32_bit() {
 build_windows win64 mingw-w64-x86_64
 build_windows win32 mingw-w64-i686
 
+# The windows' tests show windows: a virtual display, and a prefix with
+# Wine's Tahoma in which Wine draws the frames itself.
+on_display() { xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$@"; }
+WINEPREFIX="$PWD/build/win64/wine-prefix" scripts/wine-prefix.sh /usr/lib/wine/wine64
+
 echo "== Windows tests under Wine =="
-(cd build/win64 && ctest --output-on-failure -j "$jobs" --timeout 300)
+(cd build/win64 && on_display ctest --output-on-failure -j "$jobs" --timeout 300)
 if runs_32_bit; then
-  (cd build/win32 && ctest --output-on-failure -j "$jobs" --timeout 300)
+  WINEPREFIX="$PWD/build/win32/wine-prefix" scripts/wine-prefix.sh /usr/lib/wine/wine
+  (cd build/win32 && on_display ctest --output-on-failure -j "$jobs" --timeout 300)
 else
   echo "32-bit Wine cannot run on this machine (its kernel refuses 32-bit programs): the PE32 build is compiled and linked only."
 fi
@@ -68,3 +76,10 @@ if [ -d "$dumps" ]; then
 else
   echo "JSON equal on this machine; no recorded dumps at $dumps to replay"
 fi
+
+echo "== korvex.exe: packages, the whole road and the installer under Wine =="
+cmake --build build/win32 --target korvex_packages
+cmake --build build/win64 --target korvex_packages
+export WINEPREFIX="$PWD/build/win64/wine-prefix"
+scripts/wine-road.sh build/win64/app/win32/korvex.exe build/win64/tools/korvex-report.exe
+scripts/wine-install.sh build/win64/dist/korvex-2.7-win64-setup.exe

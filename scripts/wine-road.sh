@@ -32,18 +32,9 @@ chmod +x "$work/xdg-open"
 touch "$work/opened"
 export PATH="$work:$PATH"
 
+# shellcheck source=scripts/wine-windows.sh
+. "$here/wine-windows.sh"
 fail() { echo "wine-road: $*" >&2; exit 1; }
-window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
-gone() { timeout 20 bash -c "while xdotool search --onlyvisible --name '$1' >/dev/null; do sleep 0.1; done"; }
-# Wine draws the frames itself: client coordinates are offset by the border
-# and the caption, which the window's X size less its client size gives.
-click() {  # window, client width, client height, x, y
-  local WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
-  local border=$(( (WIDTH - $2) / 2 ))
-  local top=$(( HEIGHT - $3 - border ))
-  xdotool mousemove --window "$1" $(( $4 + border )) $(( $5 + top )) click 1
-}
 capture() { [ -z "$shots" ] || { mkdir -p "$shots"; import -window "$1" "$shots/$2"; echo "$shots/$2"; }; }
 
 "$wine" "$program" &
