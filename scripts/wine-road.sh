@@ -41,7 +41,7 @@ capture() { [ -z "$shots" ] || { mkdir -p "$shots"; import -window "$1" "$shots/
 pid=$!
 
 main=$(window '^Korvex 2\.7') || fail "the main window did not appear"
-sleep 0.5
+sleep 1.5                                     # Wine paints a first window slowly
 capture "$main" win32-main-idle.png
 click "$main" 401 513 92 410                  # Test My Speed!
 sleep 1.6                                     # five of the ten progress ticks
