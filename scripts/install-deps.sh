@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Korvex needs.
 # Safe to run again: packages already present are skipped.
+#   scripts/install-deps.sh             the Linux build
+#   scripts/install-deps.sh --windows   the Windows cross builds and Wine
 set -euo pipefail
 
-packages=(
+linux_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   uuid-dev nlohmann-json3-dev libcli11-dev
@@ -12,6 +14,15 @@ packages=(
   xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool time
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql chromium curl
 )
+windows_packages=(
+  cmake ninja-build
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+  googletest nlohmann-json3-dev libcli11-dev
+  wine64 fonts-wine
+  imagemagick nsis xvfb xauth xdotool python3
+)
+packages=("${linux_packages[@]}")
+[ "${1:-}" = "--windows" ] && packages=("${windows_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,6 @@
 // Loading dump files: every recorded real machine, and the files that cannot be read.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -166,9 +165,11 @@ TEST_F(CpuidDumpLoad, UnreadableFiles) {
 }
 
 TEST_F(CpuidDumpLoad, FileWithoutReadPermission) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, which reads files whatever their permissions";
   const std::string locked = Write("locked.txt", "CPUID 00000000: 1-2-3-4\n");
   fs::permissions(locked, fs::perms::none);
+  if (std::ifstream(locked)) {
+    GTEST_SKIP() << "this system reads the file whatever its permissions (as root, or on Windows)";
+  }
   ExpectError(locked, "cannot open the file: Permission denied");
 }
 

@@ -2,43 +2,21 @@
 // to each stream.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tests/tools/program_runner.h"
 #include "tests/tools/report_test_support.h"
 
 namespace korvex::report {
 namespace {
 
 using test::DumpText;
+using test::RunProgram;
 using test::RunResult;
 using test::TempFile;
-
-std::string Contents(const std::string& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
-
-// Runs the program through the shell; every argument is quoted.
-RunResult RunProgram(const std::vector<std::string>& args) {
-  const TempFile out("");
-  const TempFile err("");
-  std::string command = "'" KORVEX_REPORT_PROGRAM "'";
-  for (const auto& arg : args) command += " '" + arg + "'";
-  command += " >'" + out.path() + "' 2>'" + err.path() + "'";
-  const int status = std::system(command.c_str());
-  RunResult run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = Contents(out.path());
-  run.err = Contents(err.path());
-  return run;
-}
 
 TEST(Program, VersionAndHelpExitWithZero) {
   const RunResult version = RunProgram({"--version"});
@@ -85,16 +63,13 @@ TEST(Program, ReportsThisMachineAsJson) {
 // A full disk or a closed standard output: the report, the help and the
 // version all fail in one line.
 TEST(Program, OutputThatCannotBeWrittenExitsWithOne) {
-  const bool have_full = static_cast<bool>(std::ifstream("/dev/full"));
-  for (const char* output : {">/dev/full", ">&-"}) {
-    if (std::string(output) == ">/dev/full" && !have_full) continue;
+  for (const test::UnwritableOutput output : {test::UnwritableOutput::FullDevice, test::UnwritableOutput::Closed}) {
     for (const char* option : {"--no-speed", "--help", "--version"}) {
-      const TempFile err("");
-      const std::string command =
-          "'" KORVEX_REPORT_PROGRAM "' " + std::string(option) + " " + output + " 2>'" + err.path() + "'";
-      const int status = std::system(command.c_str());
-      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << option << " " << output;
-      EXPECT_EQ(Contents(err.path()), "korvex-report: the report could not be written\n") << option << " " << output;
+      const std::optional<RunResult> run = test::RunProgramWithUnwritableOutput(output, {option});
+      if (!run) continue;  // the system has no such output
+      EXPECT_EQ(run->exit_code, 1) << option;
+      EXPECT_EQ(run->err, "korvex-report: the report could not be written
+") << option;
     }
   }
 }

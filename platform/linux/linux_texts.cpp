@@ -1,3 +1,5 @@
+// The text table on Linux: texts.def compiled into the program, read by number.
+
 #include "platform/texts.h"
 
 #include <algorithm>

@@ -1,0 +1,156 @@
+#include "app/win32/gdi.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace korvex::win32 {
+
+int ScreenDpi() {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    const int found = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return found > 0 ? found : 96;
+  }();
+  return dpi;
+}
+
+int Px(int pixels) { return MulDiv(pixels, ScreenDpi(), 96); }
+
+RECT Rect(int x, int y, int width, int height) { return {Px(x), Px(y), Px(x + width), Px(y + height)}; }
+
+int Width(const RECT& rect) { return rect.right - rect.left; }
+int Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+COLORREF FaceColour() { return GetSysColor(COLOR_BTNFACE); }
+COLORREF WindowTextColour() { return GetSysColor(COLOR_WINDOWTEXT); }
+
+HFONT Font(const FontSpec& spec) {
+  static std::vector<std::pair<FontSpec, HFONT>> made;
+  for (const auto& [known, font] : made) {
+    if (known == spec) return font;
+  }
+  LOGFONTW face{};
+  face.lfHeight = spec.pixels > 0 ? -MulDiv(spec.pixels, ScreenDpi(), 96) : -MulDiv(spec.points, ScreenDpi(), 72);
+  face.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+  face.lfCharSet = DEFAULT_CHARSET;
+  face.lfQuality = DEFAULT_QUALITY;
+  face.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  face.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  face.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+  wcsncpy(face.lfFaceName, kWindowFontFace, LF_FACESIZE - 1);
+  HFONT font = CreateFontIndirectW(&face);
+  made.emplace_back(spec, font);
+  return font;
+}
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
+}
+
+namespace {
+
+// The resource is a 32-bit bitmap whose fourth byte is alpha, rows bottom
+// up as bitmaps store them. GDI would drop the alpha when loading it as a
+// device bitmap, so the pixels are copied into a DIB section by hand and
+// premultiplied, as AlphaBlend wants them.
+HBITMAP LoadPicture(const wchar_t* resource) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(module, resource, MAKEINTRESOURCEW(2) /* RT_BITMAP */);
+  if (found == nullptr) return nullptr;
+  HGLOBAL loaded = LoadResource(module, found);
+  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(loaded));
+  const DWORD size = SizeofResource(module, found);
+  BITMAPINFOHEADER header{};
+  if (bytes == nullptr || size < sizeof header) return nullptr;
+  std::memcpy(&header, bytes, sizeof header);
+  if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0) {
+    return nullptr;
+  }
+  const auto width = static_cast<std::size_t>(header.biWidth);
+  const bool bottom_up = header.biHeight > 0;
+  const auto height = static_cast<std::size_t>(bottom_up ? header.biHeight : -header.biHeight);
+  const std::size_t row = width * 4;
+  if (size < header.biSize + row * height) return nullptr;
+  const std::uint8_t* source = bytes + header.biSize;
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = header.biWidth;
+  info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (picture == nullptr) return nullptr;
+  auto* target = static_cast<std::uint8_t*>(bits);
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::uint8_t* from = source + row * (bottom_up ? height - 1 - y : y);
+    std::uint8_t* to = target + row * y;
+    for (std::size_t x = 0; x < row; x += 4) {
+      const unsigned alpha = from[x + 3];
+      for (std::size_t c = 0; c < 3; ++c) to[x + c] = static_cast<std::uint8_t>(from[x + c] * alpha / 255);
+      to[x + 3] = static_cast<std::uint8_t>(alpha);
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+HBITMAP Picture(const wchar_t* resource) {
+  static std::map<std::wstring, HBITMAP> loaded;
+  const auto known = loaded.find(resource);
+  if (known != loaded.end()) return known->second;
+  HBITMAP picture = LoadPicture(resource);
+  loaded.emplace(resource, picture);
+  return picture;
+}
+
+SIZE PictureSize(HBITMAP picture) {
+  BITMAP info{};
+  if (picture == nullptr || GetObjectW(picture, sizeof info, &info) == 0) return {0, 0};
+  return {info.bmWidth, info.bmHeight};
+}
+
+void DrawPicture(HDC dc, HBITMAP picture, const RECT& area) {
+  const SIZE size = PictureSize(picture);
+  if (size.cx == 0) return;
+  const int width = Px(size.cx);
+  const int height = Px(size.cy);
+  const int left = area.left + (Width(area) - width) / 2;
+  const int top = area.top + (Height(area) - height) / 2;
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ previous = SelectObject(source, picture);
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(dc, left, top, width, height, source, 0, 0, size.cx, size.cy, blend);
+  SelectObject(source, previous);
+  DeleteDC(source);
+}
+
+}  // namespace korvex::win32

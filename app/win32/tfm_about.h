@@ -1,0 +1,50 @@
+#pragma once
+// The About window, shown once when the user closes the program: the product,
+// its version, the sponsors' plea, the donation picture and the site links.
+// Its behaviour lives in AboutBehaviour; this class builds the controls and
+// forwards their events.
+
+#include "app/behaviour/about_behaviour.h"
+#include "app/win32/form.h"
+
+namespace korvex::win32 {
+
+class TfmMain;
+
+inline constexpr SIZE kAboutClientSize{339, 304};
+inline constexpr const wchar_t* kAboutCaption = L"About Korvex";
+
+// Control numbers of the About window.
+enum AboutControl : int {
+  kAboutAnotherTime = 301,
+  kAboutThanks,
+  kAboutLogo,
+  kAboutOstrel,
+  kAboutProgname,
+  kAboutHello,
+  kAboutBrimset,
+  kAboutChristmas,
+  kAboutVersion,
+  kAboutLabel1,
+  kAboutLabel2,
+  kAboutLabel5,
+  kAboutPayPal,
+};
+
+class TfmAbout final : public Form, public app::AboutView {
+ public:
+  // Owned by the main window, through which it opens addresses.
+  explicit TfmAbout(TfmMain& owner);
+
+  // AboutView
+  void CloseWindow() override;
+
+ protected:
+  void OnMouseMove(POINT at) override;
+  void OnHide() override;
+
+ private:
+  app::AboutBehaviour behaviour_;
+};
+
+}  // namespace korvex::win32

@@ -1,0 +1,84 @@
+#pragma once
+// The main window: the test button and its three-second countdown, the
+// progress bar and animation, the score-list link, the hidden donation
+// button and Close. Its behaviour lives in MainBehaviour; this class builds
+// the controls and forwards their events. It is also the program's one
+// opener of web addresses, which the windows it owns reach through it.
+
+#include <array>
+
+#include "app/behaviour/main_behaviour.h"
+#include "app/behaviour/url_opener.h"
+#include "app/win32/form.h"
+
+namespace korvex::win32 {
+
+inline constexpr SIZE kMainClientSize{401, 513};
+
+// Control numbers of the main window.
+enum MainControl : int {
+  kMainTestSpeed = 101,
+  kMainViewOnlineScores,
+  kMainButton2,
+  kMainClose,
+  kMainBarPanel,
+  kMainBar,
+  kMainSmile,
+  kMainTicks,
+  kMainLogo,
+  kMainOstrel,
+  kMainAtivaBold,
+  kMainInfoa3,
+  kMainSpeedTest,
+  kMainInfo,
+  kMainSmileText,
+  kMainWorksforall,
+  kMainTips,
+  kMainInfo2,
+  kMainInstructTestSpeed,
+  kMainViewScores,
+  kMainInstructions,
+};
+enum MainTimer : UINT_PTR { kTimerPass = 1, kTimerAnim = 2 };
+
+class TfmMain final : public Form, public app::MainView, public app::UrlOpener {
+ public:
+  TfmMain(app::UrlOpener& opener, ApplicationCursors& cursors);
+
+  // UrlOpener: every window of the program opens addresses here.
+  void OpenUrl(const std::string& address) override;
+  const app::MainBehaviour& Behaviour() const { return behaviour_; }
+  ApplicationCursors& Cursors() { return Form::Cursors(); }
+  // Shows the window at start, with the focus on the test button.
+  void Show();
+
+  // MainView
+  void EnablePassTimer(bool enabled) override;
+  void EnableAnimTimer(bool enabled) override;
+  void RepaintBar() override;
+  void ShowSmileFrame(int frame) override;
+  void ShowResult() override;
+  void HideWindow() override;
+  void RunAbout() override;
+  void CloseWindow() override;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void BuildHeader();
+  void BuildProgress();
+  void BuildInstructions();
+  void BuildButtons();
+  void pbDownloadPaint(HDC canvas, const RECT& box) const;
+
+  app::UrlOpener& opener_;
+  app::MainBehaviour behaviour_;
+  PaintBox* pbDownload = nullptr;
+  PictureBox* imgSmileDownload = nullptr;
+  std::array<HBITMAP, 2> imglstSmile{};
+  FormTimer* tmrPass = nullptr;
+  FormTimer* tmrAnim = nullptr;
+};
+
+}  // namespace korvex::win32
