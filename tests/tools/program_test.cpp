@@ -68,8 +68,7 @@ TEST(Program, OutputThatCannotBeWrittenExitsWithOne) {
       const std::optional<RunResult> run = test::RunProgramWithUnwritableOutput(output, {option});
       if (!run) continue;  // the system has no such output
       EXPECT_EQ(run->exit_code, 1) << option;
-      EXPECT_EQ(run->err, "korvex-report: the report could not be written
-") << option;
+      EXPECT_EQ(run->err, "korvex-report: the report could not be written\n") << option;
     }
   }
 }

@@ -12,14 +12,14 @@
 #include <memory>
 #include <thread>
 
-#include "site.h"
+#include "app/behaviour/site.h"
+#include "app/windows/tfm_main.h"
+#include "app/windows/tfm_speed_result.h"
 #include "site/core/machine_key.h"
 #include "site/store/open_store.h"
 #include "site/web/server.h"
-#include "test_support.h"
-#include "tfm_main.h"
-#include "tfm_speed_result.h"
-#include "window_test.h"
+#include "tests/app/windows/window_test.h"
+#include "tests/support/test_support.h"
 
 namespace korvex::test {
 namespace {
