@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool time
+  cpuid strace  # what docs/benchmarks.md compares with and counts system calls through
 )
 
 missing=()
