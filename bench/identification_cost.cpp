@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -151,7 +152,12 @@ void CountAndTime(const char* what, platform::Machine& machine, int runs, bool f
   divir::StartLibrary();
 }
 
-double SpawnMs(const std::vector<std::string>& command) {
+struct Spent {
+  double wall_ms = -1;
+  double cpu_ms = -1;  // user and system time of the process: what contention does not change
+};
+
+Spent SpawnMs(const std::vector<std::string>& command) {
   std::vector<char*> argv;
   for (const auto& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -162,13 +168,16 @@ double SpawnMs(const std::vector<std::string>& command) {
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
     posix_spawn_file_actions_destroy(&actions);
-    return -1;
+    return {};
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   const double ms = (Now() - start) * 1e3;
   posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  const auto to_ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return {ms, to_ms(usage.ru_utime) + to_ms(usage.ru_stime)};
 }
 
 }  // namespace
@@ -190,16 +199,23 @@ int main(int argc, char* argv[]) {
     std::printf("replay of %s: %s\n", dump.c_str(), error.what());
   }
 
-  std::vector<double> report_ms, cpuid_ms, replay_ms;
+  std::vector<double> report_ms, cpuid_ms, replay_ms, report_cpu, cpuid_cpu;
   for (int run = 0; run < runs; ++run) {
-    report_ms.push_back(SpawnMs({report, "--json", "--no-speed"}));
-    cpuid_ms.push_back(SpawnMs({"cpuid", "-r"}));
-    replay_ms.push_back(SpawnMs({report, "--json", "--no-speed", "--cpuid-dump", dump}));
+    const Spent r = SpawnMs({report, "--json", "--no-speed"});
+    const Spent c = SpawnMs({"cpuid", "-r"});
+    report_ms.push_back(r.wall_ms);
+    report_cpu.push_back(r.cpu_ms);
+    cpuid_ms.push_back(c.wall_ms);
+    cpuid_cpu.push_back(c.cpu_ms);
+    replay_ms.push_back(SpawnMs({report, "--json", "--no-speed", "--cpuid-dump", dump}).wall_ms);
   }
   const double r = Summarise(report_ms).median, c = Summarise(cpuid_ms).median;
+  const double rc = Summarise(report_cpu).median, cc = Summarise(cpuid_cpu).median;
   std::printf("programs, %d runs interleaved, median wall time: korvex-report --json --no-speed %.2f ms, "
               "cpuid -r %.2f ms (ratio %.2f); korvex-report of the replayed dump %.2f ms\n",
               runs, r, c, c > 0 ? r / c : 0.0, Summarise(replay_ms).median);
+  std::printf("  median processor time (user + system): korvex-report %.2f ms, cpuid -r %.2f ms (ratio %.2f)\n", rc,
+              cc, cc > 0 ? rc / cc : 0.0);
   if (Summarise(cpuid_ms).min < 0) std::printf("  (cpuid -r failed: is the Debian package cpuid installed?)\n");
   return 0;
 }
