@@ -22,20 +22,43 @@ build_windows() {  # folder, toolchain
   cmake --build "build/$1" -j "$jobs"
 }
 
-# Whether this kernel runs 32-bit programs (and so 32-bit Wine).
-runs_32_bit() {
-  [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version > /dev/null 2>&1
+# Whether this kernel runs 32-bit programs, tried with the smallest one: a
+# 32-bit ELF that only exits.
+kernel_runs_32_bit() {
+  local probe status
+  probe=$(mktemp -d)
+  printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' > "$probe/exit.s"
+  status=1
+  if as --32 -o "$probe/exit.o" "$probe/exit.s" && ld -m elf_i386 -o "$probe/exit" "$probe/exit.o"; then
+    "$probe/exit" 2> /dev/null && status=0
+  fi
+  rm -rf "$probe"
+  return $status
 }
+
+# 32-bit Wine where the kernel can run it; it must be there before the PE32
+# build is configured, which then runs its tests.
+run_32_bit=false
+if kernel_runs_32_bit; then
+  run_32_bit=true
+  if [ ! -x /usr/lib/wine/wine ]; then
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd dpkg --add-architecture i386
+    $sudo_cmd apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q --no-install-recommends wine32
+  fi
+fi
 
 build_windows win64 mingw-w64-x86_64
 build_windows win32 mingw-w64-i686
 
 echo "== Windows tests under Wine =="
 (cd build/win64 && ctest --output-on-failure -j "$jobs" --timeout 300)
-if runs_32_bit; then
+if $run_32_bit; then
   (cd build/win32 && ctest --output-on-failure -j "$jobs" --timeout 300)
 else
-  echo "32-bit Wine cannot run on this machine (its kernel refuses 32-bit programs): the PE32 build is compiled and linked only."
+  echo "32-bit Wine cannot run here (this kernel refuses 32-bit programs): the PE32 build is compiled and linked, not tested."
 fi
 
 echo "== korvex-report.exe JSON against the Linux build =="
