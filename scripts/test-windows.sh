@@ -17,8 +17,10 @@ wine_env=(env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
 
 build_windows() {  # folder, toolchain
   echo "== build/$1 =="
-  cmake -S . -B "build/$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$2.cmake" > /dev/null
+  # The toolchain is chosen once, when the folder is made.
+  local toolchain=()
+  [ -f "build/$1/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$2.cmake")
+  cmake -S . -B "build/$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${toolchain[@]}" > /dev/null
   cmake --build "build/$1" -j "$jobs"
 }
 
@@ -67,8 +69,14 @@ if [ ! -x "$linux_report" ]; then
   cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug > /dev/null
   cmake --build build/test -j "$jobs" --target korvex-report
 fi
-windows_report() {
-  WINEPREFIX="$PWD/build/win64/wine-prefix" "${wine_env[@]}" /usr/lib/wine/wine64 build/win64/tools/korvex-report.exe "$@" | tr -d '\r'
+export WINEPREFIX="$PWD/build/win64/wine-prefix"
+# One Wine server, kept alive for all the runs below; it and Wine's services
+# get no streams of ours.
+/usr/lib/wine/wineserver --persistent < /dev/null > /dev/null 2>&1 || true
+trap '/usr/lib/wine/wineserver --kill 2> /dev/null || true' EXIT
+"${wine_env[@]}" /usr/lib/wine/wine64 wineboot --init < /dev/null > /dev/null 2>&1
+windows_report() {  # its text lines end in CR LF, as Windows text does
+  "${wine_env[@]}" /usr/lib/wine/wine64 build/win64/tools/korvex-report.exe "$@" | tr -d '\r'
 }
 compare() {  # what, arguments...
   local what=$1
