@@ -47,9 +47,10 @@ if(KORVEX_BUILD_TESTS)
   # The test programs run under Wine, in a prefix of this build folder that
   # the first test makes; mono and gecko are never offered for install.
   if(KORVEX_WINE_LOADER AND EXISTS ${KORVEX_WINE_LOADER})
-    set(KORVEX_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-      env WINEPREFIX=${KORVEX_WINE_PREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${KORVEX_WINE_LOADER})
+    get_filename_component(_korvex_wine_dir ${KORVEX_WINE_LOADER} DIRECTORY)
+    set(KORVEX_WINE_SERVER ${_korvex_wine_dir}/wineserver)
+    set(KORVEX_WINE_ENV env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${KORVEX_WINE_ENV} ${KORVEX_WINE_LOADER})
     set(KORVEX_WINE_READY ON)
   else()
     message(STATUS "No Wine loader at '${KORVEX_WINE_LOADER}': the Windows tests are built but not run")

@@ -19,15 +19,40 @@ wine_env=(env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
 
 build_windows() {  # folder, toolchain
   echo "== build/$1 =="
-  cmake -S . -B "build/$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$2.cmake" > /dev/null
+  # The toolchain is chosen once, when the folder is made.
+  local toolchain=()
+  [ -f "build/$1/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$2.cmake")
+  cmake -S . -B "build/$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${toolchain[@]}" > /dev/null
   cmake --build "build/$1" -j "$jobs"
 }
 
-# Whether this kernel runs 32-bit programs (and so 32-bit Wine).
-runs_32_bit() {
-  [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version > /dev/null 2>&1
+# Whether this kernel runs 32-bit programs, tried with the smallest one: a
+# 32-bit ELF that only exits.
+kernel_runs_32_bit() {
+  local probe status
+  probe=$(mktemp -d)
+  printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' > "$probe/exit.s"
+  status=1
+  if as --32 -o "$probe/exit.o" "$probe/exit.s" && ld -m elf_i386 -o "$probe/exit" "$probe/exit.o"; then
+    "$probe/exit" 2> /dev/null && status=0
+  fi
+  rm -rf "$probe"
+  return $status
 }
+
+# 32-bit Wine where the kernel can run it; it must be there before the PE32
+# build is configured, which then runs its tests.
+run_32_bit=false
+if kernel_runs_32_bit; then
+  run_32_bit=true
+  if [ ! -x /usr/lib/wine/wine ]; then
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd dpkg --add-architecture i386
+    $sudo_cmd apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q --no-install-recommends wine32
+  fi
+fi
 
 build_windows win64 mingw-w64-x86_64
 build_windows win32 mingw-w64-i686
@@ -39,11 +64,11 @@ WINEPREFIX="$PWD/build/win64/wine-prefix" scripts/wine-prefix.sh /usr/lib/wine/w
 
 echo "== Windows tests under Wine =="
 (cd build/win64 && on_display ctest --output-on-failure -j "$jobs" --timeout 300)
-if runs_32_bit; then
+if $run_32_bit; then
   WINEPREFIX="$PWD/build/win32/wine-prefix" scripts/wine-prefix.sh /usr/lib/wine/wine
   (cd build/win32 && on_display ctest --output-on-failure -j "$jobs" --timeout 300)
 else
-  echo "32-bit Wine cannot run on this machine (its kernel refuses 32-bit programs): the PE32 build is compiled and linked only."
+  echo "32-bit Wine cannot run here (this kernel refuses 32-bit programs): the PE32 build is compiled and linked, not tested."
 fi
 
 echo "== korvex-report.exe JSON against the Linux build =="
@@ -52,8 +77,14 @@ if [ ! -x "$linux_report" ]; then
   cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug > /dev/null
   cmake --build build/test -j "$jobs" --target korvex-report
 fi
-windows_report() {
-  WINEPREFIX="$PWD/build/win64/wine-prefix" "${wine_env[@]}" /usr/lib/wine/wine64 build/win64/tools/korvex-report.exe "$@" | tr -d '\r'
+export WINEPREFIX="$PWD/build/win64/wine-prefix"
+# One Wine server, kept alive for all the runs below; it and Wine's services
+# get no streams of ours.
+/usr/lib/wine/wineserver --persistent < /dev/null > /dev/null 2>&1 || true
+trap '/usr/lib/wine/wineserver --kill 2> /dev/null || true' EXIT
+"${wine_env[@]}" /usr/lib/wine/wine64 wineboot --init < /dev/null > /dev/null 2>&1
+windows_report() {  # its text lines end in CR LF, as Windows text does
+  "${wine_env[@]}" /usr/lib/wine/wine64 build/win64/tools/korvex-report.exe "$@" | tr -d '\r'
 }
 compare() {  # what, arguments...
   local what=$1
@@ -80,6 +111,8 @@ fi
 echo "== korvex.exe: packages, the whole road and the installer under Wine =="
 cmake --build build/win32 --target korvex_packages
 cmake --build build/win64 --target korvex_packages
-export WINEPREFIX="$PWD/build/win64/wine-prefix"
+# The windows need Wine started on the virtual display, not the server above.
+/usr/lib/wine/wineserver --kill 2> /dev/null || true
+/usr/lib/wine/wineserver --wait 2> /dev/null || true
 scripts/wine-road.sh build/win64/app/win32/korvex.exe build/win64/tools/korvex-report.exe
 scripts/wine-install.sh build/win64/dist/korvex-2.7-win64-setup.exe

@@ -5,8 +5,8 @@ target_sources(korvex_platform PRIVATE
   win32/win32_machine.cpp
   win32/win32_texts.cpp
   win32/web_address.cpp)
-# The Windows headers' own declarations trip none of our warnings with
-# WIN32_LEAN_AND_MEAN; NOMINMAX keeps std::min and std::max usable.
+# windows.h without its rarely used parts, and without the min and max macros
+# that would hide std::min and std::max.
 target_compile_definitions(korvex_platform PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 korvex_stage_headers(korvex_platform INTERFACE platform/win32/web_address.h)
 

@@ -52,6 +52,19 @@ LRESULT CALLBACK InspectorProcedure(HWND window, UINT message, WPARAM wparam, LP
   return 0;
 }
 
+// Enumeration callbacks: system calling convention, so no lambdas.
+BOOL CALLBACK FindNumbered(HWND child, LPARAM search) {
+  auto& [id, found] = *reinterpret_cast<std::pair<int, HWND>*>(search);
+  if (GetDlgCtrlID(child) != id) return TRUE;
+  found = child;
+  return FALSE;
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+  return TRUE;
+}
+
 HWND Inspector() {
   static const HWND inspector = [] {
     WNDCLASSW kind{};
@@ -68,20 +81,9 @@ HWND Inspector() {
 }  // namespace
 
 HWND Descendant(HWND window, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM context) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(context);
-        if (GetDlgCtrlID(child) != s->id) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  std::pair<int, HWND> search{id, nullptr};
+  EnumChildWindows(window, FindNumbered, reinterpret_cast<LPARAM>(&search));
+  return search.second;
 }
 
 SIZE ClientSize(HWND window) {
@@ -106,13 +108,7 @@ LOGFONTW FontOf(HWND control) {
 std::vector<std::wstring> ClippedLabels(HWND window) {
   std::vector<std::wstring> clipped;
   std::vector<HWND> children;
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM list) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
+  EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
   HDC dc = GetDC(window);
   for (HWND child : children) {
     // The scale line spreads its numbers over its width instead of drawing its caption.
