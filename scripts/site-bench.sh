@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 if [ -z "${KORVEX_SITE_TEST_POSTGRESQL+set}" ]; then
   bash scripts/install-deps.sh
-  exec bash scripts/with-postgresql.sh bash "$0" "$@"
+  exec bash scripts/with-postgresql.sh bash scripts/site-bench.sh "$@"
 fi
 
 clients=${1:-8}

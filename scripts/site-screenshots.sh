@@ -59,7 +59,7 @@ chrome() {  # file width height address
     --window-size="$2,$3" --screenshot="$shots/$1" "$4" > /dev/null 2>&1
   echo "$shots/$1"
 }
-chrome site-table.png 1280 1500 "${base}korvex/cpulist.php"
+chrome site-table.png 1280 2000 "${base}korvex/cpulist.php"
 chrome site-table-phone.png 412 1400 "${base}korvex/cpulist.php?v=ex"
 chrome site-submitted.png 900 700 "${base}korvex/addscore.php?macaddress=0050BAFFFFFE&speed=2612&cpudesc=$(enc "Intel(R) Pentium(R) 4 CPU 2.60GHz")&vendor=$(enc "$intel")&speedpub=2.6%20Ghz&family=$(enc "x86 Family 15 Model 2 Stepping 9")&ver=2.7"
 chrome site-rejected.png 900 450 "${base}korvex/addscore.php?macaddress=0050BAFFFFFE&speed=fast&cpudesc=x&vendor=y&speedpub=2.6%20Ghz&family=6&ver=2.7"

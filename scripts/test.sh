@@ -16,7 +16,7 @@ bash scripts/install-deps.sh
 # The score site's PostgreSQL tests need a server: everything below runs beside
 # a throwaway one, stopped when the tests end.
 if [ -z "${KORVEX_SITE_TEST_POSTGRESQL+set}" ]; then
-  exec bash scripts/with-postgresql.sh bash "$0" "$@"
+  exec bash scripts/with-postgresql.sh bash scripts/test.sh "$@"
 fi
 
 jobs=$(nproc)

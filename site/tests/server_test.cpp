@@ -127,6 +127,8 @@ TEST_F(ServerTest, OversizedOrUnexpectedRequestsAreRefused) {
   const auto res = client.Get("/", huge);
   EXPECT_TRUE(!res || res->status == 400);
   EXPECT_EQ(client.Post(ScoreQuery("", 1, "x").c_str(), "", "text/plain")->status, 405);
+  EXPECT_EQ(client.Head(ScoreQuery("", 1, "x").c_str())->status, 405);
+  EXPECT_EQ(client.Head("/korvex/cpulist.php")->status, 200);
   EXPECT_EQ(store_->SubmissionCount(), 0);
 }
 

@@ -62,7 +62,7 @@ std::string_view MeterScript() {
       return m.ms > 2000 ? best : run(i + 1, best);
     });
   }
-  button.addEventListener('click', function () {
+  function measure() {
     button.disabled = true;
     steps.textContent = '';
     rate.textContent = 'Measuring…';
@@ -71,7 +71,9 @@ std::string_view MeterScript() {
     }).catch(function (e) {
       rate.textContent = 'The measurement failed: ' + e.message;
     }).then(function () { button.disabled = false; });
-  });
+  }
+  button.addEventListener('click', measure);
+  if (location.hash === '#start') { measure(); }  // an address that measures at once
 })();
 )js";
 }

@@ -152,6 +152,11 @@ class SiteServer::Impl {
 
   void Submit(const httplib::Request& req, httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
+    if (req.method != "GET") {  // a link checker's HEAD must not store a score
+      res.status = 405;
+      res.set_header("Allow", "GET");
+      return;
+    }
     const auto checked = CheckSubmission(RawQuery(req));
     if (const auto* rejection = std::get_if<Rejection>(&checked)) {
       res.status = 400;
