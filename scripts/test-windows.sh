@@ -6,7 +6,7 @@
 # dump, packs both widths' zip and installer, drives korvex.exe's whole road
 # with xdotool, and installs, starts and uninstalls the x86-64 installer.
 #   scripts/test-windows.sh
-# Needs the Linux build's korvex-report (build/test, as scripts/test.sh makes
+# Needs the Linux build's korvex-report (build/plain, as scripts/test.sh makes
 # it); builds it there when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,10 +72,10 @@ else
 fi
 
 echo "== korvex-report.exe JSON against the Linux build =="
-linux_report=build/test/tools/korvex-report
+linux_report=build/plain/tools/korvex-report
 if [ ! -x "$linux_report" ]; then
-  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug > /dev/null
-  cmake --build build/test -j "$jobs" --target korvex-report
+  cmake --preset plain > /dev/null
+  cmake --build --preset plain -j "$jobs" --target korvex-report
 fi
 export WINEPREFIX="$PWD/build/win64/wine-prefix"
 # One Wine server, kept alive for all the runs below; it and Wine's services

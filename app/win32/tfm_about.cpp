@@ -15,7 +15,9 @@ TfmAbout::TfmAbout(TfmMain& owner)
   Add<Label>(form, kAboutProgname, Rect(82, 10, 245, 16), L"Korvex by Quenwick Software",
              LabelStyle{.font = {.bold = true}});
 
-  // Movement anywhere over the group box, its plain texts included, shows the hand.
+  // Movement over the group box's own surface shows the hand (the link shows
+  // it on entering); the plain texts inside it are not the box, and movement
+  // over them is movement off it.
   auto& grpHello = Add<Panel>(form, kAboutHello, Rect(82, 30, 237, 82), Border::Etched);
   grpHello.SetPointer({.move = [this] { behaviour_.grpHelloMouseMove(); }});
   HWND box = grpHello.Handle();
@@ -24,9 +26,11 @@ TfmAbout::TfmAbout(TfmMain& owner)
   lblBrimset.SetPointer({.click = [this] { behaviour_.lblBrimsetClick(); },
                          .enter = [this] { behaviour_.imgPayPalMouseEnter(); },
                          .leave = [this] { behaviour_.imgPayPalMouseLeave(); }});
-  Add<Label>(box, kAboutChristmas, Rect(10, 32, 217, 18), L"\u00A9 2004-2009 Quenwick Software", LabelStyle{});
-  Add<Label>(box, kAboutVersion, Rect(10, 54, 217, 18), L"version " + Wide(app::kVersionText) + L" (May 21st 2009)",
-             LabelStyle{});
+  Label* texts[] = {
+      &Add<Label>(box, kAboutChristmas, Rect(10, 32, 217, 18), L"\u00A9 2004-2009 Quenwick Software", LabelStyle{}),
+      &Add<Label>(box, kAboutVersion, Rect(10, 54, 217, 18),
+                  L"version " + Wide(app::kVersionText) + L" (May 21st 2009)", LabelStyle{})};
+  for (Label* text : texts) text->SetPointer({.move = [this] { behaviour_.FormMouseMove(); }});
 
   Add<Label>(form, kAboutLabel1, Rect(12, 126, 315, 16), L"No cost to you: ", LabelStyle{.colour = kRed});
   Add<Label>(form, kAboutLabel2, Rect(12, 144, 315, 32),

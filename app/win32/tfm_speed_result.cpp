@@ -1,5 +1,7 @@
 #include "app/win32/tfm_speed_result.h"
 
+#include <utility>
+
 #include "app/win32/tfm_main.h"
 
 namespace korvex::win32 {
@@ -8,12 +10,13 @@ namespace {
 constexpr int kClientWidth = kResultClientSize.cx;
 constexpr int kSpeedFontPixels = 19;
 constexpr int kQuestionFontPixels = 13;
+constexpr int kCoreClockFontPixels = 11;
 
 }  // namespace
 
-TfmSpeedResult::TfmSpeedResult(TfmMain& owner)
+TfmSpeedResult::TfmSpeedResult(TfmMain& owner, app::CoreClockSource core_clock)
     : Form(owner.Handle(), kResultCaption, kResultClientSize, owner.Cursors()),
-      behaviour_(*this, owner, owner.Cursors()) {
+      behaviour_(*this, owner, owner.Cursors(), std::move(core_clock)) {
   BuildVerdict();
   BuildSpeedLine();
   BuildSubmission();
@@ -33,7 +36,8 @@ void TfmSpeedResult::BuildVerdict() {
                        LabelStyle{.colour = kWhite, .wrap = true});
 }
 
-// The speed line leaves a row free under it for a further line about the clock.
+// The speed line leaves a row free under it for the core clock's line, which
+// shows only where the behaviour gives it a text.
 void TfmSpeedResult::BuildSpeedLine() {
   const FontSpec big{.pixels = kSpeedFontPixels, .bold = true};
   HWND form = Handle();
@@ -42,6 +46,9 @@ void TfmSpeedResult::BuildSpeedLine() {
   lblSpeed = &Add<Label>(form, kResultSpeed, Rect((kClientWidth - 221) / 2, 72, 221, 26), L"",
                          LabelStyle{.font = big, .align = Align::Centre});
   lblArrowRight = &Add<Label>(form, kResultArrowRight, Rect(370, 72, 104, 26), L">>>>>", LabelStyle{.font = big});
+  lblCoreClock = &Add<Label>(form, kResultCoreClock, Rect(6, 99, kClientWidth - 12, 14), L"",
+                             LabelStyle{.font = {.pixels = kCoreClockFontPixels}, .align = Align::Centre});
+  lblCoreClock->SetVisible(false);
   Add<Label>(form, kResultQuestion, Rect(6, 114, kClientWidth - 12, 18),
              L"Have you got the hottest CPU speed on the block?",
              LabelStyle{.font = {.pixels = kQuestionFontPixels, .bold = true}, .colour = kRed, .align = Align::Centre});
@@ -84,6 +91,11 @@ void TfmSpeedResult::BuildBanners() {
 void TfmSpeedResult::ShowSpeedText(const std::string& text) { lblSpeed->SetText(Wide(text)); }
 
 void TfmSpeedResult::ShowVerdictText(std::string_view text) { lblTip->SetText(Wide(text)); }
+
+void TfmSpeedResult::ShowCoreClockText(const std::string& text) {
+  lblCoreClock->SetText(Wide(text));
+  lblCoreClock->SetVisible(true);
+}
 
 void TfmSpeedResult::SetLabelColour(app::FlashLabel label, app::FlashColour colour) {
   Label* target = label == app::FlashLabel::Speed        ? lblSpeed

@@ -30,13 +30,15 @@ enum ResultControl : int {
   kResultLogo,
   kResultInfoPanel,
   kResultAdPanel,
+  kResultCoreClock,
 };
 enum ResultTimer : UINT_PTR { kTimerAd = 1, kTimerSpeed = 2 };
 
 class TfmSpeedResult final : public Form, public app::SpeedResultView {
  public:
-  // Owned by the main window, through which it opens addresses.
-  explicit TfmSpeedResult(TfmMain& owner);
+  // Owned by the main window, through which it opens addresses; the core
+  // clock for the line under the speed comes from `core_clock`.
+  explicit TfmSpeedResult(TfmMain& owner, app::CoreClockSource core_clock = app::CoreClockOfInvariantProcessor);
 
   void SetSpeed(double mhz) { behaviour_.SetSpeed(mhz); }
   const app::SpeedResultBehaviour& Behaviour() const { return behaviour_; }
@@ -44,6 +46,7 @@ class TfmSpeedResult final : public Form, public app::SpeedResultView {
   // SpeedResultView
   void ShowSpeedText(const std::string& text) override;
   void ShowVerdictText(std::string_view text) override;
+  void ShowCoreClockText(const std::string& text) override;
   void SetLabelColour(app::FlashLabel label, app::FlashColour colour) override;
   void SetBannerVisible(app::Banner banner, bool visible) override;
   void CloseWindow() override;
@@ -63,6 +66,7 @@ class TfmSpeedResult final : public Form, public app::SpeedResultView {
   Label* lblArrowLeft = nullptr;
   Label* lblSpeed = nullptr;
   Label* lblArrowRight = nullptr;
+  Label* lblCoreClock = nullptr;
   PictureBox* imgAd1 = nullptr;
   PictureBox* imgAd2 = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -41,7 +42,8 @@ TEST(InvariantTimeStampCounter, EveryRecordedProcessorAsReadOffItsDump) {
   if (!korvex::test::DumpsPresent()) GTEST_SKIP() << "no recorded dumps at " << korvex::test::DumpsFolder();
   std::size_t invariant = 0;
   for (const std::string& path : korvex::test::AllDumpFiles()) {
-    const std::string file = path.substr(korvex::test::DumpsFolder().size() + 1);
+    const std::string file =
+        std::filesystem::path(path).lexically_relative(korvex::test::DumpsFolder()).generic_string();
     SCOPED_TRACE(file);
     SimulatedMachineScope scope(path);
     const bool expected = kInvariantCounter.contains(file);

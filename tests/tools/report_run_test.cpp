@@ -334,16 +334,20 @@ TEST(ReportRun, FileNamesInMessagesAreEscaped) {
 
   const auto missing = RunInProcess({"--cpuid-dump", odd});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.err, "korvex-report: " + shown + ": cannot open the file: No such file or directory\n");
+  // The system's own reason follows (Windows refuses such a name outright).
+  EXPECT_EQ(missing.err.rfind("korvex-report: " + shown + ": cannot open the file: ", 0), 0U) << missing.err;
+  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
 
-  std::filesystem::copy_file(good.path(), odd);
-  {
+  // A file of that name, where the file system allows one.
+  std::error_code refused;
+  std::filesystem::copy_file(good.path(), odd, refused);
+  if (!refused) {
     std::ofstream(odd, std::ios::app) << "CPU 9:\n";
+    const auto skipped = RunInProcess({"--no-speed", "--cpuid-dump", odd});
+    std::filesystem::remove(odd);
+    EXPECT_EQ(skipped.exit_code, 0);
+    EXPECT_EQ(skipped.err, "korvex-report: " + shown + ": skipped 1 section header with no register lines under it\n");
   }
-  const auto skipped = RunInProcess({"--no-speed", "--cpuid-dump", odd});
-  std::filesystem::remove(odd);
-  EXPECT_EQ(skipped.exit_code, 0);
-  EXPECT_EQ(skipped.err, "korvex-report: " + shown + ": skipped 1 section header with no register lines under it\n");
 
   const auto usage = RunInProcess({"stray\nargument"});
   EXPECT_EQ(usage.exit_code, 2);

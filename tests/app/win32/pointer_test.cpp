@@ -35,6 +35,13 @@ TEST_F(PointerTest, AboutRegistersTheHandResourceAndShowsItOverTheBoxTheLinkAndT
   MoveOver(form);
   EXPECT_EQ(cursors.ScreenCursor(), app::kDefaultCursor);
 
+  // The plain texts inside the box are not the box: over them the hand goes.
+  for (int text : {kAboutChristmas, kAboutVersion}) {
+    MoveOver(Descendant(form, kAboutHello));
+    MoveOver(Descendant(form, text));
+    EXPECT_EQ(cursors.ScreenCursor(), app::kDefaultCursor) << text;
+  }
+
   for (int link : {kAboutBrimset, kAboutPayPal}) {
     MoveOver(Descendant(form, link));
     EXPECT_EQ(cursors.ScreenCursor(), app::kHandCursor) << link;
@@ -51,8 +58,8 @@ TEST_F(PointerTest, PlainTextsLetThePointerThroughToWhatTheyLieOn) {
     GetWindowRect(control, &place);
     return SendMessageW(control, WM_NCHITTEST, 0, MAKELPARAM(place.left + 1, place.top + 1));
   };
-  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutChristmas)), HTTRANSPARENT);
   EXPECT_EQ(hit(Descendant(about.Handle(), kAboutLabel1)), HTTRANSPARENT);
+  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutChristmas)), HTCLIENT);
   EXPECT_EQ(hit(Descendant(about.Handle(), kAboutBrimset)), HTCLIENT);
   EXPECT_EQ(hit(Descendant(about.Handle(), kAboutHello)), HTCLIENT);
   EXPECT_EQ(hit(Descendant(about.Handle(), kAboutPayPal)), HTCLIENT);

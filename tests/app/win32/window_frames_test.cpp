@@ -4,6 +4,7 @@
 // below the client area.
 
 #include <memory>
+#include <optional>
 
 #include "app/behaviour/site.h"
 #include "app/win32/tfm_about.h"
@@ -49,6 +50,25 @@ TEST_F(WindowFramesTest, FixedSingleBorderExactClientSizeCentredCaptionAndNothin
   }
   EXPECT_EQ(GetWindow(result.Handle(), GW_OWNER), main_window->Handle());
   EXPECT_EQ(GetWindow(about.Handle(), GW_OWNER), main_window->Handle());
+}
+
+TEST_F(WindowFramesTest, TheCoreClockLineShowsOnlyWithAClockAndFitsBetweenSpeedAndQuestion) {
+  TfmSpeedResult without_line(*main_window, [] { return std::optional<double>(); });
+  EXPECT_FALSE(ControlOf<Label>(without_line.Handle(), kResultCoreClock).Visible());
+
+  TfmSpeedResult with_line(*main_window, [] { return std::optional<double>(3150.2); });
+  with_line.SetSpeed(8888.8);
+  const HWND line = Descendant(with_line.Handle(), kResultCoreClock);
+  EXPECT_TRUE(ControlOf<Label>(with_line.Handle(), kResultCoreClock).Visible());
+  EXPECT_EQ(WindowText(line), L"Core clock under load: 3150.2 MHz (the time-stamp counter runs at a fixed rate)");
+  EXPECT_EQ(ClippedLabels(with_line.Handle()), std::vector<std::wstring>{});
+  const auto place = [&](int id) {
+    RECT rect{};
+    GetWindowRect(Descendant(with_line.Handle(), id), &rect);
+    return rect;
+  };
+  EXPECT_LE(place(kResultSpeed).bottom, place(kResultCoreClock).top);
+  EXPECT_LE(place(kResultCoreClock).bottom, place(kResultQuestion).top);
 }
 
 TEST_F(WindowFramesTest, ControlsCarryTheirCaptionsAndFonts) {
