@@ -86,7 +86,7 @@ TcxCpu& GlobalCpu();
 
 // The system's affinity setter found at start-up, or null when the system has none.
 using AffinitySetter = void (*)(std::uint32_t mask);
-AffinitySetter SetAffinityProc();
+AffinitySetter FoundAffinitySetter();
 
 // Start-up: copies the table texts and looks up the affinity setter on the
 // current machine. It runs by itself when the program starts; a program or

@@ -180,7 +180,7 @@ TEST(CpuidSupport, OneProcessorOrNoAffinityEntryMeansNoPinning) {
   two.SetCanSetAffinity(false);
   platform::UseMachine(two);
   StartLibrary();
-  EXPECT_EQ(SetAffinityProc(), nullptr);
+  EXPECT_EQ(FoundAffinitySetter(), nullptr);
   EXPECT_TRUE(GlobalCpu().MultiProcessor());
   EXPECT_EQ(GlobalCpu().Processors(1)->Vendor()->VendorId(), CpuVendorId::Intel) << "unpinned: processor 0 answers";
   EXPECT_TRUE(two.AffinityLog().empty());
