@@ -36,10 +36,10 @@ int VerdictFor(double mhz);
 // The verdict's text; empty for a number outside 1 to 5.
 std::string_view VerdictText(int verdict);
 
-class SpeedResultBehaviour {
+class SpeedResultBehaviour : public DefaultCursorHandlers {
  public:
   SpeedResultBehaviour(SpeedResultView& view, UrlOpener& opener, CursorTable& cursors)
-      : view_(view), opener_(opener), cursors_(cursors) {}
+      : DefaultCursorHandlers(cursors), view_(view), opener_(opener) {}
 
   void FormCreate();
   // Stores the rate, shows it with the user's decimal separator and picks the verdict.
@@ -52,13 +52,10 @@ class SpeedResultBehaviour {
   // Bound to both banners.
   void imgAd2MouseEnter();
   void imgAd2MouseLeave();
-  void FormMouseMove();
   // Opens the score address made of the facts gathered at creation; every
   // click opens the same address again.
   void btnSubmitScoreClick();
   void btnCloseClick();
-  // The window is going away: a hand it set must not outlive it.
-  void FormHide();
 
   double MeasuredSpeed() const { return measured_speed_; }
   const ScoreFacts& Facts() const { return facts_; }
@@ -68,7 +65,6 @@ class SpeedResultBehaviour {
  private:
   SpeedResultView& view_;
   UrlOpener& opener_;
-  CursorTable& cursors_;
   double measured_speed_ = 0.0;
   ScoreFacts facts_;
   bool flash_phase_ = false;
