@@ -87,4 +87,14 @@ void StartLibrary() {
 
 void FinalizeLibrary() { ReleaseLibraryTexts(); }
 
+ScopedMachine::ScopedMachine(platform::Machine& machine) : previous_(platform::CurrentMachine()) {
+  platform::UseMachine(machine);
+  StartLibrary();
+}
+
+ScopedMachine::~ScopedMachine() {
+  platform::UseMachine(previous_);
+  StartLibrary();
+}
+
 }  // namespace divir
