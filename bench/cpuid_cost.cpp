@@ -80,8 +80,7 @@ void FullRound(std::uint8_t index) {
 
 int main() {
   platform::SimulatedMachine machine(platform::CpuidDump{{OneProcessor(), OneProcessor()}});
-  platform::UseMachine(machine);
-  divir::StartLibrary();
+  const divir::ScopedMachine chosen(machine);
 
   Report(machine, "one TCpuid (processor 1, leaf 0)", [] { (void)divir::RunCpuid(1, 0); });
   Report(machine, "vendor of processor 1", [] { (void)divir::GlobalCpu().Processors(1)->Vendor(); });

@@ -104,8 +104,8 @@ json IdentityFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInforma
         {"name", Text(vendor->Name())},
         // The naming reads the vendor table's short name directly; it has no operation.
         {"short_name", Text(divir::VendorInfo(vendor->VendorId()).ShortName)},
-        {"feature_style", vendor->FeatureStyle()},
-        {"cache_style", vendor->CacheStyle()}}},
+        {"feature_style", static_cast<unsigned>(vendor->FeatureStyle())},
+        {"cache_style", static_cast<unsigned>(vendor->CacheStyle())}}},
       {"cpuid",
        {{"standard", CpuidRangeFacts(cpuid->Standard())},
         {"extended", CpuidRangeFacts(cpuid->Extended())},

@@ -18,21 +18,11 @@ namespace {
 // as long as this object lives; then the machine that was chosen before.
 class ReplayedMachine {
  public:
-  ReplayedMachine(platform::CpuidDump dump, double tsc_mhz)
-      : previous_(platform::CurrentMachine()), machine_(std::move(dump), tsc_mhz) {
-    platform::UseMachine(machine_);
-    divir::StartLibrary();
-  }
-  ~ReplayedMachine() {
-    platform::UseMachine(previous_);
-    divir::StartLibrary();
-  }
-  ReplayedMachine(const ReplayedMachine&) = delete;
-  ReplayedMachine& operator=(const ReplayedMachine&) = delete;
+  ReplayedMachine(platform::CpuidDump dump, double tsc_mhz) : machine_(std::move(dump), tsc_mhz) {}
 
  private:
-  platform::Machine& previous_;
   platform::SimulatedMachine machine_;
+  divir::ScopedMachine chosen_{machine_};
 };
 
 // One line on standard error: a dump's empty sections are skipped, not hidden.

@@ -6,8 +6,6 @@ namespace korvex::app {
 
 void AboutBehaviour::FormCreate() { cursors_.Register(kHandCursor, kHandCursorResource); }
 
-void AboutBehaviour::FormMouseMove() { cursors_.SetScreenCursor(kDefaultCursor); }
-
 void AboutBehaviour::grpHelloMouseMove() { cursors_.SetScreenCursor(kHandCursor); }
 
 void AboutBehaviour::imgPayPalMouseEnter() { cursors_.SetScreenCursor(kHandCursor); }
@@ -24,7 +22,5 @@ void AboutBehaviour::btnThanksClick() {
 }
 
 void AboutBehaviour::btnAnotherTimeClick() { view_.CloseWindow(); }
-
-void AboutBehaviour::FormHide() { cursors_.SetScreenCursor(kDefaultCursor); }
 
 }  // namespace korvex::app

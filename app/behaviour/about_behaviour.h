@@ -14,17 +14,15 @@ class AboutView {
   virtual void CloseWindow() = 0;
 };
 
-class AboutBehaviour {
+class AboutBehaviour : public DefaultCursorHandlers {
  public:
   AboutBehaviour(AboutView& view, UrlOpener& opener, CursorTable& cursors)
-      : view_(view), opener_(opener), cursors_(cursors) {}
+      : DefaultCursorHandlers(cursors), view_(view), opener_(opener) {}
 
   // Registers the HANDCURSOR resource as cursor 12 for the rest of the run.
   void FormCreate();
-  // Movement over the window's free surface, or over the plain texts in the
-  // group box.
-  void FormMouseMove();
-  // Movement over the group box's own surface or its link text.
+  // (FormMouseMove also answers movement over the plain texts in the group box.)
+  // Movement over the group box's own surface.
   void grpHelloMouseMove();
   // Bound to the donation picture and the site link.
   void imgPayPalMouseEnter();
@@ -33,13 +31,10 @@ class AboutBehaviour {
   void PayPalClick();
   void btnThanksClick();
   void btnAnotherTimeClick();
-  // The window is going away: a hand it set must not outlive it.
-  void FormHide();
 
  private:
   AboutView& view_;
   UrlOpener& opener_;
-  CursorTable& cursors_;
 };
 
 }  // namespace korvex::app

@@ -23,4 +23,17 @@ class CursorTable {
   virtual void SetScreenCursor(CursorNumber number) = 0;
 };
 
+// What the result and About windows share: the pointer over the window's
+// free surface, and the window going away (a hand it set must not outlive
+// it), both give the default cursor back.
+class DefaultCursorHandlers {
+ public:
+  explicit DefaultCursorHandlers(CursorTable& cursors) : cursors_(cursors) {}
+  void FormMouseMove() { cursors_.SetScreenCursor(kDefaultCursor); }
+  void FormHide() { cursors_.SetScreenCursor(kDefaultCursor); }
+
+ protected:
+  CursorTable& cursors_;
+};
+
 }  // namespace korvex::app

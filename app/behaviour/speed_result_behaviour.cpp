@@ -85,10 +85,6 @@ void SpeedResultBehaviour::imgAd2MouseEnter() { cursors_.SetScreenCursor(kHandPo
 
 void SpeedResultBehaviour::imgAd2MouseLeave() { cursors_.SetScreenCursor(kDefaultCursor); }
 
-void SpeedResultBehaviour::FormMouseMove() { cursors_.SetScreenCursor(kDefaultCursor); }
-
 void SpeedResultBehaviour::btnCloseClick() { view_.CloseWindow(); }
-
-void SpeedResultBehaviour::FormHide() { cursors_.SetScreenCursor(kDefaultCursor); }
 
 }  // namespace korvex::app

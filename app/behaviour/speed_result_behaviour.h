@@ -41,11 +41,11 @@ int VerdictFor(double mhz);
 // The verdict's text; empty for a number outside 1 to 5.
 std::string_view VerdictText(int verdict);
 
-class SpeedResultBehaviour {
+class SpeedResultBehaviour : public DefaultCursorHandlers {
  public:
   SpeedResultBehaviour(SpeedResultView& view, UrlOpener& opener, CursorTable& cursors,
                        CoreClockSource core_clock = CoreClockOfInvariantProcessor)
-      : view_(view), opener_(opener), cursors_(cursors), core_clock_(std::move(core_clock)) {}
+      : DefaultCursorHandlers(cursors), view_(view), opener_(opener), core_clock_(std::move(core_clock)) {}
 
   // Gathers the score facts, then measures the core clock for its line.
   void FormCreate();
@@ -59,13 +59,10 @@ class SpeedResultBehaviour {
   // Bound to both banners.
   void imgAd2MouseEnter();
   void imgAd2MouseLeave();
-  void FormMouseMove();
   // Opens the score address made of the facts gathered at creation; every
   // click opens the same address again.
   void btnSubmitScoreClick();
   void btnCloseClick();
-  // The window is going away: a hand it set must not outlive it.
-  void FormHide();
 
   double MeasuredSpeed() const { return measured_speed_; }
   const ScoreFacts& Facts() const { return facts_; }
@@ -75,7 +72,6 @@ class SpeedResultBehaviour {
  private:
   SpeedResultView& view_;
   UrlOpener& opener_;
-  CursorTable& cursors_;
   CoreClockSource core_clock_;
   double measured_speed_ = 0.0;
   ScoreFacts facts_;

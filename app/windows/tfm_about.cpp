@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "app/windows/default_cursor_events.h"
 #include "app/windows/hot_label.h"
 #include "app/behaviour/site.h"
 #include "app/windows/tfm_main.h"
@@ -25,6 +26,7 @@ TfmAbout::TfmAbout(TfmMain& owner) : QDialog(&owner), behaviour_(*this, owner, o
   style::MakeFixedWindow(*this, kClientSize);
   setWindowTitle(QStringLiteral("About Korvex"));
   setMouseTracking(true);
+  new DefaultCursorEvents(*this, behaviour_);
 
   style::MakePicture(this, "imgRAS", QStringLiteral(":/pictures/logo.png"), QRect(10, 10, 54, 43));
   style::MakeLabel(this, "lblOstrel", QStringLiteral("Korvex"), QRect(6, 54, 62, 14),
@@ -87,17 +89,6 @@ bool TfmAbout::eventFilter(QObject* watched, QEvent* event) {
     else behaviour_.FormMouseMove();
   }
   return QDialog::eventFilter(watched, event);
-}
-
-// Only movement over the window's own surface counts, not over its controls.
-void TfmAbout::mouseMoveEvent(QMouseEvent* event) {
-  if (childAt(event->position().toPoint()) == nullptr) behaviour_.FormMouseMove();
-  QDialog::mouseMoveEvent(event);
-}
-
-void TfmAbout::hideEvent(QHideEvent* event) {
-  behaviour_.FormHide();
-  QDialog::hideEvent(event);
 }
 
 }  // namespace korvex::app

@@ -36,8 +36,6 @@ class TfmAbout final : public QDialog, public AboutView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
  private:
   AboutBehaviour behaviour_;

@@ -36,6 +36,12 @@ QTimer* MakeTimer(QObject* parent, const char* name, int interval_ms) {
   return timer;
 }
 
+// An enabled timer keeps its rhythm: enabling it again does not restart it.
+void Enable(QTimer& timer, bool enabled) {
+  if (!enabled) timer.stop();
+  else if (!timer.isActive()) timer.start();
+}
+
 }  // namespace
 
 TfmMain::TfmMain(UrlOpener& opener, CursorTable& cursors)
@@ -151,16 +157,9 @@ void TfmMain::pbDownloadPaint(QPainter& canvas) {
   canvas.fillRect(QRect(0, 0, behaviour_.BarWidth(), pbDownload->height()), style::kBlue);
 }
 
-// An enabled timer keeps its rhythm: enabling it again does not restart it.
-void TfmMain::EnablePassTimer(bool enabled) {
-  if (!enabled) tmrPass->stop();
-  else if (!tmrPass->isActive()) tmrPass->start();
-}
+void TfmMain::EnablePassTimer(bool enabled) { Enable(*tmrPass, enabled); }
 
-void TfmMain::EnableAnimTimer(bool enabled) {
-  if (!enabled) tmrAnim->stop();
-  else if (!tmrAnim->isActive()) tmrAnim->start();
-}
+void TfmMain::EnableAnimTimer(bool enabled) { Enable(*tmrAnim, enabled); }
 
 void TfmMain::RepaintBar() { pbDownload->repaint(); }
 

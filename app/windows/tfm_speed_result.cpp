@@ -1,10 +1,10 @@
 #include "app/windows/tfm_speed_result.h"
 
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <utility>
 
+#include "app/windows/default_cursor_events.h"
 #include "app/windows/hot_label.h"
 #include "app/windows/tfm_main.h"
 #include "app/windows/window_style.h"
@@ -34,6 +34,7 @@ TfmSpeedResult::TfmSpeedResult(TfmMain& owner, CoreClockSource core_clock)
   style::MakeFixedWindow(*this, kClientSize);
   setWindowTitle(QStringLiteral("Quenwick Soft Korvex Result"));
   setMouseTracking(true);
+  new DefaultCursorEvents(*this, behaviour_);
   BuildVerdict();
   BuildSpeedLine();
   BuildSubmission();
@@ -145,16 +146,5 @@ void TfmSpeedResult::SetBannerVisible(Banner banner, bool visible) {
 }
 
 void TfmSpeedResult::CloseWindow() { close(); }
-
-// Only movement over the window's own surface counts, not over its controls.
-void TfmSpeedResult::mouseMoveEvent(QMouseEvent* event) {
-  if (childAt(event->position().toPoint()) == nullptr) behaviour_.FormMouseMove();
-  QDialog::mouseMoveEvent(event);
-}
-
-void TfmSpeedResult::hideEvent(QHideEvent* event) {
-  behaviour_.FormHide();
-  QDialog::hideEvent(event);
-}
 
 }  // namespace korvex::app

@@ -45,10 +45,6 @@ class TfmSpeedResult final : public QDialog, public SpeedResultView {
   void SetBannerVisible(Banner banner, bool visible) override;
   void CloseWindow() override;
 
- protected:
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-
  private:
   void BuildVerdict();
   void BuildSpeedLine();

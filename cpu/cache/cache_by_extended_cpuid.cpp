@@ -1,5 +1,6 @@
 #include "cpu/cache/cache_by_extended_cpuid.h"
 
+#include "cpu/core/bit_field.h"
 #include "cpu/core/library.h"
 
 namespace divir {
@@ -16,10 +17,6 @@ std::uint32_t LeafOf(CacheKind kind) {
     case CacheKind::Level2: return 0x80000006U;
     default: return kNoCacheLeaf;
   }
-}
-
-std::uint32_t BitsOf(std::uint32_t value, unsigned low, unsigned count) {
-  return (value >> low) & ((1U << count) - 1U);
 }
 
 CpuVendorId VendorOf(std::uint8_t processor) { return GlobalCpu().Processors(processor)->Vendor()->VendorId(); }

@@ -8,7 +8,7 @@ namespace divir {
 namespace {
 
 bool UsesExtendedLeaves(std::uint8_t processor) {
-  return GlobalCpu().Processors(processor)->Vendor()->CacheStyle() == kCacheStyleExtendedLeaves;
+  return GlobalCpu().Processors(processor)->Vendor()->CacheStyle() == VendorCacheStyle::ExtendedLeaves;
 }
 
 }  // namespace

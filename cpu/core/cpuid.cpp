@@ -38,13 +38,13 @@ TCpuAffinity::TCpuAffinity(std::uint8_t processor) {
   const std::uint32_t count = GlobalCpu().ProcessorCount()->Count()->Value();
   if (processor > count - 1U) processor = 0;
   mask_ = 1U << processor;
-  if (const AffinitySetter set = SetAffinityProc()) set(mask_);
+  if (const AffinitySetter set = FoundAffinitySetter()) set(mask_);
   machine.YieldTimeSlice();
 }
 
 TCpuAffinity::~TCpuAffinity() {
   if (!pinned_) return;
-  if (const AffinitySetter set = SetAffinityProc()) set(saved_mask_);
+  if (const AffinitySetter set = FoundAffinitySetter()) set(saved_mask_);
 }
 
 TCpuid::TCpuid(std::uint8_t processor, std::uint32_t leaf, std::int32_t repeat_count)

@@ -1,5 +1,6 @@
 #include "cpu/core/levels.h"
 
+#include "cpu/core/bit_field.h"
 #include "cpu/core/library.h"
 #include "cpu/core/text_format.h"
 #include "platform/texts.h"
@@ -7,10 +8,6 @@
 
 namespace divir {
 namespace {
-
-std::uint32_t BitsOf(std::uint32_t value, unsigned low, unsigned count) {
-  return (value >> low) & ((1U << count) - 1U);
-}
 
 // A four-bit field that reads 15 is extended by adding (not shifting in) its
 // extension field. For the model this is the library's rule on purpose, not

@@ -4,6 +4,7 @@
 
 #include "cpu/core/cpuid.h"
 #include "cpu/core/library_texts.h"
+#include "cpu/features/feature_catalogue.h"
 #include "platform/texts.h"
 
 namespace divir {
@@ -18,9 +19,8 @@ AffinitySetter affinity_setter = nullptr;
 
 void SetMachineAffinity(std::uint32_t mask) { platform::CurrentMachine().SetAffinityMask(mask); }
 
-// Whether processor k reports hyper-threading (leaf 1 EDX bit 28).
 bool HasHyperThreading(std::uint8_t k) {
-  return GlobalCpu().Processors(k)->Features()->Standard()->FeatureByBit(28)->Available()->Value();
+  return GlobalCpu().Processors(k)->Features()->Standard()->FeatureByBit(kHyperThreadingBit)->Available()->Value();
 }
 
 std::uint8_t LogicalPerPackage(std::uint8_t k) {
@@ -74,7 +74,7 @@ TcxCpu& GlobalCpu() {
   return *instance;
 }
 
-AffinitySetter SetAffinityProc() { return affinity_setter; }
+AffinitySetter FoundAffinitySetter() { return affinity_setter; }
 
 void StartLibrary() {
   LoadLibraryTexts();
@@ -86,5 +86,15 @@ void StartLibrary() {
 }
 
 void FinalizeLibrary() { ReleaseLibraryTexts(); }
+
+ScopedMachine::ScopedMachine(platform::Machine& machine) : previous_(platform::CurrentMachine()) {
+  platform::UseMachine(machine);
+  StartLibrary();
+}
+
+ScopedMachine::~ScopedMachine() {
+  platform::UseMachine(previous_);
+  StartLibrary();
+}
 
 }  // namespace divir

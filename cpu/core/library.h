@@ -14,6 +14,7 @@
 #include "cpu/features/processor_serial.h"
 #include "cpu/features/processor_usage.h"
 #include "cpu/core/speed.h"
+#include "platform/machine.h"
 #include "cpu/core/values.h"
 #include "cpu/core/vendor.h"
 
@@ -86,7 +87,7 @@ TcxCpu& GlobalCpu();
 
 // The system's affinity setter found at start-up, or null when the system has none.
 using AffinitySetter = void (*)(std::uint32_t mask);
-AffinitySetter SetAffinityProc();
+AffinitySetter FoundAffinitySetter();
 
 // Start-up: copies the table texts and looks up the affinity setter on the
 // current machine. It runs by itself when the program starts; a program or
@@ -95,5 +96,19 @@ AffinitySetter SetAffinityProc();
 void StartLibrary();
 // Releases the texts of the library's tables.
 void FinalizeLibrary();
+
+// Chooses `machine` and starts the library again on it for the lifetime of
+// this object; then chooses the machine chosen before and starts the library
+// again on that. The caller keeps `machine` alive meanwhile.
+class ScopedMachine {
+ public:
+  explicit ScopedMachine(platform::Machine& machine);
+  ~ScopedMachine();
+  ScopedMachine(const ScopedMachine&) = delete;
+  ScopedMachine& operator=(const ScopedMachine&) = delete;
+
+ private:
+  platform::Machine& previous_;
+};
 
 }  // namespace divir

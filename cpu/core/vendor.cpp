@@ -10,16 +10,19 @@ namespace {
 // The Cyrix row names "Via Technologies Inc", as the Centaur row does: Via
 // bought Cyrix, and the table has always said so. Every short name ends in
 // one blank; so does the UMC signature, which is twelve characters long.
+using Feature = VendorFeatureStyle;
+using Cache = VendorCacheStyle;
+
 constexpr std::array<TCpuVendorInfo, 9> kVendors = {{
-    {"BadCpuVendor", "Unknown ", "Unknown Vendor", 0, 0},
-    {"GenuineIntel", "Intel ", "Intel Corporation", 1, 0},
-    {"AuthenticAMD", "AMD ", "Advanced Micro Devices", 2, 1},
-    {"CyrixInstead", "Cyrix ", "Via Technologies Inc", 3, 2},
-    {"CentaurHauls", "Via ", "Via Technologies Inc", 0, 1},
-    {"NexGenDriven", "NexGen ", "NexGen Inc", 0, 0},
-    {"UMC UMC UMC ", "UMC ", "United Microelectronics Corp", 0, 0},
-    {"RiseRiseRise", "Rise ", "Rise Technology", 0, 0},
-    {"GenuineTMx86", "Transmeta ", "Transmeta", 2, 1},
+    {"BadCpuVendor", "Unknown ", "Unknown Vendor", Feature::None, Cache::Descriptors},
+    {"GenuineIntel", "Intel ", "Intel Corporation", Feature::Intel, Cache::Descriptors},
+    {"AuthenticAMD", "AMD ", "Advanced Micro Devices", Feature::AmdStyle, Cache::ExtendedLeaves},
+    {"CyrixInstead", "Cyrix ", "Via Technologies Inc", Feature::CyrixStyle, Cache::CyrixDescriptors},
+    {"CentaurHauls", "Via ", "Via Technologies Inc", Feature::None, Cache::ExtendedLeaves},
+    {"NexGenDriven", "NexGen ", "NexGen Inc", Feature::None, Cache::Descriptors},
+    {"UMC UMC UMC ", "UMC ", "United Microelectronics Corp", Feature::None, Cache::Descriptors},
+    {"RiseRiseRise", "Rise ", "Rise Technology", Feature::None, Cache::Descriptors},
+    {"GenuineTMx86", "Transmeta ", "Transmeta", Feature::AmdStyle, Cache::ExtendedLeaves},
 }};
 
 std::string VendorStringOf(std::uint8_t processor) {

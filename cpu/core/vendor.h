@@ -22,15 +22,21 @@ enum class CpuVendorId : std::uint8_t {
   Transmeta = 9,
 };
 
+// Which vendor-specific rows of the feature catalogue apply. No row carries
+// the Intel style, so it adds none.
+enum class VendorFeatureStyle : std::uint8_t { None = 0, Intel = 1, AmdStyle = 2, CyrixStyle = 3 };
+
+// How caches are found: the extended leaves 0x80000005/6, or the leaf-2
+// descriptors (Cyrix keeps a style number of its own, read the same way).
+enum class VendorCacheStyle : std::uint8_t { Descriptors = 0, ExtendedLeaves = 1, CyrixDescriptors = 2 };
+
 struct TCpuVendorInfo {
   const char* Signature;  // the 12-character vendor string of CPUID leaf 0
   const char* ShortName;  // prefix of composed processor names, ends in a blank
   const char* Name;
-  std::uint8_t FeatureStyle;  // 0 none, 1 Intel, 2 AMD-style, 3 Cyrix-style
-  std::uint8_t CacheStyle;    // 1: extended leaves 0x80000005/6; otherwise leaf-2 descriptors
+  VendorFeatureStyle FeatureStyle;
+  VendorCacheStyle CacheStyle;
 };
-
-inline constexpr std::uint8_t kCacheStyleExtendedLeaves = 1;
 
 // The row of a vendor; any number outside 1 to 9 reads row 1.
 const TCpuVendorInfo& VendorInfo(CpuVendorId id);
@@ -43,8 +49,8 @@ class IProcessorVendor : public IInterface {
   // The table's signature ("BadCpuVendor" for an unrecognised vendor).
   virtual std::string Signature() const = 0;
   virtual std::string Name() const = 0;
-  virtual std::uint8_t FeatureStyle() const = 0;
-  virtual std::uint8_t CacheStyle() const = 0;
+  virtual VendorFeatureStyle FeatureStyle() const = 0;
+  virtual VendorCacheStyle CacheStyle() const = 0;
   virtual CpuVendorId VendorId() const = 0;
 };
 
@@ -53,8 +59,8 @@ class TProcessorVendor final : public RefCounted<IProcessorVendor> {
   explicit TProcessorVendor(std::uint8_t processor);
   std::string Signature() const override { return VendorInfo(vendor_id_).Signature; }
   std::string Name() const override { return VendorInfo(vendor_id_).Name; }
-  std::uint8_t FeatureStyle() const override { return VendorInfo(vendor_id_).FeatureStyle; }
-  std::uint8_t CacheStyle() const override { return VendorInfo(vendor_id_).CacheStyle; }
+  VendorFeatureStyle FeatureStyle() const override { return VendorInfo(vendor_id_).FeatureStyle; }
+  VendorCacheStyle CacheStyle() const override { return VendorInfo(vendor_id_).CacheStyle; }
   CpuVendorId VendorId() const override { return vendor_id_; }
 
  private:

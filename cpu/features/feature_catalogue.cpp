@@ -1,5 +1,7 @@
 #include "cpu/features/feature_catalogue.h"
 
+#include <string_view>
+
 #include "cpu/core/library_texts.h"
 
 namespace divir {
@@ -14,9 +16,9 @@ constexpr FeatureKinds kPower = KindsOf({4});
 constexpr FeatureKinds kStdExt = KindsOf({1, 3});
 
 // Vendor styles of the rows (the vendor table's FeatureStyle column).
-constexpr std::uint8_t kAll = 0;
-constexpr std::uint8_t kAmd = 2;
-constexpr std::uint8_t kCyrix = 3;
+constexpr VendorFeatureStyle kAll = VendorFeatureStyle::None;
+constexpr VendorFeatureStyle kAmd = VendorFeatureStyle::AmdStyle;
+constexpr VendorFeatureStyle kCyrix = VendorFeatureStyle::CyrixStyle;
 
 // Each row names its own description text, so that a row inserted or moved
 // takes its text along.
@@ -72,6 +74,15 @@ constexpr std::array<TFeatureDetail, kFeatureRowCount> kCatalogue = {{
 }};
 
 static_assert(kFeatureRowCount == kFeatureDescriptionCount, "every catalogue row has one description text");
+
+constexpr bool StandardRowNamed(std::uint8_t bit, std::string_view short_name) {
+  for (const TFeatureDetail& row : kCatalogue) {
+    if (row.Bit == bit && HasKind(row.Kinds, FeatureSetKind::Standard) && row.ShortName == short_name) return true;
+  }
+  return false;
+}
+static_assert(StandardRowNamed(kSerialNumberBit, "PSN") && StandardRowNamed(kHyperThreadingBit, "HTT"),
+              "the named bits are the catalogue's");
 
 }  // namespace
 

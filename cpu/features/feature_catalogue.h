@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "cpu/core/vendor.h"
 #include "platform/texts.h"
 
 namespace divir {
@@ -50,12 +51,16 @@ constexpr bool HasKind(FeatureKinds kinds, FeatureSetKind kind) {
 struct TFeatureDetail {
   std::uint8_t Bit;
   const char* ShortName;
-  std::uint8_t FeatureStyle;  // 0: every processor; otherwise only that vendor style
+  VendorFeatureStyle FeatureStyle;  // None: every processor; otherwise only that vendor style
   FeatureKinds Kinds;
   platform::TextId Description;
 };
 
 inline constexpr std::size_t kFeatureRowCount = 48;
+// Bits of the standard word (leaf 1 EDX) that the library itself reads.
+inline constexpr std::uint8_t kSerialNumberBit = 18;    // "PSN"
+inline constexpr std::uint8_t kHyperThreadingBit = 28;  // "HTT"
+
 // Marks a bit or a row that has no definition.
 inline constexpr std::uint8_t kNoFeature = 255;
 

@@ -7,14 +7,14 @@ namespace divir {
 TFeatureSetDefinition::TFeatureSetDefinition(std::uint8_t processor, FeatureSetKind kind)
     : processor_(processor), kind_(kind), style_(GlobalCpu().Processors(processor)->Vendor()->FeatureStyle()) {
   // Rows for every processor first, then the vendor's own rows over them.
-  Fill(0);
-  if (style_ != 0) Fill(style_);
+  Fill(VendorFeatureStyle::None);
+  if (style_ != VendorFeatureStyle::None) Fill(style_);
   for (const Slot& slot : slots_) {
     if (slot.row != kNoFeature) ++count_;
   }
 }
 
-void TFeatureSetDefinition::Fill(std::uint8_t style) {
+void TFeatureSetDefinition::Fill(VendorFeatureStyle style) {
   const auto& catalogue = FeatureCatalogue();
   for (std::size_t row = 0; row < catalogue.size(); ++row) {
     const TFeatureDetail& detail = catalogue[row];
@@ -30,8 +30,8 @@ std::uint8_t TFeatureSetDefinition::DefinitionIndex(std::uint8_t bit) const {
 std::uint8_t TFeatureSetDefinition::QuirkIndexOf(const std::string& name) const {
   const Ref<IProcessorInformation> processor = GlobalCpu().Processors(processor_);
   const Ref<IProcessorVendor> vendor = processor->Vendor();
-  const std::uint8_t style = vendor->FeatureStyle();
-  if (style != 2 && style != 3) return kNoFeature;
+  const VendorFeatureStyle style = vendor->FeatureStyle();
+  if (style != VendorFeatureStyle::AmdStyle && style != VendorFeatureStyle::CyrixStyle) return kNoFeature;
 
   const CpuVendorId id = vendor->VendorId();
   std::uint8_t result = kNoFeature;

@@ -42,11 +42,11 @@ class TFeatureSetDefinition final : public RefCounted<IFeatureSetDefinition> {
 
   // The bit a vendor quirk assigns to `name`, or kNoFeature.
   std::uint8_t QuirkIndexOf(const std::string& name) const;
-  void Fill(std::uint8_t style);
+  void Fill(VendorFeatureStyle style);
 
   const std::uint8_t processor_;
   const FeatureSetKind kind_;
-  const std::uint8_t style_;  // the vendor's feature style when the slots were built
+  const VendorFeatureStyle style_;  // the vendor's feature style when the slots were built
   std::array<Slot, 32> slots_;
   std::int32_t count_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "cpu/core/library.h"
 #include "cpu/core/text_format.h"
+#include "cpu/features/feature_catalogue.h"
 #include "platform/texts.h"
 
 namespace divir {
@@ -23,7 +24,7 @@ TProcessorSerial::TProcessorSerial(std::uint8_t processor)
     : processor_(processor), first_(RunCpuid(processor, 3)), second_(RunCpuid(processor, 3)) {}
 
 Ref<ICpuBoolean> TProcessorSerial::Available() const {
-  return GlobalCpu().Processors(processor_)->Features()->Standard()->FeatureByBit(18)->Available();
+  return GlobalCpu().Processors(processor_)->Features()->Standard()->FeatureByBit(kSerialNumberBit)->Available();
 }
 
 std::vector<std::uint32_t> TProcessorSerial::Words() const {

@@ -13,7 +13,7 @@ namespace divir {
 class IProcessorSerial : public IInterface {
  public:
   static constexpr Guid kIid = ParseGuid("{32A2653B-6B5D-4337-A4DA-50ABDA435450}");
-  // The "PSN" feature (leaf 1 EDX bit 18).
+  // The "PSN" feature (kSerialNumberBit of leaf 1 EDX).
   virtual Ref<ICpuBoolean> Available() const = 0;
   // Groups of four hexadecimal digits joined by "-".
   virtual std::string AsString() const = 0;

@@ -4,6 +4,7 @@
 
 #include "cpu/naming/fallback_name.h"
 #include "cpu/core/library.h"
+#include "cpu/features/feature_catalogue.h"
 #include "platform/texts.h"
 
 namespace divir {
@@ -135,7 +136,7 @@ std::string TIntelProcessorLookup::AsString() const {
   // Family 6 reads the level-2 size for every model.
   if (facts.family == 6) facts.level2_size = info->Cache()->Level2()->Size()->Value();
   const auto has_serial_number = [&info] {
-    return info->Features()->Standard()->FeatureByBit(18)->Available()->Value();
+    return info->Features()->Standard()->FeatureByBit(kSerialNumberBit)->Available()->Value();
   };
   if (const auto name = IntelNameByFamily(facts, has_serial_number)) return platform::LoadText(*name);
   return FallbackName(CpuVendorId::Intel, *signature);

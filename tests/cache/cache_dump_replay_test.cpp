@@ -15,7 +15,7 @@ using korvex::test::SimulatedMachineScope;
 using enum CacheKind;
 
 bool UsesExtendedLeaves(std::uint8_t processor) {
-  return GlobalCpu().Processors(processor)->Vendor()->CacheStyle() == kCacheStyleExtendedLeaves;
+  return GlobalCpu().Processors(processor)->Vendor()->CacheStyle() == VendorCacheStyle::ExtendedLeaves;
 }
 
 TEST(CacheDumpReplay, EveryCacheOfEveryProcessorIsConsistent) {

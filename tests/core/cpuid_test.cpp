@@ -178,14 +178,11 @@ TEST(CpuidSupport, OneProcessorOrNoAffinityEntryMeansNoPinning) {
   }
   platform::SimulatedMachine two(DumpOf({IntelProcessor(), AmdProcessor()}));
   two.SetCanSetAffinity(false);
-  platform::UseMachine(two);
-  StartLibrary();
-  EXPECT_EQ(SetAffinityProc(), nullptr);
+  const ScopedMachine chosen(two);
+  EXPECT_EQ(FoundAffinitySetter(), nullptr);
   EXPECT_TRUE(GlobalCpu().MultiProcessor());
   EXPECT_EQ(GlobalCpu().Processors(1)->Vendor()->VendorId(), CpuVendorId::Intel) << "unpinned: processor 0 answers";
   EXPECT_TRUE(two.AffinityLog().empty());
-  platform::UseMachine(platform::RealMachine());
-  StartLibrary();
 }
 
 }  // namespace

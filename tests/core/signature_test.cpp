@@ -115,14 +115,15 @@ TEST(Vendor, ReportsItsTableRow) {
     const char* vendor_string;
     const char* signature;
     const char* name;
-    std::uint8_t feature_style;
-    std::uint8_t cache_style;
+    VendorFeatureStyle feature_style;
+    VendorCacheStyle cache_style;
   };
   const Case cases[] = {
-      {"GenuineIntel", "GenuineIntel", "Intel Corporation", 1, 0},
-      {"GenuineTMx86", "GenuineTMx86", "Transmeta", 2, 1},
-      {"CyrixInstead", "CyrixInstead", "Via Technologies Inc", 3, 2},
-      {"VIA VIA VIA ", "BadCpuVendor", "Unknown Vendor", 0, 0},
+      {"GenuineIntel", "GenuineIntel", "Intel Corporation", VendorFeatureStyle::Intel, VendorCacheStyle::Descriptors},
+      {"GenuineTMx86", "GenuineTMx86", "Transmeta", VendorFeatureStyle::AmdStyle, VendorCacheStyle::ExtendedLeaves},
+      {"CyrixInstead", "CyrixInstead", "Via Technologies Inc", VendorFeatureStyle::CyrixStyle,
+       VendorCacheStyle::CyrixDescriptors},
+      {"VIA VIA VIA ", "BadCpuVendor", "Unknown Vendor", VendorFeatureStyle::None, VendorCacheStyle::Descriptors},
   };
   for (const auto& c : cases) {
     SimulatedMachineScope scope(DumpOf({{{0, VendorLeaf(c.vendor_string, 1)}}}));

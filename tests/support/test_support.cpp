@@ -73,18 +73,13 @@ platform::CpuidDump DumpOf(const std::vector<Leaves>& processors) {
 }
 
 SimulatedMachineScope::SimulatedMachineScope(platform::CpuidDump dump, double tsc_mhz)
-    : previous_(platform::CurrentMachine()), machine_(std::move(dump), tsc_mhz) {
+    : machine_(std::move(dump), tsc_mhz) {
   (void)hygiene_installed;
-  platform::UseMachine(machine_);
-  divir::StartLibrary();
 }
 
 SimulatedMachineScope::SimulatedMachineScope(const std::string& dump_path, double tsc_mhz)
     : SimulatedMachineScope(platform::LoadCpuidDump(dump_path), tsc_mhz) {}
 
-SimulatedMachineScope::~SimulatedMachineScope() {
-  platform::UseMachine(previous_);
-  divir::StartLibrary();
-}
+SimulatedMachineScope::~SimulatedMachineScope() = default;
 
 }  // namespace korvex::test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/diVir40.h"
 #include "platform/simulated/simulated_machine.h"
 
 namespace korvex::test {
@@ -44,8 +45,8 @@ class SimulatedMachineScope {
   platform::SimulatedMachine* operator->() { return &machine_; }
 
  private:
-  platform::Machine& previous_;
   platform::SimulatedMachine machine_;
+  divir::ScopedMachine chosen_{machine_};
 };
 
 }  // namespace korvex::test
