@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/win32/window_procedure.h"
+
 namespace korvex::win32 {
 namespace {
 
@@ -47,19 +49,7 @@ Control* Control::FromHandle(HWND window) {
 }
 
 LRESULT CALLBACK Control::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* control = static_cast<Control*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    control->handle_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
-  }
-  auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (control == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    control->handle_ = nullptr;
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-  return control->Answer(message, wparam, lparam);
+  return DispatchToOwner(window, message, wparam, lparam, &Control::handle_, &Control::Answer);
 }
 
 LRESULT Control::Answer(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -4,6 +4,8 @@
 #include <vssym32.h>
 #include <windowsx.h>
 
+#include "app/win32/window_procedure.h"
+
 namespace korvex::win32 {
 namespace {
 
@@ -180,19 +182,7 @@ int Form::RunMessageLoop() {
 }
 
 LRESULT CALLBACK Form::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    form->handle_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (form == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    form->handle_ = nullptr;
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-  return form->Answer(message, wparam, lparam);
+  return DispatchToOwner(window, message, wparam, lparam, &Form::handle_, &Form::Answer);
 }
 
 LRESULT Form::Answer(UINT message, WPARAM wparam, LPARAM lparam) {
