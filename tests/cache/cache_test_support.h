@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cpu/diVir40.h"
+#include "tests/support/recorded_dumps.h"
 #include "tests/support/test_support.h"
 
 namespace divir::cache_test {
@@ -73,12 +74,7 @@ inline Ref<ICacheDetect> CacheOf(std::uint8_t processor, CacheKind kind) {
 }
 
 // A cache a processor is expected to report; every kind not listed must be absent.
-struct ExpectedCache {
-  CacheKind kind;
-  std::uint32_t size;
-  std::uint32_t line_size;
-  const char* associativity;
-};
+using ExpectedCache = korvex::test::RecordedCache;
 
 inline std::uint32_t CodeOf(const std::string& associativity) {
   for (const auto& entry : kCacheAssociativities) {

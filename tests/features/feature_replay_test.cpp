@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "cpu/diVir40.h"
+#include "tests/support/recorded_dumps.h"
 #include "tests/support/test_support.h"
 
 namespace divir {
@@ -12,6 +14,8 @@ namespace {
 using korvex::test::AllDumpFiles;
 using korvex::test::DumpPath;
 using korvex::test::DumpsPresent;
+using korvex::test::RecordedDump;
+using korvex::test::RecordedDumps;
 using korvex::test::SimulatedMachineScope;
 
 struct Word {
@@ -79,55 +83,42 @@ TEST(FeatureReplay, EveryRecordedProcessorListsExactlyItsSetDefinedBits) {
   }
 }
 
-TEST(FeatureReplay, OldProcessorsMatchTheirHandCheckedLists) {
+TEST(FeatureReplay, FactSheetFeatureWords) {
   if (!DumpsPresent()) GTEST_SKIP() << "no recorded CPUID dumps at " << korvex::test::DumpsFolder();
-  struct Case {
-    const char* dump;
-    const char* words[4];  // Standard, StandardEcx, Extended, PowerManagement
-  };
-  const Case cases[] = {
-      {"intel/intel-pentium-iii-katmai.txt",
-       {"FPU VME DE PSE TSC MSR PAE MCE CX8 SEP MTRR PGE MCA CMOV PAT PSE36 PSN MMX FXSR SSE", "", "-", "-"}},
-      {"intel/intel-pentium-ii-dixon.txt",
-       {"FPU VME DE PSE TSC MSR PAE MCE CX8 SEP MTRR PGE MCA CMOV PAT PSE36 MMX FXSR", "", "-", "-"}},
-      {"intel/intel-pentium-4-cpu-1.60ghz.txt",
-       {"FPU VME DE PSE TSC MSR PAE MCE CX8 APIC SEP MTRR PGE MCA CMOV PAT PSE36 CLFSH DTES ACPI MMX FXSR SSE SSE2 "
-        "SS HTT TM",
-        "", "", "-"}},
-      // The first K5 (model 0) has no extended leaves.
-      {"amd/amd-k5-pr75.txt", {"FPU VME DE PSE TSC MSR MCE CX8 APIC", "", "-", "-"}},
-      {"amd/amd-k5-pr133.txt",
-       {"FPU VME DE PSE TSC MSR MCE CX8 PGE", "", "FPU VME DE PSE TSC MSR MCE CX8 PGE", "-"}},
-      // Extended bit 10 (the K6's system call) has no row in the AMD-style word.
-      {"amd/amd-k6.txt", {"FPU VME DE PSE TSC MSR MCE CX8 MMX", "", "FPU VME DE PSE TSC MSR MCE CX8 MMX", "-"}},
-      {"amd/amd-k6-2-chomper.txt",
-       {"FPU VME DE PSE TSC MSR MCE CX8 MMX", "", "FPU VME DE PSE TSC MSR MCE CX8 SEP MMX 3DNOW", "-"}},
-      {"amd/amd-athlon-processor.txt",
-       {"FPU VME DE PSE TSC MSR PAE MCE CX8 SEP MTRR PGE MCA CMOV PAT PSE36 MMX FXSR", "",
-        "FPU VME DE PSE TSC MSR PAE MCE CX8 SEP MTRR PGE MCA CMOV PAT MMX+ MMX FXSR 3DNOW+ 3DNOW", "-"}},
-      // Centaur has no vendor rows: its 3DNow! bit (extended bit 31) stays
-      // unnamed. The Samuel leaves stray bits in leaf-1 ECX (0xC1705F8C),
-      // three of which have rows.
-      {"via/via-samuel.txt",
-       {"FPU DE TSC MSR MCE CX8 MTRR PGE MMX", "EST TM2 CID", "FPU DE TSC MSR MCE CX8 MTRR PGE MMX", "-"}},
-  };
-  for (const auto& c : cases) {
-    SimulatedMachineScope scope(DumpPath(c.dump));
-    for (std::size_t w = 0; w < 4; ++w) {
-      EXPECT_EQ(AvailableFeatures(0, kWords[w]), c.words[w]) << c.dump << " " << kWords[w].name;
+  static_assert(std::size(kWords) == std::tuple_size_v<decltype(RecordedDump::features)>);
+  for (const RecordedDump& row : RecordedDumps()) {
+    SCOPED_TRACE(row.file);
+    SimulatedMachineScope scope(DumpPath(row.file));
+    for (std::size_t w = 0; w < std::size(kWords); ++w) {
+      if (row.features[w] != nullptr) {
+        EXPECT_EQ(AvailableFeatures(0, kWords[w]), row.features[w]) << kWords[w].name;
+      }
     }
   }
 }
 
-TEST(FeatureReplay, OldProcessorsQuirksSerialAndErrata) {
+TEST(FeatureReplay, FactSheetSerialNumbersAndErrata) {
+  if (!DumpsPresent()) GTEST_SKIP() << "no recorded CPUID dumps at " << korvex::test::DumpsFolder();
+  for (const RecordedDump& row : RecordedDumps()) {
+    SCOPED_TRACE(row.file);
+    SimulatedMachineScope scope(DumpPath(row.file));
+    const Ref<IProcessorInformation> cpu = GlobalCpu().Processors(0);
+    EXPECT_EQ(cpu->Serial()->Available()->Value(), row.serial != nullptr);
+    if (row.serial != nullptr) {
+      EXPECT_EQ(cpu->Serial()->AsString(), row.serial);
+    }
+    if (row.flawed_stepping) {
+      EXPECT_EQ(cpu->Errata()->FlawedStepping()->Value(), *row.flawed_stepping);
+    }
+  }
+}
+
+// Finding a feature by name, where vendors' quirks send the search elsewhere.
+TEST(FeatureReplay, NameSearchOnOldProcessors) {
   if (!DumpsPresent()) GTEST_SKIP() << "no recorded CPUID dumps at " << korvex::test::DumpsFolder();
   {
     SimulatedMachineScope scope(DumpPath("intel/intel-pentium-iii-katmai.txt"));
-    const Ref<IProcessorInformation> cpu = GlobalCpu().Processors(0);
-    EXPECT_TRUE(cpu->Features()->FeatureByName("sse")->Available()->Value());
-    EXPECT_TRUE(cpu->Serial()->Available()->Value());
-    EXPECT_EQ(cpu->Serial()->AsString(), "0000-0000-0000-D043-8EF1-8AEE");
-    EXPECT_FALSE(cpu->Errata()->FlawedStepping()->Value());
+    EXPECT_TRUE(GlobalCpu().Processors(0)->Features()->FeatureByName("sse")->Available()->Value());
   }
   {
     // Family 5 model 0: global pages are reported at bit 9.

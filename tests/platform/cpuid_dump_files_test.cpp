@@ -9,6 +9,7 @@
 
 #include "platform/simulated/cpuid_dump.h"
 #include "tests/platform/registers_printer.h"
+#include "tests/support/recorded_dumps.h"
 
 namespace platform {
 namespace {
@@ -57,28 +58,14 @@ TEST(CpuidDumpFiles, EveryRecordedMachineLoads) {
   }
 }
 
-TEST(CpuidDumpFiles, KnownMachines) {
+// The header styles differ from dump to dump; the fact sheet notes them.
+TEST(CpuidDumpFiles, EveryMachineOfTheFactSheet) {
   SKIP_WITHOUT_DUMPS();
-  struct Machine {
-    const char* file;
-    std::size_t processors;
-    const char* vendor;
-  };
-  const Machine machines[] = {
-      {"intel/intel-pentium-iii-katmai-dual.txt", 2, "GenuineIntel"},            // dashed headers
-      {"amd/amd-a10-4600m-apu-with-radeon-hd-graphics.txt", 4, "AuthenticAMD"},  // AffMask headers
-      {"intel/intel-celeron-cpu-g1610.txt", 2, "GenuineIntel"},                  // CPU#000 twice
-      {"amd/amd-c-50-processor.txt", 2, "AuthenticAMD"},                         // numbered from #1
-      {"amd/amd-ryzen-5-7600x-6-core-processor.txt", 12, "AuthenticAMD"},        // CPUID Registers / Logical CPU
-      {"hygon/hygon-c86-7185-32-core-processor.txt", 1, "HygonGenuine"},         // indexed, no header
-      {"via/via-samuel.txt", 1, "CentaurHauls"},                                 // lower-case digits
-      {"amd/amd-k5-pr75.txt", 1, "AuthenticAMD"},
-  };
-  for (const auto& machine : machines) {
-    SCOPED_TRACE(machine.file);
-    const CpuidDump dump = LoadCpuidDump((kDumps / machine.file).string());
-    ASSERT_EQ(dump.processors.size(), machine.processors);
-    for (const auto& processor : dump.processors) EXPECT_EQ(VendorOf(processor), machine.vendor);
+  for (const korvex::test::RecordedDump& row : korvex::test::RecordedDumps()) {
+    SCOPED_TRACE(row.file);
+    const CpuidDump dump = LoadCpuidDump((kDumps / row.file).string());
+    ASSERT_EQ(dump.processors.size(), row.processors);
+    for (const auto& processor : dump.processors) EXPECT_EQ(VendorOf(processor), row.vendor_string);
   }
 }
 

@@ -53,6 +53,10 @@ std::vector<std::string> AllDumpFiles() {
 
 std::string DumpPath(const std::string& relative) { return DumpsFolder() + "/" + relative; }
 
+std::string DumpName(const std::string& path) {
+  return std::filesystem::path(path).lexically_relative(DumpsFolder()).generic_string();
+}
+
 std::string FixturePath(const std::string& relative) { return std::string(KORVEX_TEST_FIXTURES) + "/" + relative; }
 
 platform::CpuidRegisters VendorLeaf(const std::string& vendor, std::uint32_t highest_leaf) {

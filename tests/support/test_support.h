@@ -19,6 +19,8 @@ bool DumpsPresent();
 std::vector<std::string> AllDumpFiles();
 // One dump by its path under the folder, e.g. "intel/intel-pentium-iii-katmai.txt".
 std::string DumpPath(const std::string& relative);
+// The path under the folder of a dump file, with forward slashes on every platform.
+std::string DumpName(const std::string& path);
 // One of the project's own test files by its path under tests/fixtures.
 std::string FixturePath(const std::string& relative);
 
