@@ -10,21 +10,15 @@
 #include "platform/simulated/cpuid_dump.h"
 #include "tests/platform/registers_printer.h"
 #include "tests/support/recorded_dumps.h"
+#include "tests/support/test_support.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDumps{KORVEX_CPUID_DUMPS};
-
-std::vector<fs::path> DumpFiles() {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(kDumps)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
-  }
-  return files;
-}
+using korvex::test::DumpPath;
+using korvex::test::DumpsFolder;
 
 // The vendor string of leaf 0: EBX, EDX, ECX, lowest byte first.
 std::string VendorOf(const RecordedProcessor& processor) {
@@ -36,20 +30,14 @@ std::string VendorOf(const RecordedProcessor& processor) {
   return vendor;
 }
 
-#define SKIP_WITHOUT_DUMPS()                                                         \
-  if (!fs::is_directory(kDumps)) {                                                   \
-    GTEST_SKIP() << "no recorded CPUID dumps at " << kDumps << " (they live beside " \
-                 << "the project, in ../shared/cpuid-dumps)";                        \
-  }
-
 TEST(CpuidDumpFiles, EveryRecordedMachineLoads) {
-  SKIP_WITHOUT_DUMPS();
-  const auto files = DumpFiles();
-  ASSERT_FALSE(files.empty()) << "no .txt dumps under " << kDumps;
+  if (!korvex::test::DumpsPresent()) GTEST_SKIP() << "no recorded CPUID dumps at " << DumpsFolder();
+  const auto files = korvex::test::AllDumpFiles();
+  ASSERT_FALSE(files.empty()) << "no .txt dumps under " << DumpsFolder();
   for (const auto& file : files) {
-    SCOPED_TRACE(file.string());
+    SCOPED_TRACE(file);
     try {
-      const CpuidDump dump = LoadCpuidDump(file.string());
+      const CpuidDump dump = LoadCpuidDump(file);
       ASSERT_GT(dump.processors.size(), 0U);
       for (const auto& processor : dump.processors) EXPECT_TRUE(processor.leaves.contains(0));
     } catch (const CpuidDumpError& error) {
@@ -60,17 +48,17 @@ TEST(CpuidDumpFiles, EveryRecordedMachineLoads) {
 
 // The header styles differ from dump to dump; the fact sheet notes them.
 TEST(CpuidDumpFiles, EveryMachineOfTheFactSheet) {
-  SKIP_WITHOUT_DUMPS();
+  if (!korvex::test::DumpsPresent()) GTEST_SKIP() << "no recorded CPUID dumps at " << DumpsFolder();
   for (const korvex::test::RecordedDump& row : korvex::test::RecordedDumps()) {
     SCOPED_TRACE(row.file);
-    const CpuidDump dump = LoadCpuidDump((kDumps / row.file).string());
+    const CpuidDump dump = LoadCpuidDump(DumpPath(row.file));
     ASSERT_EQ(dump.processors.size(), row.processors);
     for (const auto& processor : dump.processors) EXPECT_EQ(VendorOf(processor), row.vendor_string);
   }
 }
 
 TEST(CpuidDumpFiles, KnownLeaves) {
-  SKIP_WITHOUT_DUMPS();
+  if (!korvex::test::DumpsPresent()) GTEST_SKIP() << "no recorded CPUID dumps at " << DumpsFolder();
   struct Leaf {
     const char* file;
     std::size_t processor;
@@ -88,7 +76,7 @@ TEST(CpuidDumpFiles, KnownLeaves) {
   };
   for (const auto& leaf : leaves) {
     SCOPED_TRACE(leaf.file);
-    const CpuidDump dump = LoadCpuidDump((kDumps / leaf.file).string());
+    const CpuidDump dump = LoadCpuidDump(DumpPath(leaf.file));
     ASSERT_LT(leaf.processor, dump.processors.size());
     const auto& recorded = dump.processors[leaf.processor].leaves;
     ASSERT_TRUE(recorded.contains(leaf.leaf));
