@@ -116,3 +116,11 @@ cmake --build build/win64 --target korvex_packages
 /usr/lib/wine/wineserver --wait 2> /dev/null || true
 scripts/wine-road.sh build/win64/app/win32/korvex.exe build/win64/tools/korvex-report.exe
 scripts/wine-install.sh build/win64/dist/korvex-2.7-win64-setup.exe
+if $run_32_bit; then
+  # The product itself: the PE32 program and its installer, as on 64-bit Windows.
+  /usr/lib/wine/wineserver --kill 2> /dev/null || true
+  /usr/lib/wine/wineserver --wait 2> /dev/null || true
+  export WINEPREFIX="$PWD/build/win32/wine-prefix" KORVEX_WINE=/usr/lib/wine/wine
+  scripts/wine-road.sh build/win32/app/win32/korvex.exe build/win32/tools/korvex-report.exe
+  scripts/wine-install.sh build/win32/dist/korvex-2.7-win32-setup.exe
+fi

@@ -21,19 +21,22 @@ here=$(dirname "$(realpath "$0")")
 . "$here/wine-windows.sh"
 fail() { echo "wine-install: $*" >&2; exit 1; }
 
-folder="$WINEPREFIX/drive_c/Program Files/Korvex"
+# Program Files as the installer sees it: "C:\Program Files (x86)" for a
+# 32-bit installer on 64-bit Windows.
+installed="$("$wine" cmd /c 'echo %ProgramFiles%' | tr -d '\r')\Korvex"
+folder=$("$wine" winepath -u "$installed" | tr -d '\r')
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Korvex.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvex'
 registered() { "$wine" reg query "$key" > /dev/null 2>&1; }
 
 "$wine" "$setup" /S || fail "the installer failed"
 for file in korvex.exe README.txt uninstall.exe; do
-  [ -f "$folder/$file" ] || fail "not installed: Program Files\\Korvex\\$file"
+  [ -f "$folder/$file" ] || fail "not installed: $installed\\$file"
 done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 registered || fail "no uninstaller registered"
 
-"$wine" 'C:\Program Files\Korvex\korvex.exe' &
+"$wine" "$installed\\korvex.exe" &
 pid=$!
 main=$(window '^Korvex 2\.7') || fail "the installed program showed no window"
 sleep 0.3
@@ -42,8 +45,8 @@ timeout 20 tail --pid="$pid" -f /dev/null || fail "the installed program did not
 wait "$pid" || fail "the installed program ended with status $?"
 
 # The uninstaller runs from a copy of itself and returns at once.
-"$wine" 'C:\Program Files\Korvex\uninstall.exe' /S || fail "the uninstaller failed"
-timeout 60 bash -c "while [ -e '$folder' ]; do sleep 0.2; done" || fail "Program Files\\Korvex remains: $(ls "$folder")"
+"$wine" "$installed\\uninstall.exe" /S || fail "the uninstaller failed"
+timeout 60 bash -c "while [ -e '$folder' ]; do sleep 0.2; done" || fail "$installed remains: $(ls "$folder")"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut remains"
 ! registered || fail "the uninstaller is still registered"
 echo "wine-install: installed, started, ended and uninstalled without a trace: $(basename "$setup")"
