@@ -83,17 +83,25 @@ export WINEPREFIX="$PWD/build/win64/wine-prefix"
 /usr/lib/wine/wineserver --persistent < /dev/null > /dev/null 2>&1 || true
 trap '/usr/lib/wine/wineserver --kill 2> /dev/null || true' EXIT
 "${wine_env[@]}" /usr/lib/wine/wine64 wineboot --init < /dev/null > /dev/null 2>&1
-windows_report() {  # its text lines end in CR LF, as Windows text does
-  "${wine_env[@]}" /usr/lib/wine/wine64 build/win64/tools/korvex-report.exe "$@" | tr -d '\r'
+# The widths whose programs run here: a Wine loader and a build folder each.
+widths=("/usr/lib/wine/wine64 build/win64")
+if $run_32_bit; then widths+=("/usr/lib/wine/wine build/win32"); fi
+windows_report() {  # loader, build folder, arguments...; its text lines end in CR LF, as Windows text does
+  local loader=$1 build=$2
+  shift 2
+  "${wine_env[@]}" "$loader" "$build/tools/korvex-report.exe" "$@" | tr -d '\r'
 }
-compare() {  # what, arguments...
-  local what=$1
+compare() {  # what, arguments...: every width against the Linux build
+  local what=$1 width loader build
   shift
-  if ! diff -u <("$linux_report" "$@") <(windows_report "$@") > build/win64/json.diff; then
-    echo "korvex-report.exe differs from the Linux build on $what:"
-    head -40 build/win64/json.diff
-    exit 1
-  fi
+  for width in "${widths[@]}"; do
+    read -r loader build <<< "$width"
+    if ! diff -u <("$linux_report" "$@") <(windows_report "$loader" "$build" "$@") > "$build/json.diff"; then
+      echo "$build/tools/korvex-report.exe differs from the Linux build on $what:"
+      head -40 "$build/json.diff"
+      exit 1
+    fi
+  done
 }
 compare "this machine" --json --no-speed
 dumps=../shared/cpuid-dumps
@@ -103,9 +111,9 @@ if [ -d "$dumps" ]; then
     compare "$dump" --json --no-speed --cpuid-dump "$dump"
     count=$((count + 1))
   done < <(find "$dumps" -name '*.txt' -print0 | sort -z)
-  echo "JSON equal on this machine and on $count recorded dumps"
+  echo "JSON equal on this machine and on $count recorded dumps (${#widths[@]} Windows widths)"
 else
-  echo "JSON equal on this machine; no recorded dumps at $dumps to replay"
+  echo "JSON equal on this machine (${#widths[@]} Windows widths); no recorded dumps at $dumps to replay"
 fi
 
 echo "== korvex.exe: packages, the whole road and the installer under Wine =="
