@@ -16,7 +16,7 @@ fi
 build="${KORVEX_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
-  -DKORVEX_FUZZ=ON -DKORVEX_BUILD_APP=OFF -DKORVEX_BUILD_TESTS=ON -DKORVEX_BUILD_BENCH=OFF
+  -DKORVEX_FUZZ=ON -DKORVEX_WERROR=ON -DKORVEX_BUILD_APP=OFF -DKORVEX_BUILD_TESTS=ON -DKORVEX_BUILD_BENCH=OFF
 cmake --build "$build" --target cpuid_dump_fuzzer -j2
 
 # The fuzzer adds the inputs it finds to its corpus: let it grow a copy and

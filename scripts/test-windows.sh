@@ -22,7 +22,7 @@ build_windows() {  # folder, toolchain
   # The toolchain is chosen once, when the folder is made.
   local toolchain=()
   [ -f "build/$1/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$2.cmake")
-  cmake -S . -B "build/$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${toolchain[@]}" > /dev/null
+  cmake -S . -B "build/$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX_WERROR=ON "${toolchain[@]}" > /dev/null
   cmake --build "build/$1" -j "$jobs"
 }
 

@@ -31,8 +31,13 @@ class ServerTest : public ::testing::Test {
   httplib::Result Get(const std::string& target) { return site_->Client().Get(target.c_str()); }
 
   std::string FileBytes(const std::filesystem::path& file) {
+    // Copied through the stream buffer: std::istreambuf_iterator, once inlined
+    // at -O3, makes g++ 12 see a null buffer pointer on its end-of-file path
+    // (a false -Wnull-dereference inside libstdc++'s streambuf).
     std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
   }
 
   test::TempDir dir_;
