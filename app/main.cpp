@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstring>
+#include <iostream>
 #include <optional>
 
 #include "app/windows/application_cursors.h"
@@ -10,8 +12,34 @@
 #include "app/windows/display_start.h"
 #include "app/windows/tfm_main.h"
 
+namespace {
+
+// --help and --version answer without a display (the manual page is made from
+// them at build time); the program reads no other argument.
+std::optional<int> AnswerInformationRequest(int argc, char* argv[]) {
+  if (argc != 2) return std::nullopt;
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "korvex " KORVEX_VERSION "\n";
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--help") == 0) {
+    std::cout << "Usage: korvex [--help | --version]\n"
+                 "Shows this processor's name and clock rate, measures the rate it really runs at\n"
+                 "and offers to publish the score in the online score table. It needs a graphical\n"
+                 "display and reads no other argument.\n\n"
+                 "Options:\n"
+                 "  --help     print this help and exit\n"
+                 "  --version  print the version and exit\n";
+    return 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   using namespace korvex::app;
+  if (const auto status = AnswerInformationRequest(argc, argv)) return *status;
   if (!DisplayNamed()) return ReportNoDisplay();
 
   // The program reads no command line: the toolkit sees only the program's name.

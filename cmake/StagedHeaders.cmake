@@ -15,5 +15,6 @@ function(korvex_stage_headers target scope)
     file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${path} ${root}/${path} SYMBOLIC)
   endforeach()
-  target_include_directories(${target} ${scope} ${root})
+  # Only this build tree compiles against it; installed headers have their own root.
+  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${root}>)
 endfunction()

@@ -3,6 +3,9 @@
 # Safe to run again: packages already present are skipped.
 #   scripts/install-deps.sh             the Linux build
 #   scripts/install-deps.sh --windows   the Windows cross builds and Wine
+#   scripts/install-deps.sh --packages  building, checking and installing the
+#                                       Debian packages, with debian/control's
+#                                       build dependencies
 set -euo pipefail
 
 linux_packages=(
@@ -22,8 +25,16 @@ windows_packages=(
   wine64 fonts-wine
   imagemagick nsis xvfb xauth xdotool python3
 )
-packages=("${linux_packages[@]}")
-[ "${1:-}" = "--windows" ] && packages=("${windows_packages[@]}")
+packaging_packages=(
+  build-essential dpkg-dev debhelper fakeroot lintian appstream help2man ccache
+  systemd  # systemd-analyze, to check the site's unit
+  git curl pkg-config cmake ninja-build
+)
+case "${1:-}" in
+  --windows) packages=("${windows_packages[@]}") ;;
+  --packages) packages=("${packaging_packages[@]}") ;;
+  *) packages=("${linux_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -36,4 +47,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $sudo_cmd apt-get update -q
   $sudo_cmd apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The packages' build dependencies, as debian/control declares them.
+if [ "${1:-}" = "--packages" ]; then
+  root="$(cd "$(dirname "$0")/.." && pwd)"
+  if ! (cd "$root" && dpkg-checkbuilddeps 2>/dev/null); then
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo_cmd apt-get update -q
+    $sudo_cmd apt-get build-dep -y -q --no-install-recommends "$root"
+  fi
 fi

@@ -54,22 +54,39 @@ int main(int argc, char** argv) {
   Options o;
   unsigned summary_ms = 1000;
   CLI::App app{"korvex-site: the Korvex score table, its submissions, donation page and bandwidth meter"};
-  app.add_option("--listen", o.listen, "HOST:PORT to serve on (port 0 picks a free one)")->capture_default_str();
+  app.set_version_flag("--version", "korvex-site " KORVEX_VERSION);
+  // Each option may also come from the environment (the service's settings
+  // file); the command line wins.
+  app.add_option("--listen", o.listen, "HOST:PORT to serve on (port 0 picks a free one)")
+      ->capture_default_str()
+      ->envname("KORVEX_SITE_LISTEN");
   app.add_option("--database", o.database, "sqlite:PATH, or postgresql://... for a shared PostgreSQL")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->envname("KORVEX_SITE_DATABASE");
   app.add_option("--key-file", o.key_file,
                  "file holding the key that hashes machine identifiers; made (mode 0600) when absent. "
                  "Default: the SQLite file's name + .key, or korvex-site.key. KORVEX_SITE_MACHINE_KEY "
-                 "(64 hexadecimal digits) takes its place");
-  app.add_option("--downloads", o.settings.downloads, "folder whose files the home page offers");
-  app.add_option("--donation-url", o.settings.donation_url, "http(s) address the donation page points to");
-  app.add_option("--donation-text", o.settings.donation_text, "text of the donation page");
+                 "(64 hexadecimal digits) takes its place")
+      ->envname("KORVEX_SITE_KEY_FILE");
+  app.add_option("--downloads", o.settings.downloads, "folder whose files the home page offers")->envname("KORVEX_SITE_DOWNLOADS");
+  app.add_option("--donation-url", o.settings.donation_url, "http(s) address the donation page points to")
+      ->envname("KORVEX_SITE_DONATION_URL");
+  app.add_option("--donation-text", o.settings.donation_text, "text of the donation page")->envname("KORVEX_SITE_DONATION_TEXT");
   app.add_option("--submissions-per-minute", o.settings.submissions_per_minute,
                  "submissions one client address may make per minute; 0 for no limit")
-      ->capture_default_str();
-  app.add_option("--threads", o.settings.threads, "requests served at once")->capture_default_str()->check(CLI::Range(1, 1024));
-  app.add_option("--connections", o.connections, "database connections")->capture_default_str()->check(CLI::Range(1, 64));
-  app.add_option("--summary-ms", summary_ms, "how long the chart may be reused, in ms")->capture_default_str();
+      ->capture_default_str()
+      ->envname("KORVEX_SITE_SUBMISSIONS_PER_MINUTE");
+  app.add_option("--threads", o.settings.threads, "requests served at once")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1024))
+      ->envname("KORVEX_SITE_THREADS");
+  app.add_option("--connections", o.connections, "database connections")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64))
+      ->envname("KORVEX_SITE_CONNECTIONS");
+  app.add_option("--summary-ms", summary_ms, "how long the chart may be reused, in ms")
+      ->capture_default_str()
+      ->envname("KORVEX_SITE_SUMMARY_MS");
   CLI11_PARSE(app, argc, argv);
   o.settings.summary_lifetime = std::chrono::milliseconds(summary_ms);
 
