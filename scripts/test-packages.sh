@@ -42,12 +42,16 @@ if command -v ccache > /dev/null; then
   export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 fi
+# The build's tests replay the recorded processors too, where they are.
+dumps="$(cd "$root/.." && pwd)/shared/cpuid-dumps"
+[ -d "$dumps" ] && export KORVEX_CPUID_DUMPS="$dumps"
 (cd "$work/korvex" && dpkg-buildpackage -us -uc -b -j"$(nproc)") > "$work/build.log" 2>&1 ||
   { tail -n 80 "$work/build.log"; fail "the package build failed (whole log: $work/build.log)"; }
 grep -E '^[0-9]+% tests passed|tests failed out of' "$work/build.log" || true
 echo "compiler warnings in the release build: $(grep -c 'warning:' "$work/build.log" || true)"
 version=$(cd "$work/korvex" && dpkg-parsechangelog -S Version)
-debs=("$work"/*_"$version"_*.deb)
+debs=()
+for p in "${packages[@]}"; do debs+=("$work/${p}_${version}_$(dpkg --print-architecture).deb"); done
 ls -l "${debs[@]}"
 
 step "lintian"
