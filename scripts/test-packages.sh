@@ -145,10 +145,12 @@ $sudo_cmd apt-get purge -y -q "${packages[@]}" > "$work/purge.log" 2>&1 ||
   { cat "$work/purge.log"; fail "apt-get purge failed"; }
 left=()
 while read -r path; do
-  if [ -L "$path" ] || [ -f "$path" ]; then
+  [ "$path" = "/." ] && continue
+  if [ -d "$path" ]; then
+    # A folder (or a link to one, as /lib is) stays while another package holds it.
+    dpkg-query -S "$path" > /dev/null 2>&1 || left+=("$path/")
+  elif [ -e "$path" ] || [ -L "$path" ]; then
     left+=("$path")
-  elif [ -d "$path" ] && ! dpkg-query -S "$path" > /dev/null 2>&1; then
-    left+=("$path/")  # a folder of theirs that no other package holds
   fi
 done < <(sort -u "$work/installed-paths")
 # Files their maintainer scripts made (links enabling the service, ...), less
