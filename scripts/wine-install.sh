@@ -3,10 +3,11 @@
 # install with /S and check what it put in place (scripts/check-windows-files.sh,
 # and korvex-report.exe runs); while korvex.exe runs, and again while
 # korvex-report.exe runs, installing over it and uninstalling both refuse
-# (status 2) and change nothing; with the programs ended, installing over
-# them succeeds; the installed program is started and left by Close and
-# About; uninstalling with /S leaves nothing behind; and Wine wrote nothing
-# into this user's menus.
+# (status 2) and change nothing; the installer shown asks to close Korvex,
+# which is left by Close and About, and then installs over it by Retry;
+# with the programs ended, a silent installation over them succeeds;
+# uninstalling with /S leaves nothing behind; and Wine wrote nothing into
+# this user's menus.
 #   scripts/wine-install.sh <korvex-...-setup.exe>
 # WINEPREFIX names the Wine prefix to use (made if missing); KORVEX_WINE
 # names Wine's loader.
@@ -70,16 +71,26 @@ version=$(head -n 1 "$folder/README.txt" | cut -d ' ' -f 2)
 said=$("$wine" "$installed\\korvex-report.exe" --version | tr -d '\r')
 [ "$said" = "korvex-report $version" ] || fail "korvex-report.exe --version said '$said'"
 
-# While Korvex runs: its window is found.
+# While Korvex runs: its window is found. Silent runs refuse; the installer
+# shown asks to close Korvex, and goes on by Retry once it is closed.
 "$wine" "$installed\\korvex.exe" &
 pid=$!
-main=$(window '^Korvex 2\.7') || fail "the installed program showed no window"
+main=$(window '^Korvex 2\.7 - ') || fail "the installed program showed no window"
 refused "installing over a running korvex.exe" "$wine" "$setup" /S
 refused "uninstalling while korvex.exe runs" uninstall
+"$wine" "$setup" &
+shown_setup=$!
+question=$(window '^Korvex 2\.7 Setup$') || fail "the installer did not ask to close Korvex"
 sleep 0.3
 close_program "$main" || fail "the installed program showed no About window"
 timeout 20 tail --pid="$pid" -f /dev/null || fail "the installed program did not end"
 wait "$pid" || fail "the installed program ended with status $?"
+xdotool key --window "$question" Return                                 # Retry
+page=$(window '^Korvex 2\.7 Setup: Installation Folder$') || fail "Retry did not lead on to the installer's pages"
+xdotool key --window "$page" Return                                     # Install
+page=$(window '^Korvex 2\.7 Setup: Completed$') || fail "the installer shown did not complete"
+xdotool key --window "$page" Return                                     # Close
+wait "$shown_setup" || fail "the installer shown ended with status $?"
 
 # While korvex-report.exe runs, which has no window: its JSON report of 16
 # processors (this machine's first, recorded and repeated) fills a pipe that
@@ -114,4 +125,4 @@ timeout 60 bash -c "while [ -e '$folder' ]; do sleep 0.2; done" || fail "$instal
 
 written=$(host_menu_files_since "$work/started")
 [ -z "$written" ] || fail "Wine wrote into this user's menus: $written"
-echo "wine-install: $(basename "$setup"): installed with both programs; refused over and under a running korvex.exe and korvex-report.exe; installed over them ended; uninstalled without a trace; no menu entries for this user"
+echo "wine-install: $(basename "$setup"): installed with both programs; refused over and under a running korvex.exe and korvex-report.exe; asked to close Korvex, then installed by Retry; installed over them ended; uninstalled without a trace; no menu entries for this user"
