@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The installer under Wine, as an administrator would use it silently:
-# install with /S and check what it put in place (scripts/check-windows-files.sh,
+# The installer under Wine, mostly as an administrator would use it
+# silently: install with /S and check what it put in place (scripts/check-windows-files.sh,
 # and korvex-report.exe runs); while korvex.exe runs, and again while
 # korvex-report.exe runs, installing over it and uninstalling both refuse
 # (status 2) and change nothing; the installer shown asks to close Korvex,
@@ -48,10 +48,13 @@ installation() {
 }
 # The uninstaller as Windows runs it, from a copy of itself, but waited for,
 # so that its exit status is seen: _?= names the installation folder, and
-# must be the command line's unquoted end, which cmd passes on as it is.
+# must be the command line's unquoted end, so it goes in as words without
+# blanks, which Wine joins by blanks.
 uninstall() {
+  local folder_words
+  read -r -a folder_words <<< "_?=$installed"
   cp "$folder/uninstall.exe" "$work/uninstall.exe"
-  "$wine" cmd /c "$("$wine" winepath -w "$work/uninstall.exe" | tr -d '\r') /S _?=$installed"
+  "$wine" "$work/uninstall.exe" /S "${folder_words[@]}"
 }
 refused() {  # what, command...: ends with status 2 and leaves the installation as it was
   local what=$1 before status=0
