@@ -132,7 +132,7 @@ fi
 
 part "packages: the zip and the installer of each width"
 for width in win32 win64; do
-  cmake --build "build/$width" --target korvex_packages > /dev/null
+  cmake --build "build/$width" --target korvex_packages
   zip="build/$width/dist/korvex-2.7-$width.zip"
   [ -f "build/$width/dist/korvex-2.7-$width-setup.exe" ] || { echo "no installer beside $zip"; exit 1; }
   held=$(cmake -E tar tf "$zip" | LC_ALL=C sort | tr '\n' ' ')
