@@ -45,11 +45,13 @@ if(KORVEX_BUILD_TESTS)
   file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/gtest-config-version.cmake "set(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
 
   # The test programs run under Wine, in a prefix of this build folder that
-  # the first test makes; mono and gecko are never offered for install.
+  # the first test makes; mono and gecko are never offered for install, and
+  # the menu builder, which would write the prefix's shortcuts and file
+  # associations into the user's own menus, never runs.
   if(KORVEX_WINE_LOADER AND EXISTS ${KORVEX_WINE_LOADER})
     get_filename_component(_korvex_wine_dir ${KORVEX_WINE_LOADER} DIRECTORY)
     set(KORVEX_WINE_SERVER ${_korvex_wine_dir}/wineserver)
-    set(KORVEX_WINE_ENV env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+    set(KORVEX_WINE_ENV env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${KORVEX_WINE_ENV} ${KORVEX_WINE_LOADER})
     set(KORVEX_WINE_READY ON)
   else()

@@ -3,8 +3,11 @@
 # (PE32) and 64-bit (PE32+) Windows builds, runs their tests under Wine (the
 # windows' tests on a virtual display), checks that korvex-report.exe writes
 # the same JSON as the Linux build, for this machine and for every recorded
-# dump, packs both widths' zip and installer, drives korvex.exe's whole road
-# with xdotool, and installs, starts and uninstalls the x86-64 installer.
+# dump, packs both widths' zip and installer and checks what they hold, drives
+# korvex.exe's whole road with xdotool, and tries the x86-64 installer with
+# the programs running and not (the PE32 ones too where 32-bit Wine runs).
+# Wine writes nothing into this user's menus meanwhile, which the end checks.
+# Each part says how long it took.
 #   scripts/test-windows.sh
 # Needs the Linux build's korvex-report (build/plain, as scripts/test.sh makes
 # it); builds it there when missing.
@@ -15,10 +18,21 @@ bash scripts/install-deps.sh
 bash scripts/install-deps.sh --windows
 
 jobs=$(nproc)
-wine_env=(env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+# shellcheck source=scripts/wine-env.sh
+. scripts/wine-env.sh
+started=$(mktemp)
+trap 'rm -f "$started"' EXIT
+
+# Each part's heading, and how long the one before it took.
+part_name="" part_start=$SECONDS
+part() {
+  [ -z "$part_name" ] || echo "-- $part_name: $((SECONDS - part_start)) s"
+  part_name=$1 part_start=$SECONDS
+  [ -z "$1" ] || echo "== $1 =="
+}
 
 build_windows() {  # folder, toolchain
-  echo "== build/$1 =="
+  part "build/$1"
   # The toolchain is chosen once, when the folder is made.
   local toolchain=()
   [ -f "build/$1/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$2.cmake")
@@ -62,7 +76,7 @@ build_windows win32 mingw-w64-i686
 on_display() { xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$@"; }
 WINEPREFIX="$PWD/build/win64/wine-prefix" scripts/wine-prefix.sh /usr/lib/wine/wine64
 
-echo "== Windows tests under Wine =="
+part "Windows tests under Wine"
 (cd build/win64 && on_display ctest --output-on-failure -j "$jobs" --timeout 300)
 if $run_32_bit; then
   WINEPREFIX="$PWD/build/win32/wine-prefix" scripts/wine-prefix.sh /usr/lib/wine/wine
@@ -71,7 +85,7 @@ else
   echo "32-bit Wine cannot run here (this kernel refuses 32-bit programs): the PE32 build is compiled and linked, not tested."
 fi
 
-echo "== korvex-report.exe JSON against the Linux build =="
+part "korvex-report.exe JSON against the Linux build"
 linux_report=build/plain/tools/korvex-report
 if [ ! -x "$linux_report" ]; then
   cmake --preset plain > /dev/null
@@ -81,15 +95,15 @@ export WINEPREFIX="$PWD/build/win64/wine-prefix"
 # One Wine server, kept alive for all the runs below; it and Wine's services
 # get no streams of ours.
 /usr/lib/wine/wineserver --persistent < /dev/null > /dev/null 2>&1 || true
-trap '/usr/lib/wine/wineserver --kill 2> /dev/null || true' EXIT
-"${wine_env[@]}" /usr/lib/wine/wine64 wineboot --init < /dev/null > /dev/null 2>&1
+trap '/usr/lib/wine/wineserver --kill 2> /dev/null || true; rm -f "$started"' EXIT
+/usr/lib/wine/wine64 wineboot --init < /dev/null > /dev/null 2>&1
 # The widths whose programs run here: a Wine loader and a build folder each.
 widths=("/usr/lib/wine/wine64 build/win64")
 if $run_32_bit; then widths+=("/usr/lib/wine/wine build/win32"); fi
 windows_report() {  # loader, build folder, arguments...; its text lines end in CR LF, as Windows text does
   local loader=$1 build=$2
   shift 2
-  "${wine_env[@]}" "$loader" "$build/tools/korvex-report.exe" "$@" | tr -d '\r'
+  "$loader" "$build/tools/korvex-report.exe" "$@" | tr -d '\r'
 }
 compare() {  # what, arguments...: every width against the Linux build
   local what=$1 width loader build
@@ -116,9 +130,20 @@ else
   echo "JSON equal on this machine (${#widths[@]} Windows widths); no recorded dumps at $dumps to replay"
 fi
 
-echo "== korvex.exe: packages, the whole road and the installer under Wine =="
-cmake --build build/win32 --target korvex_packages
-cmake --build build/win64 --target korvex_packages
+part "packages: the zip and the installer of each width"
+for width in win32 win64; do
+  cmake --build "build/$width" --target korvex_packages
+  zip="build/$width/dist/korvex-2.7-$width.zip"
+  [ -f "build/$width/dist/korvex-2.7-$width-setup.exe" ] || { echo "no installer beside $zip"; exit 1; }
+  held=$(cmake -E tar tf "$zip" | LC_ALL=C sort | tr '\n' ' ')
+  [ "$held" = "README.txt korvex-report.exe korvex.exe " ] || { echo "$zip holds $held"; exit 1; }
+  unpacked=$(mktemp -d)
+  (cd "$unpacked" && cmake -E tar xf "$OLDPWD/$zip")
+  scripts/check-windows-files.sh "$unpacked"
+  rm -rf "$unpacked"
+done
+
+part "korvex.exe: the whole road and the installer under Wine"
 # The windows need Wine started on the virtual display, not the server above.
 /usr/lib/wine/wineserver --kill 2> /dev/null || true
 /usr/lib/wine/wineserver --wait 2> /dev/null || true
@@ -132,3 +157,8 @@ if $run_32_bit; then
   scripts/wine-road.sh build/win32/app/win32/korvex.exe build/win32/tools/korvex-report.exe
   scripts/wine-install.sh build/win32/dist/korvex-2.7-win32-setup.exe
 fi
+part ""
+
+written=$(host_menu_files_since "$started")
+[ -z "$written" ] || { echo "Wine wrote into this user's menus: $written"; exit 1; }
+echo "Wine wrote nothing into this user's menus"

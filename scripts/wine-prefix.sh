@@ -4,21 +4,33 @@
 # folder, where this Wine looks for them, and with Wine drawing the window
 # frames itself and keeping its windows unmanaged, since the virtual display
 # has no window manager (a managed window waits for one whenever it hides).
+# Its menu builder stays off in the prefix's registry too, so that a Wine
+# started by hand in it leaves this user's menus alone as the scripts do.
 #   scripts/wine-prefix.sh [wine loader]
 set -euo pipefail
 wine=${1:-${KORVEX_WINE:-/usr/lib/wine/wine64}}
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=scripts/wine-env.sh
+. "$(dirname "$(realpath "$0")")/wine-env.sh"
 
-fonts="$WINEPREFIX/drive_c/windows/Fonts"
-if [ ! -f "$WINEPREFIX/.korvex-ready" ]; then
+# The prefix's settings: key, value, data. A prefix made with other settings
+# is given these.
+settings=(
+  'HKCU\Software\Wine\X11 Driver|Decorated|N'
+  'HKCU\Software\Wine\X11 Driver|Managed|N'
+  'HKCU\Software\Wine\DllOverrides|winemenubuilder.exe|'
+)
+ready="$WINEPREFIX/.korvex-ready"
+if [ ! -f "$ready" ] || [ "$(cat "$ready")" != "$(printf '%s\n' "${settings[@]}")" ]; then
   "$wine" wineboot --init > /dev/null 2>&1
-  for setting in Decorated Managed; do
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v $setting /t REG_SZ /d N /f > /dev/null 2>&1
+  for setting in "${settings[@]}"; do
+    IFS='|' read -r key value data <<< "$setting"
+    "$wine" reg add "$key" /v "$value" /t REG_SZ /d "$data" /f > /dev/null 2>&1
   done
   "$(dirname "$wine")/wineserver" -w
-  touch "$WINEPREFIX/.korvex-ready"
+  printf '%s\n' "${settings[@]}" > "$ready"
 fi
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
 mkdir -p "$fonts"
 for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
   [ -f "$fonts/$font" ] || cp "/usr/share/wine/fonts/$font" "$fonts/"

@@ -20,8 +20,10 @@ fi
 
 wine=${KORVEX_WINE:-/usr/lib/wine/wine64}
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix of this run}"
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX
 here=$(dirname "$(realpath "$0")")
+# shellcheck source=scripts/wine-env.sh
+. "$here/wine-env.sh"
 "$here/wine-prefix.sh" "$wine"
 
 # The browser: whatever Wine hands a web address to is this recorder.
