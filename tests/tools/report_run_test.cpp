@@ -296,6 +296,27 @@ TEST(ReportRun, EmptySectionsAreSkippedAndCountedInOneLine) {
             "korvex-report: " + two_empty.path() + ": skipped 3 section headers with no register lines under them\n");
 }
 
+// The full reports people share replay as the machines they describe; the
+// report's description lines ("CPUID CPU Name    : ...") never reach it.
+TEST(ReportRun, FullReportsOfASystemInformationToolReplay) {
+  struct Report {
+    const char* fixture;
+    std::size_t processors;
+    const char* name;
+  };
+  for (const Report& r : {Report{"dumps/report-description-lines.txt", 2, "Intel(R) Core(TM) 9 273PQE"},
+                          Report{"dumps/report-registers-apart.txt", 1, "IDT WinChip"},
+                          Report{"dumps/report-affmask-wide.txt", 3, "AMD x86 Family 25 Model 1 Stepping 1"}}) {
+    SCOPED_TRACE(r.fixture);
+    const auto run = RunInProcess({"--json", "--no-speed", "--cpuid-dump", korvex::test::FixturePath(r.fixture)});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "");
+    const Document report = JsonOf(run);
+    ASSERT_EQ(report["processors"].size(), r.processors);
+    EXPECT_EQ(report["processors"][0]["name"]["text"].get<std::string>(), r.name);
+  }
+}
+
 // The library numbers processors with 8 bits: a larger machine is reported
 // as far as it reaches, saying so, and never recorded as a smaller one.
 TEST(ReportRun, MoreThanTwoHundredFiftySixProcessorsAreCountedShownInPartAndNotRecorded) {
