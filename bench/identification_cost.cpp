@@ -60,7 +60,12 @@ class CountingMachine final : public platform::Machine {
   bool HasSystemEntry(const std::string& library, const std::string& entry) override {
     return inner_.HasSystemEntry(library, entry);
   }
-  std::uint32_t AffinityMask() override { return inner_.AffinityMask(); }
+  platform::ProcessorSet SaveAffinity() override { return inner_.SaveAffinity(); }
+  void RestoreAffinity(const platform::ProcessorSet& saved) override {
+    ++affinity_sets;
+    masks_[std::this_thread::get_id()] = saved.Count() == 1 ? saved.Mask32() : 0;
+    inner_.RestoreAffinity(saved);
+  }
   void SetAffinityMask(std::uint32_t mask) override {
     ++affinity_sets;
     masks_[std::this_thread::get_id()] = mask;

@@ -33,7 +33,7 @@ bool IsCpuidLeafSupported(std::uint8_t processor, std::uint32_t leaf) {
 TCpuAffinity::TCpuAffinity(std::uint8_t processor) {
   if (!GlobalCpu().MultiProcessor() || processor >= 32) return;
   platform::Machine& machine = platform::CurrentMachine();
-  saved_mask_ = machine.AffinityMask();
+  saved_ = machine.SaveAffinity();
   pinned_ = true;
   const std::uint32_t count = GlobalCpu().ProcessorCount()->Count()->Value();
   if (processor > count - 1U) processor = 0;
@@ -44,7 +44,7 @@ TCpuAffinity::TCpuAffinity(std::uint8_t processor) {
 
 TCpuAffinity::~TCpuAffinity() {
   if (!pinned_) return;
-  if (const AffinitySetter set = FoundAffinitySetter()) set(saved_mask_);
+  if (FoundAffinitySetter() != nullptr) platform::CurrentMachine().RestoreAffinity(saved_);
 }
 
 TCpuid::TCpuid(std::uint8_t processor, std::uint32_t leaf, std::int32_t repeat_count)

@@ -3,6 +3,7 @@
 // looks up by name come through a lookup that a test may replace, so a system
 // without one of them can be played on any Windows.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,9 +28,10 @@ class Win32Machine : public Machine {
   CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) override;
   std::uint32_t ProcessorCount() override;
   bool HasSystemEntry(const std::string& library, const std::string& entry) override;
-  std::uint32_t AffinityMask() override;
-  // Through the affinity setter looked up at construction; without one,
-  // nothing is pinned.
+  ProcessorSet SaveAffinity() override;
+  // Both through the affinity setter looked up at construction; without one,
+  // nothing is pinned or restored.
+  void RestoreAffinity(const ProcessorSet& saved) override;
   void SetAffinityMask(std::uint32_t mask) override;
   void YieldTimeSlice() override;
   bool CanTimeCode() override { return true; }
@@ -54,6 +56,8 @@ class Win32Machine : public Machine {
   std::optional<Uuid> CreateTimeBasedUuid() override;
 
  private:
+  void SetProcessMask(std::uintptr_t mask);
+
   EntryLookup lookup_;
   SystemEntry affinity_setter_ = nullptr;
 };

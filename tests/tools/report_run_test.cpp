@@ -278,6 +278,20 @@ TEST(ReportRun, AnUnreadableDumpExitsWithOneAndOneLine) {
   }
 }
 
+// The library's pins name processors 0 to 31: a larger machine's report says
+// that the rest cannot be chosen, and a smaller one's says nothing of it.
+TEST(ReportRun, BeyondThirtyTwoProcessorsTheTextSaysTheRestCannotBeChosen) {
+  const std::string line =
+      "Pinning:                processors beyond 31 cannot be chosen; their facts are read wherever the report runs\n";
+  for (const std::size_t count : {std::size_t{2}, std::size_t{32}, std::size_t{33}, std::size_t{64}, std::size_t{300}}) {
+    SCOPED_TRACE(testing::Message() << count << " processors");
+    const TempFile dump(DumpText(std::vector<std::vector<std::string>>(count, kK6)));
+    const auto text = RunInProcess({"--no-speed", "--cpuid-dump", dump.path()});
+    EXPECT_EQ(text.exit_code, 0);
+    EXPECT_EQ(text.out.find(line) != std::string::npos, count > 32) << text.out.substr(0, 300);
+  }
+}
+
 // A processor header with no register lines is no processor: the report
 // goes on with the others and says once, naming the file, what it skipped.
 TEST(ReportRun, EmptySectionsAreSkippedAndCountedInOneLine) {
