@@ -57,9 +57,7 @@ class CountingMachine final : public platform::Machine {
     return inner_.Cpuid(leaf, count);
   }
   std::uint32_t ProcessorCount() override { return inner_.ProcessorCount(); }
-  bool HasSystemEntry(const std::string& library, const std::string& entry) override {
-    return inner_.HasSystemEntry(library, entry);
-  }
+  bool CanSetAffinity() override { return inner_.CanSetAffinity(); }
   platform::ProcessorSet SaveAffinity() override { return inner_.SaveAffinity(); }
   void RestoreAffinity(const platform::ProcessorSet& saved) override {
     ++affinity_sets;

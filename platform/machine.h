@@ -49,10 +49,10 @@ class Machine {
 
   // Processors the system reports.
   virtual std::uint32_t ProcessorCount() = 0;
-  // Whether the system library `library` can be loaded and offers `entry`.
-  // The library asks for the affinity entry point this way at start-up;
+  // Whether the system lets the caller set its affinity (on Windows, whether
+  // KERNEL32.DLL offers SetProcessAffinityMask). The library asks at start-up;
   // without it, it never pins.
-  virtual bool HasSystemEntry(const std::string& library, const std::string& entry) = 0;
+  virtual bool CanSetAffinity() = 0;
   // The whole set of processors the caller may run on (on Linux the calling
   // thread, on Windows the process), however many there are; empty when the
   // system does not tell. Every pin saves it first and restores it after.

@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "platform/machine.h"
-#include "platform/texts.h"
 
 namespace platform {
 namespace {
@@ -138,11 +137,8 @@ class LinuxMachine final : public Machine {
     return count;
   }
 
-  // Linux offers every entry point this library asks for (the affinity
-  // setter is sched_setaffinity) and nothing else.
-  bool HasSystemEntry(const std::string& library, const std::string& entry) override {
-    return library == LoadText(TextId::AffinityLibraryName) && entry == LoadText(TextId::AffinityEntryName);
-  }
+  // sched_setaffinity is always there.
+  bool CanSetAffinity() override { return true; }
 
   ProcessorSet SaveAffinity() override {
     if (pin_in_force) return ProcessorSet::FromMask(*pin_in_force);

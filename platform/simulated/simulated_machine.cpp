@@ -1,6 +1,5 @@
 #include "platform/simulated/simulated_machine.h"
 
-#include "platform/texts.h"
 
 #include <cmath>
 
@@ -118,10 +117,9 @@ std::uint32_t SimulatedMachine::ProcessorCount() {
   return static_cast<std::uint32_t>(dump_.processors.size());
 }
 
-bool SimulatedMachine::HasSystemEntry(const std::string& library, const std::string& entry) {
+bool SimulatedMachine::CanSetAffinity() {
   std::lock_guard lock(mutex_);
-  return can_set_affinity_ && library == LoadText(TextId::AffinityLibraryName) &&
-         entry == LoadText(TextId::AffinityEntryName);
+  return can_set_affinity_;
 }
 
 ProcessorSet SimulatedMachine::SaveAffinity() {

@@ -61,7 +61,7 @@ class SimulatedMachine final : public Machine {
   // --- Machine ----------------------------------------------------------
   CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) override;
   std::uint32_t ProcessorCount() override;
-  bool HasSystemEntry(const std::string& library, const std::string& entry) override;
+  bool CanSetAffinity() override;
   ProcessorSet SaveAffinity() override;
   // Both log the change; a set that names no processor of the machine is
   // refused, as a real system refuses it.

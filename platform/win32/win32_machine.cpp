@@ -72,9 +72,7 @@ std::uint32_t Win32Machine::ProcessorCount() {
   return info.dwNumberOfProcessors;
 }
 
-bool Win32Machine::HasSystemEntry(const std::string& library, const std::string& entry) {
-  return lookup_(library, entry) != nullptr;
-}
+bool Win32Machine::CanSetAffinity() { return affinity_setter_ != nullptr; }
 
 // The process's mask within its processor group, pointer-sized: every
 // processor of it is kept, the 32 that the pins can name and the rest.

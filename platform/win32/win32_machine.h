@@ -27,7 +27,8 @@ class Win32Machine : public Machine {
 
   CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) override;
   std::uint32_t ProcessorCount() override;
-  bool HasSystemEntry(const std::string& library, const std::string& entry) override;
+  // Whether the affinity setter was found at construction.
+  bool CanSetAffinity() override;
   ProcessorSet SaveAffinity() override;
   // Both through the affinity setter looked up at construction; without one,
   // nothing is pinned or restored.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tests/platform/registers_printer.h"
-#include "platform/texts.h"
 
 namespace platform {
 namespace {
@@ -250,14 +249,10 @@ TEST_F(SimulatedMachineTest, PrioritiesBelongToTheirThread) {
   EXPECT_EQ(machine_.ProcessPriorityClass(), PriorityClass::High);
 }
 
-TEST_F(SimulatedMachineTest, OffersTheAffinityEntryUnlessTold) {
-  const std::string library = LoadText(TextId::AffinityLibraryName);
-  const std::string entry = LoadText(TextId::AffinityEntryName);
-  EXPECT_TRUE(machine_.HasSystemEntry(library, entry));
-  EXPECT_FALSE(machine_.HasSystemEntry(library, "UuidCreate"));
-  EXPECT_FALSE(machine_.HasSystemEntry("RPCRT4.DLL", entry));
+TEST_F(SimulatedMachineTest, CanSetAffinityUnlessTold) {
+  EXPECT_TRUE(machine_.CanSetAffinity());
   machine_.SetCanSetAffinity(false);
-  EXPECT_FALSE(machine_.HasSystemEntry(library, entry));
+  EXPECT_FALSE(machine_.CanSetAffinity());
 }
 
 TEST_F(SimulatedMachineTest, HandsOutTheChosenUuid) {
