@@ -85,12 +85,12 @@ ProcessorSet Win32Machine::SaveAffinity() {
 
 void Win32Machine::RestoreAffinity(const ProcessorSet& saved) {
   if (saved.Empty()) return;
-  SetProcessMask(static_cast<DWORD_PTR>(saved.Mask64()));
+  SetProcessMask(saved.Mask64());
 }
 
-void Win32Machine::SetAffinityMask(std::uint32_t mask) { SetProcessMask(static_cast<DWORD_PTR>(mask)); }
+void Win32Machine::SetAffinityMask(std::uint32_t mask) { SetProcessMask(mask); }
 
-void Win32Machine::SetProcessMask(std::uintptr_t mask) {
+void Win32Machine::SetProcessMask(std::uint64_t mask) {
   if (affinity_setter_ == nullptr) return;
   reinterpret_cast<AffinitySetter>(affinity_setter_)(GetCurrentProcess(), static_cast<DWORD_PTR>(mask));
 }

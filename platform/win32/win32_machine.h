@@ -57,7 +57,8 @@ class Win32Machine : public Machine {
   std::optional<Uuid> CreateTimeBasedUuid() override;
 
  private:
-  void SetProcessMask(std::uintptr_t mask);
+  // Processors 0 to 63 of the process mask; those beyond a pointer's width cannot be in it.
+  void SetProcessMask(std::uint64_t mask);
 
   EntryLookup lookup_;
   SystemEntry affinity_setter_ = nullptr;
