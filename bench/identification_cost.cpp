@@ -57,10 +57,13 @@ class CountingMachine final : public platform::Machine {
     return inner_.Cpuid(leaf, count);
   }
   std::uint32_t ProcessorCount() override { return inner_.ProcessorCount(); }
-  bool HasSystemEntry(const std::string& library, const std::string& entry) override {
-    return inner_.HasSystemEntry(library, entry);
+  bool CanSetAffinity() override { return inner_.CanSetAffinity(); }
+  platform::ProcessorSet SaveAffinity() override { return inner_.SaveAffinity(); }
+  void RestoreAffinity(const platform::ProcessorSet& saved) override {
+    ++affinity_sets;
+    masks_[std::this_thread::get_id()] = saved.Count() == 1 ? saved.Mask32() : 0;
+    inner_.RestoreAffinity(saved);
   }
-  std::uint32_t AffinityMask() override { return inner_.AffinityMask(); }
   void SetAffinityMask(std::uint32_t mask) override {
     ++affinity_sets;
     masks_[std::this_thread::get_id()] = mask;

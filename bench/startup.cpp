@@ -1,7 +1,11 @@
 // Start-up of korvex on an X display: the time from starting the process to
-// its main window being mapped, seen as the display's MapNotify event, and
-// the process's peak memory (maximum resident set) a moment later.
-//   startup KORVEX [RUNS]         (needs DISPLAY; bench/startup.sh runs it under Xvfb)
+// its main window being mapped, seen as the display's MapNotify event (or,
+// for a window mapped before its title is set, as Wine may do, the title's
+// PropertyNotify after it), and the process's peak memory (maximum resident
+// set) a moment later.
+//   startup KORVEX [RUNS] [LAUNCHER]   (needs DISPLAY; bench/startup.sh runs it under Xvfb)
+// With a LAUNCHER (Wine's loader for korvex.exe) the process started is
+// LAUNCHER KORVEX.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -46,18 +50,32 @@ struct Run {
   double peak_mb = 0;
 };
 
-Run OneRun(Display* display, const std::string& program) {
+// The process to start: the program itself, or the launcher with the program.
+std::vector<std::string> CommandOf(const std::string& program, const std::string& launcher) {
+  if (launcher.empty()) return {program};
+  return {launcher, program};
+}
+
+Run OneRun(Display* display, const std::vector<std::string>& command) {
   Run run;
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   const double start = NowMs();
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return run;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
   while (run.shown_ms < 0 && NowMs() - start < kGiveUpMs) {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == MapNotify && IsMainWindow(display, event.xmap.window)) run.shown_ms = NowMs() - start;
+      if (event.type == MapNotify) {
+        // A window mapped without its title yet is watched until it has one.
+        if (IsMainWindow(display, event.xmap.window)) run.shown_ms = NowMs() - start;
+        else XSelectInput(display, event.xmap.window, PropertyChangeMask);
+      } else if (event.type == PropertyNotify && IsMainWindow(display, event.xproperty.window)) {
+        run.shown_ms = NowMs() - start;
+      }
     }
     if (run.shown_ms < 0) poll(&connection, 1, 100);
   }
@@ -75,7 +93,7 @@ Run OneRun(Display* display, const std::string& program) {
 
 int main(int argc, char* argv[]) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: startup KORVEX [RUNS]\n");
+    std::fprintf(stderr, "usage: startup KORVEX [RUNS] [LAUNCHER]\n");
     return 2;
   }
   const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
@@ -88,7 +106,7 @@ int main(int argc, char* argv[]) {
   XSync(display, False);
   std::vector<double> shown, peak;
   for (int i = 0; i < runs; ++i) {
-    const Run run = OneRun(display, argv[1]);
+    const Run run = OneRun(display, CommandOf(argv[1], argc > 3 ? argv[3] : ""));
     if (run.shown_ms < 0) {
       std::printf("run %d: the main window was not shown within %d ms\n", i + 1, kGiveUpMs);
       continue;
@@ -99,8 +117,9 @@ int main(int argc, char* argv[]) {
   XCloseDisplay(display);
   const auto s = korvex::bench::Summarise(shown);
   const auto m = korvex::bench::Summarise(peak);
-  std::printf("korvex start-up, %zu runs: main window shown after median %.0f ms (min %.0f, max %.0f); "
+  const std::string name = std::string(argv[1]).substr(std::string(argv[1]).find_last_of('/') + 1);
+  std::printf("%s start-up, %zu runs: main window shown after median %.0f ms (min %.0f, max %.0f); "
               "peak memory median %.1f MB (max %.1f MB, maximum resident set %d ms after it was shown)\n",
-              shown.size(), s.median, s.min, s.max, m.median, m.max, kSettleMs);
+              name.c_str(), shown.size(), s.median, s.min, s.max, m.median, m.max, kSettleMs);
   return shown.empty() ? 1 : 0;
 }

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/processor_set.h"
+
 namespace platform {
 
 struct CpuidRegisters {
@@ -47,12 +49,19 @@ class Machine {
 
   // Processors the system reports.
   virtual std::uint32_t ProcessorCount() = 0;
-  // Whether the system library `library` can be loaded and offers `entry`.
-  // The library asks for the affinity entry point this way at start-up;
+  // Whether the system lets the caller set its affinity (on Windows, whether
+  // KERNEL32.DLL offers SetProcessAffinityMask). The library asks at start-up;
   // without it, it never pins.
-  virtual bool HasSystemEntry(const std::string& library, const std::string& entry) = 0;
-  // Affinity of the caller (processors 0 to 31, one bit each).
-  virtual std::uint32_t AffinityMask() = 0;
+  virtual bool CanSetAffinity() = 0;
+  // The whole set of processors the caller may run on (on Linux the calling
+  // thread, on Windows the process), however many there are; empty when the
+  // system does not tell. Every pin saves it first and restores it after.
+  virtual ProcessorSet SaveAffinity() = 0;
+  // Sets the caller's affinity to `saved` exactly; a set the system refuses
+  // (an empty one) leaves the affinity as it is.
+  virtual void RestoreAffinity(const ProcessorSet& saved) = 0;
+  // The pins: the caller's affinity as processors 0 to 31, one bit each.
+  std::uint32_t AffinityMask() { return SaveAffinity().Mask32(); }
   virtual void SetAffinityMask(std::uint32_t mask) = 0;
   // Gives up the rest of the time slice, so a new affinity takes hold.
   virtual void YieldTimeSlice() = 0;

@@ -20,6 +20,9 @@ struct FactsRequest {
 
 // The library numbers processors with 8 bits: it reaches 0 to 255 only.
 inline constexpr std::uint32_t kMostAddressableProcessors = 256;
+// Its pins are 32-bit masks: processors 0 to 31 can be chosen, and the facts
+// of any beyond are read wherever the report runs.
+inline constexpr std::uint32_t kMostPinnableProcessors = 32;
 
 // Processors the report can name: the library's count, at most 256.
 std::uint32_t AddressableProcessors();

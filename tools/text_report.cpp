@@ -186,6 +186,9 @@ std::string RenderText(const Document& report) {
   out.Line("Processors", ProcessorsText(report));
   out.Line("Logical processors", std::to_string(count["logical_count"].get<std::uint32_t>()));
   out.Line("Multi-processor", YesNo(count["multi_processor"]));
+  if (count["count"].get<std::uint32_t>() > kMostPinnableProcessors) {
+    out.Line("Pinning", "processors beyond 31 cannot be chosen; their facts are read wherever the report runs");
+  }
   for (const auto& processor : report["processors"]) {
     out.Blank();
     ProcessorSection(out, processor, from_dump);

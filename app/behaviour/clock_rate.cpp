@@ -11,9 +11,10 @@ double MeasureClockRate(platform::Machine& machine) {
   machine.SetProcessPriorityClass(platform::PriorityClass::Realtime);
   machine.SetCurrentThreadPriority(platform::ThreadPriority::TimeCritical);
   // Each processor has its own counter and they need not agree: both readings
-  // come from one. A thread the mask cannot describe (no processor below 32)
-  // stays where it is.
-  const std::uint32_t affinity = machine.AffinityMask();
+  // come from one. A thread the pin cannot describe (no processor below 32)
+  // stays where it is; the whole set it had comes back afterwards.
+  const platform::ProcessorSet saved = machine.SaveAffinity();
+  const std::uint32_t affinity = saved.Mask32();
   if (affinity != 0) {
     machine.SetAffinityMask(std::uint32_t{1} << std::countr_zero(affinity));
     machine.YieldTimeSlice();
@@ -24,7 +25,7 @@ double MeasureClockRate(platform::Machine& machine) {
   machine.SleepMs(kMeasureMs);
   const std::uint64_t end = machine.TimeStampCounter();
 
-  if (affinity != 0) machine.SetAffinityMask(affinity);
+  if (affinity != 0) machine.RestoreAffinity(saved);
   machine.SetCurrentThreadPriority(thread_priority);
   machine.SetProcessPriorityClass(process_priority);
 

@@ -2,7 +2,7 @@
 
 #include "cpu/cache/cache_descriptor_table.h"
 #include "cpu/core/cpuid.h"
-#include "cpu/core/library.h"
+#include "cpu/library/library.h"
 
 namespace divir {
 namespace {

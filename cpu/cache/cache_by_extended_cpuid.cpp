@@ -1,7 +1,7 @@
 #include "cpu/cache/cache_by_extended_cpuid.h"
 
 #include "cpu/core/bit_field.h"
-#include "cpu/core/library.h"
+#include "cpu/library/library.h"
 
 namespace divir {
 namespace {

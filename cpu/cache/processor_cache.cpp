@@ -2,7 +2,7 @@
 
 #include "cpu/cache/cache_by_descriptor.h"
 #include "cpu/cache/cache_by_extended_cpuid.h"
-#include "cpu/core/library.h"
+#include "cpu/library/library.h"
 
 namespace divir {
 namespace {

@@ -1,6 +1,6 @@
 #include "cpu/core/cpuid.h"
 
-#include "cpu/core/library.h"
+#include "cpu/core/machine_state.h"
 
 namespace divir {
 
@@ -31,11 +31,11 @@ bool IsCpuidLeafSupported(std::uint8_t processor, std::uint32_t leaf) {
 }
 
 TCpuAffinity::TCpuAffinity(std::uint8_t processor) {
-  if (!GlobalCpu().MultiProcessor() || processor >= 32) return;
+  if (!CurrentMachineState().MultiProcessor() || processor >= 32) return;
   platform::Machine& machine = platform::CurrentMachine();
-  saved_mask_ = machine.AffinityMask();
+  saved_ = machine.SaveAffinity();
   pinned_ = true;
-  const std::uint32_t count = GlobalCpu().ProcessorCount()->Count()->Value();
+  const std::uint32_t count = ReportedProcessorCount();
   if (processor > count - 1U) processor = 0;
   mask_ = 1U << processor;
   if (const AffinitySetter set = FoundAffinitySetter()) set(mask_);
@@ -44,7 +44,7 @@ TCpuAffinity::TCpuAffinity(std::uint8_t processor) {
 
 TCpuAffinity::~TCpuAffinity() {
   if (!pinned_) return;
-  if (const AffinitySetter set = FoundAffinitySetter()) set(saved_mask_);
+  if (FoundAffinitySetter() != nullptr) platform::CurrentMachine().RestoreAffinity(saved_);
 }
 
 TCpuid::TCpuid(std::uint8_t processor, std::uint32_t leaf, std::int32_t repeat_count)

@@ -27,7 +27,8 @@ std::uint32_t HighestCpuidLeaf(CpuidRange range);
 bool IsCpuidLeafSupported(std::uint8_t processor, std::uint32_t leaf);
 
 // Holding a reference keeps the caller pinned to one processor; the last
-// release restores the affinity found at creation.
+// release restores the whole affinity found at creation. The pins are 32-bit
+// masks: a processor beyond 31 cannot be chosen, and its pin changes nothing.
 class ICpuAffinity : public IInterface {
  public:
   static constexpr Guid kIid = ParseGuid("{51581B4D-BF14-46F3-BD0A-40C19E425B9A}");
@@ -57,7 +58,8 @@ class TCpuAffinity final : public RefCounted<ICpuAffinity> {
  private:
   bool pinned_ = false;  // false: nothing was saved, nothing is restored
   std::uint32_t mask_ = 0;
-  std::uint32_t saved_mask_ = 0;
+  // The caller's whole affinity, processors beyond 31 included.
+  platform::ProcessorSet saved_;
 };
 
 class TCpuid final : public RefCounted<ICpuid> {

@@ -1,7 +1,6 @@
 #include "cpu/core/levels.h"
 
 #include "cpu/core/bit_field.h"
-#include "cpu/core/library.h"
 #include "cpu/core/text_format.h"
 #include "platform/texts.h"
 #include "cpu/core/vendor.h"
@@ -76,7 +75,7 @@ Ref<ICpuSignatureInformation> TProcessorSignature::Brand() const {
   const std::uint32_t ebx = leaf1_->Ebx()->Value();
   std::uint32_t brand = leaf1_->Ebx()->LowWord()->LowByte();
   // Later AMD family-15 parts keep their brand in leaf 0x80000001 when leaf 1 has none.
-  const bool amd_case = GlobalCpu().Processors(processor_)->Vendor()->VendorId() == CpuVendorId::Amd &&
+  const bool amd_case = Make<TProcessorVendor>(processor_)->VendorId() == CpuVendorId::Amd &&
                         Family()->Value()->Value() == 15 && Model()->Value()->Value() > 4;
   if (amd_case && ebx == 0) brand = RunCpuid(processor_, 0x80000001U)->Ebx()->Value();
   return Make<TCpuSignatureInformation>(brand, static_cast<std::uint8_t>(SignatureField::Raw));

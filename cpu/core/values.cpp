@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "cpu/core/library_texts.h"
+#include "cpu/core/boolean_words.h"
 #include "cpu/core/text_format.h"
 #include "platform/texts.h"
 

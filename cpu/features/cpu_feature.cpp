@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "cpu/core/cpuid.h"
-#include "cpu/core/library_texts.h"
+#include "cpu/features/feature_descriptions.h"
 #include "platform/texts.h"
 
 namespace divir {

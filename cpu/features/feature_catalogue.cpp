@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "cpu/core/library_texts.h"
+#include "cpu/features/feature_descriptions.h"
 
 namespace divir {
 namespace {

@@ -47,7 +47,7 @@ constexpr bool HasKind(FeatureKinds kinds, FeatureSetKind kind) {
 }
 
 // One catalogue row. Its description is a text of the text table, copied
-// when the library starts (see FeatureDescription in library_texts.h).
+// when the library starts (see FeatureDescription in feature_descriptions.h).
 struct TFeatureDetail {
   std::uint8_t Bit;
   const char* ShortName;

@@ -1,6 +1,6 @@
 #include "cpu/features/feature_definition.h"
 
-#include "cpu/core/library.h"
+#include "cpu/library/library.h"
 
 namespace divir {
 

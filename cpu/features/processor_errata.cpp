@@ -1,6 +1,6 @@
 #include "cpu/features/processor_errata.h"
 
-#include "cpu/core/library.h"
+#include "cpu/library/library.h"
 
 namespace divir {
 namespace {

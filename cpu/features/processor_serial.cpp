@@ -1,6 +1,6 @@
 #include "cpu/features/processor_serial.h"
 
-#include "cpu/core/library.h"
+#include "cpu/library/library.h"
 #include "cpu/core/text_format.h"
 #include "cpu/features/feature_catalogue.h"
 #include "platform/texts.h"

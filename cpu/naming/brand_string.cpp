@@ -1,7 +1,7 @@
 #include "cpu/naming/brand_string.h"
 
 #include "cpu/core/cpuid.h"
-#include "cpu/core/library.h"
+#include "cpu/library/library.h"
 
 namespace divir {
 namespace {

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "cpu/naming/fallback_name.h"
-#include "cpu/core/library.h"
+#include "cpu/library/library.h"
 #include "platform/texts.h"
 
 namespace divir {

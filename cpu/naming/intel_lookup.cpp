@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "cpu/naming/fallback_name.h"
-#include "cpu/core/library.h"
+#include "cpu/library/library.h"
 #include "cpu/features/feature_catalogue.h"
 #include "platform/texts.h"
 

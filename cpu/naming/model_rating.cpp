@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "cpu/core/library.h"
-#include "cpu/core/library_texts.h"
+#include "cpu/library/library.h"
+#include "cpu/naming/rating_texts.h"
 
 namespace divir {
 namespace {

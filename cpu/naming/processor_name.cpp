@@ -3,7 +3,7 @@
 #include "cpu/naming/brand_string.h"
 #include "cpu/naming/family_model_lookup.h"
 #include "cpu/naming/intel_lookup.h"
-#include "cpu/core/library.h"
+#include "cpu/library/library.h"
 
 namespace divir {
 namespace {

@@ -11,11 +11,12 @@
 #include <uuid/uuid.h>
 #include <x86intrin.h>
 
-#include <bit>
+#include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <thread>
 
 #include "platform/machine.h"
-#include "platform/texts.h"
 
 namespace platform {
 namespace {
@@ -58,15 +59,65 @@ thread_local std::optional<ProcessPriorityRead> last_process_read;
 thread_local std::optional<ThreadPriorityRead> last_thread_read;
 
 // The one-processor pin this back end set on the calling thread and still
-// holds. A pin to the mask already in force (a nested pin, or a restore of
-// it) then needs no system call; any other mask, or one set from outside
+// holds. A pin to the processor already in force (a nested pin, or a restore
+// of it) then needs no system call; any other set, or one set from outside
 // while no pin is held, is always read and set for real.
 thread_local std::optional<std::uint32_t> pin_in_force;
 // The processor count read while that pin is held; every pin reads the count,
 // and the system answers it from a file, three system calls each time.
 thread_local std::optional<std::uint32_t> count_under_pin;
-// The mask last set on the calling thread, while no yield has followed it.
-thread_local std::optional<std::uint32_t> set_since_yield;
+// The set last given to the calling thread, while no yield has followed it.
+thread_local std::optional<ProcessorSet> set_since_yield;
+
+// A kernel CPU set of any size (CPU_ALLOC), freed with it.
+class KernelCpuSet {
+ public:
+  explicit KernelCpuSet(std::size_t processors)
+      : processors_(std::max<std::size_t>(processors, 1)),
+        set_(CPU_ALLOC(processors_), &Free),
+        bytes_(CPU_ALLOC_SIZE(processors_)) {
+    if (set_) CPU_ZERO_S(bytes_, set_.get());
+  }
+  bool Valid() const { return set_ != nullptr; }
+  std::size_t Processors() const { return processors_; }
+  std::size_t Bytes() const { return bytes_; }
+  cpu_set_t* Get() { return set_.get(); }
+
+ private:
+  static void Free(cpu_set_t* set) { CPU_FREE(set); }
+  std::size_t processors_;
+  std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)> set_;
+  std::size_t bytes_;
+};
+
+// The calling thread's whole affinity. The kernel refuses a set smaller than
+// its own (EINVAL): the set doubles until it holds every processor.
+ProcessorSet ReadThreadAffinity() {
+  constexpr std::size_t kMostProcessors = std::size_t{1} << 20;
+  for (std::size_t size = CPU_SETSIZE; size <= kMostProcessors; size *= 2) {
+    KernelCpuSet kernel(size);
+    if (!kernel.Valid()) return {};
+    if (sched_getaffinity(0, kernel.Bytes(), kernel.Get()) == 0) {
+      ProcessorSet read;
+      for (std::size_t cpu = 0; cpu < kernel.Processors(); ++cpu) {
+        if (CPU_ISSET_S(cpu, kernel.Bytes(), kernel.Get())) read.Add(cpu);
+      }
+      return read;
+    }
+    if (errno != EINVAL) return {};
+  }
+  return {};
+}
+
+bool WriteThreadAffinity(const ProcessorSet& set) {
+  if (set.Empty()) return false;
+  KernelCpuSet kernel(set.End());
+  if (!kernel.Valid()) return false;
+  for (std::size_t cpu = 0; cpu < set.End(); ++cpu) {
+    if (set.Contains(cpu)) CPU_SET_S(cpu, kernel.Bytes(), kernel.Get());
+  }
+  return sched_setaffinity(0, kernel.Bytes(), kernel.Get()) == 0;
+}
 
 class LinuxMachine final : public Machine {
  public:
@@ -86,37 +137,24 @@ class LinuxMachine final : public Machine {
     return count;
   }
 
-  // Linux offers every entry point this library asks for (the affinity
-  // setter is sched_setaffinity) and nothing else.
-  bool HasSystemEntry(const std::string& library, const std::string& entry) override {
-    return library == LoadText(TextId::AffinityLibraryName) && entry == LoadText(TextId::AffinityEntryName);
+  // sched_setaffinity is always there.
+  bool CanSetAffinity() override { return true; }
+
+  ProcessorSet SaveAffinity() override {
+    if (pin_in_force) return ProcessorSet::FromMask(*pin_in_force);
+    return ReadThreadAffinity();
   }
 
-  std::uint32_t AffinityMask() override {
-    if (pin_in_force) return *pin_in_force;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
-    std::uint32_t mask = 0;
-    for (unsigned cpu = 0; cpu < 32; ++cpu) {
-      if (CPU_ISSET(cpu, &set)) mask |= 1U << cpu;
-    }
-    return mask;
-  }
-
-  void SetAffinityMask(std::uint32_t mask) override {
-    if (pin_in_force == mask) return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (unsigned cpu = 0; cpu < 32; ++cpu) {
-      if ((mask >> cpu) & 1U) CPU_SET(cpu, &set);
-    }
-    const bool set_now = sched_setaffinity(0, sizeof set, &set) == 0;
-    if (set_now) set_since_yield = mask;
+  void RestoreAffinity(const ProcessorSet& saved) override {
+    if (pin_in_force && saved == ProcessorSet::FromMask(*pin_in_force)) return;
+    const bool set_now = WriteThreadAffinity(saved);
+    if (set_now) set_since_yield = saved;
     pin_in_force.reset();
     count_under_pin.reset();
-    if (set_now && std::has_single_bit(mask)) pin_in_force = mask;
+    if (set_now && saved.Count() == 1 && saved.End() <= 32) pin_in_force = saved.Mask32();
   }
+
+  void SetAffinityMask(std::uint32_t mask) override { RestoreAffinity(ProcessorSet::FromMask(mask)); }
 
   // Linux moves a thread off a processor its new affinity excludes before
   // the call that set it returns, so the new affinity has usually taken hold
@@ -124,10 +162,10 @@ class LinuxMachine final : public Machine {
   // all when its affinity has not changed since the last yield.
   void YieldTimeSlice() override {
     if (!set_since_yield) return;
-    const std::uint32_t mask = *set_since_yield;
+    const ProcessorSet set = std::move(*set_since_yield);
     set_since_yield.reset();
     const int cpu = sched_getcpu();
-    if (cpu >= 0 && cpu < 32 && ((mask >> cpu) & 1U) != 0) return;
+    if (cpu >= 0 && set.Contains(static_cast<std::size_t>(cpu))) return;
     sched_yield();
   }
 

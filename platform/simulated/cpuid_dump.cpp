@@ -245,23 +245,37 @@ bool IsSectionHeader(std::string_view line) {
   return false;
 }
 
+// A leaf number: hexadecimal digits, or at least a digit first. The second
+// half holds a damaged number ("0000000G") to the register line it starts,
+// while words ("CPUID Manufacturer: GenuineIntel") stay text.
+bool IsLeafNumber(std::string_view token) {
+  return !token.empty() && (IsDigit(token.front()) || ParseHex32(token).has_value());
+}
+
+// The registers after the leaf: one dashed word ("EAX-EBX-ECX-EDX", words
+// after it are annotations) or four words apart ("EAX EBX ECX EDX"); either
+// may be followed by annotations in brackets.
+Fields SplitRegisters(std::string_view s) {
+  s = Trim(s.substr(0, s.find('[')));
+  std::string_view rest = s;
+  if (TakeToken(rest).find('-') != std::string_view::npos) return SplitOnDashes(TakeToken(s));
+  Fields fields;
+  for (; !s.empty(); SkipBlanks(s)) fields.Add(TakeToken(s));
+  return fields;
+}
+
 // CPUID 00000004: 1C004121-01C0003F-0000003F-00000000 [SL 00]
 // CPUID 00000000  00000001-68747541-444D4163-69746E65
+// CPUID 00000000 : 00000001 746E6543 736C7561 48727561
 std::optional<LineMeaning> ReadCpuidLine(std::string_view s) {
   if (!Consume(s, "CPUID") || !SkipBlanks(s)) return std::nullopt;
   const std::string_view leaf = TakeWhile(s, [](char c) { return !IsBlank(c) && c != ':'; });
-  SkipBlanks(s);
-  const bool colon = Consume(s, ":");
-  SkipBlanks(s);
-  const std::string_view registers = TakeWhile(s, [](char c) { return !IsBlank(c) && c != '['; });
-  // Other lines start with "CPUID" too ("CPUID Registers (...)"); only a
-  // colon, a leaf that starts with a digit or dashed registers make this one.
-  const bool is_register_line =
-      colon || (!leaf.empty() && IsDigit(leaf.front())) || registers.find('-') != std::string_view::npos;
-  if (!is_register_line) return std::nullopt;
+  if (!IsLeafNumber(leaf)) return std::nullopt;
   const auto leaf_value = ParseHex32(leaf);
   if (!leaf_value) return BadNumber("the leaf", leaf);
-  return ToRegisterLine(*leaf_value, std::nullopt, SplitOnDashes(registers));
+  SkipBlanks(s);
+  Consume(s, ":");
+  return ToRegisterLine(*leaf_value, std::nullopt, SplitRegisters(s));
 }
 
 // basic_cpuid[1]=00900f01 3e400800 7cd83209 178bfbff   (index in decimal)

@@ -1,8 +1,6 @@
 #include "platform/simulated/simulated_machine.h"
 
-#include "platform/texts.h"
 
-#include <bit>
 #include <cmath>
 
 namespace platform {
@@ -10,6 +8,7 @@ namespace platform {
 SimulatedMachine::SimulatedMachine(CpuidDump dump, double tsc_mhz)
     : dump_(std::move(dump)), tsc_mhz_(tsc_mhz) {
   if (dump_.processors.empty()) dump_.processors.emplace_back();
+  all_processors_ = ProcessorSet::FirstProcessors(dump_.processors.size());
 }
 
 void SimulatedMachine::SetTimeStampRateMhz(double mhz) {
@@ -90,18 +89,16 @@ void SimulatedMachine::AdvanceMs(std::uint32_t milliseconds) {
 
 std::size_t SimulatedMachine::CurrentProcessor() {
   std::lock_guard lock(mutex_);
-  const std::uint32_t mask = MaskOfCallingThread();
-  return mask == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(mask));
+  return ProcessorOfCallingThread();
 }
 
-std::uint32_t SimulatedMachine::AllProcessorsMask() const {
-  const std::size_t count = dump_.processors.size();
-  return count >= 32 ? 0xFFFFFFFFU : (1U << count) - 1U;
+const ProcessorSet& SimulatedMachine::SetOfCallingThread() const {
+  const auto found = thread_sets_.find(std::this_thread::get_id());
+  return found == thread_sets_.end() ? all_processors_ : found->second;
 }
 
-std::uint32_t SimulatedMachine::MaskOfCallingThread() const {
-  const auto found = thread_masks_.find(std::this_thread::get_id());
-  return found == thread_masks_.end() ? AllProcessorsMask() : found->second;
+std::size_t SimulatedMachine::ProcessorOfCallingThread() const {
+  return SetOfCallingThread().Lowest().value_or(0);
 }
 
 void SimulatedMachine::Log(std::string entry) { call_log_.push_back(std::move(entry)); }
@@ -110,9 +107,7 @@ CpuidRegisters SimulatedMachine::Cpuid(std::uint32_t leaf, std::int32_t count) {
   std::lock_guard lock(mutex_);
   if (count < 1) return {};
   cpuid_executions_ += static_cast<std::uint64_t>(count);
-  const std::uint32_t mask = MaskOfCallingThread();
-  const std::size_t processor = mask == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(mask));
-  const auto& leaves = dump_.processors.at(processor < dump_.processors.size() ? processor : 0).leaves;
+  const auto& leaves = dump_.processors.at(ProcessorOfCallingThread()).leaves;
   const auto found = leaves.find(leaf);
   return found == leaves.end() ? CpuidRegisters{} : found->second;
 }
@@ -122,24 +117,32 @@ std::uint32_t SimulatedMachine::ProcessorCount() {
   return static_cast<std::uint32_t>(dump_.processors.size());
 }
 
-bool SimulatedMachine::HasSystemEntry(const std::string& library, const std::string& entry) {
+bool SimulatedMachine::CanSetAffinity() {
   std::lock_guard lock(mutex_);
-  return can_set_affinity_ && library == LoadText(TextId::AffinityLibraryName) &&
-         entry == LoadText(TextId::AffinityEntryName);
+  return can_set_affinity_;
 }
 
-std::uint32_t SimulatedMachine::AffinityMask() {
+ProcessorSet SimulatedMachine::SaveAffinity() {
   std::lock_guard lock(mutex_);
-  return MaskOfCallingThread();
+  return SetOfCallingThread();
+}
+
+void SimulatedMachine::RestoreAffinity(const ProcessorSet& saved) {
+  std::lock_guard lock(mutex_);
+  ChangeAffinity(saved);
 }
 
 void SimulatedMachine::SetAffinityMask(std::uint32_t mask) {
   std::lock_guard lock(mutex_);
-  affinity_log_.push_back(mask);
-  Log("affinity " + std::to_string(mask));
-  // As on a real system, a mask naming no existing processor is refused.
-  if ((mask & AllProcessorsMask()) == 0) return;
-  thread_masks_[std::this_thread::get_id()] = mask & AllProcessorsMask();
+  ChangeAffinity(ProcessorSet::FromMask(mask));
+}
+
+void SimulatedMachine::ChangeAffinity(const ProcessorSet& set) {
+  affinity_log_.push_back(set.Mask32());
+  Log("affinity " + std::to_string(set.Mask32()));
+  ProcessorSet existing = set & all_processors_;
+  if (existing.Empty()) return;
+  thread_sets_[std::this_thread::get_id()] = std::move(existing);
 }
 
 void SimulatedMachine::YieldTimeSlice() {}
@@ -208,22 +211,22 @@ void SimulatedMachine::SetCurrentThreadPriority(ThreadPriority priority) {
 void SimulatedMachine::RunAtTimeCriticalPriority(const std::function<void()>& body) {
   // A new thread may run where its creator may run: on Linux it inherits the
   // creator's affinity, on Windows the process-wide pin holds it as well.
-  std::optional<std::uint32_t> creator_mask;
+  std::optional<ProcessorSet> creator_set;
   {
     std::lock_guard lock(mutex_);
-    const auto found = thread_masks_.find(std::this_thread::get_id());
-    if (found != thread_masks_.end()) creator_mask = found->second;
+    const auto found = thread_sets_.find(std::this_thread::get_id());
+    if (found != thread_sets_.end()) creator_set = found->second;
   }
-  std::thread worker([this, &body, creator_mask] {
-    if (creator_mask) {
+  std::thread worker([this, &body, &creator_set] {
+    if (creator_set) {
       std::lock_guard lock(mutex_);
-      thread_masks_[std::this_thread::get_id()] = *creator_mask;
+      thread_sets_[std::this_thread::get_id()] = *creator_set;
     }
     SetCurrentThreadPriority(ThreadPriority::TimeCritical);
     body();
     std::lock_guard lock(mutex_);
     thread_priorities_.erase(std::this_thread::get_id());
-    thread_masks_.erase(std::this_thread::get_id());
+    thread_sets_.erase(std::this_thread::get_id());
   });
   worker.join();
 }

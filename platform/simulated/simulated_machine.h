@@ -1,9 +1,10 @@
 #pragma once
-// A machine made of recorded processors and virtual clocks. CPUID answers
-// with the recorded leaves of the processor the calling thread is pinned to
-// (processor 0 for a thread that no pin holds); sleeping advances virtual
-// time, and the time-stamp counter runs at a rate the test chooses. Every
-// affinity change and every priority change is logged.
+// A machine made of recorded processors and virtual clocks. Each thread has
+// a set of processors it may run on, as large as the machine (every processor
+// until it is changed); CPUID answers with the recorded leaves of the lowest
+// processor of the calling thread's set. Sleeping advances virtual time, and
+// the time-stamp counter runs at a rate the test chooses. Every affinity
+// change and every priority change is logged.
 
 #include <atomic>
 #include <cstdint>
@@ -44,7 +45,8 @@ class SimulatedMachine final : public Machine {
   // --- What happened ----------------------------------------------------
   std::uint64_t CpuidExecutions() const;
   std::uint64_t AffinityChanges() const;
-  // Every mask set, in order, by any thread.
+  // Every mask set, in order, by any thread; a restored set by its
+  // processors 0 to 31.
   std::vector<std::uint32_t> AffinityLog() const;
   // Priority and affinity changes, sleeps and counter reads, in order, as
   // "process-priority 256", "thread-priority 15", "affinity 6", "sleep 500", "tsc".
@@ -53,14 +55,17 @@ class SimulatedMachine final : public Machine {
   // Virtual time since the machine was made, in nanoseconds.
   std::uint64_t NowNs() const;
   void AdvanceMs(std::uint32_t milliseconds);
-  // The processor the calling thread runs on now.
+  // The processor the calling thread runs on now: the lowest of its set.
   std::size_t CurrentProcessor();
 
   // --- Machine ----------------------------------------------------------
   CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) override;
   std::uint32_t ProcessorCount() override;
-  bool HasSystemEntry(const std::string& library, const std::string& entry) override;
-  std::uint32_t AffinityMask() override;
+  bool CanSetAffinity() override;
+  ProcessorSet SaveAffinity() override;
+  // Both log the change; a set that names no processor of the machine is
+  // refused, as a real system refuses it.
+  void RestoreAffinity(const ProcessorSet& saved) override;
   void SetAffinityMask(std::uint32_t mask) override;
   void YieldTimeSlice() override;
   // Recorded processors run nothing: only their clocks are virtual.
@@ -78,8 +83,9 @@ class SimulatedMachine final : public Machine {
   std::optional<Uuid> CreateTimeBasedUuid() override;
 
  private:
-  std::uint32_t AllProcessorsMask() const;
-  std::uint32_t MaskOfCallingThread() const;       // needs mutex_ held
+  const ProcessorSet& SetOfCallingThread() const;  // needs mutex_ held
+  std::size_t ProcessorOfCallingThread() const;    // needs mutex_ held
+  void ChangeAffinity(const ProcessorSet& set);    // needs mutex_ held
   std::uint64_t CyclesAt(std::uint64_t ns) const;  // needs mutex_ held
   void Log(std::string entry);                     // needs mutex_ held
 
@@ -99,7 +105,8 @@ class SimulatedMachine final : public Machine {
                                         0x9F, 0x2A, 0x00, 0x1B, 0x21, 0x3C, 0x4D, 0x5E};
   std::uint64_t now_ns_ = 0;
   std::uint64_t cpuid_executions_ = 0;
-  std::map<std::thread::id, std::uint32_t> thread_masks_;
+  ProcessorSet all_processors_;
+  std::map<std::thread::id, ProcessorSet> thread_sets_;
   std::map<std::thread::id, ThreadPriority> thread_priorities_;
   PriorityClass process_priority_ = PriorityClass::Normal;
   std::vector<std::uint32_t> affinity_log_;

@@ -72,18 +72,25 @@ std::uint32_t Win32Machine::ProcessorCount() {
   return info.dwNumberOfProcessors;
 }
 
-bool Win32Machine::HasSystemEntry(const std::string& library, const std::string& entry) {
-  return lookup_(library, entry) != nullptr;
-}
+bool Win32Machine::CanSetAffinity() { return affinity_setter_ != nullptr; }
 
-std::uint32_t Win32Machine::AffinityMask() {
+// The process's mask within its processor group, pointer-sized: every
+// processor of it is kept, the 32 that the pins can name and the rest.
+ProcessorSet Win32Machine::SaveAffinity() {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
-  return static_cast<std::uint32_t>(process & 0xFFFFFFFFU);
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return {};
+  return ProcessorSet::FromMask(static_cast<std::uint64_t>(process));
 }
 
-void Win32Machine::SetAffinityMask(std::uint32_t mask) {
+void Win32Machine::RestoreAffinity(const ProcessorSet& saved) {
+  if (saved.Empty()) return;
+  SetProcessMask(saved.Mask64());
+}
+
+void Win32Machine::SetAffinityMask(std::uint32_t mask) { SetProcessMask(mask); }
+
+void Win32Machine::SetProcessMask(std::uint64_t mask) {
   if (affinity_setter_ == nullptr) return;
   reinterpret_cast<AffinitySetter>(affinity_setter_)(GetCurrentProcess(), static_cast<DWORD_PTR>(mask));
 }

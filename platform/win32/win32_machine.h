@@ -3,6 +3,7 @@
 // looks up by name come through a lookup that a test may replace, so a system
 // without one of them can be played on any Windows.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,10 +27,12 @@ class Win32Machine : public Machine {
 
   CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) override;
   std::uint32_t ProcessorCount() override;
-  bool HasSystemEntry(const std::string& library, const std::string& entry) override;
-  std::uint32_t AffinityMask() override;
-  // Through the affinity setter looked up at construction; without one,
-  // nothing is pinned.
+  // Whether the affinity setter was found at construction.
+  bool CanSetAffinity() override;
+  ProcessorSet SaveAffinity() override;
+  // Both through the affinity setter looked up at construction; without one,
+  // nothing is pinned or restored.
+  void RestoreAffinity(const ProcessorSet& saved) override;
   void SetAffinityMask(std::uint32_t mask) override;
   void YieldTimeSlice() override;
   bool CanTimeCode() override { return true; }
@@ -54,6 +57,9 @@ class Win32Machine : public Machine {
   std::optional<Uuid> CreateTimeBasedUuid() override;
 
  private:
+  // Processors 0 to 63 of the process mask; those beyond a pointer's width cannot be in it.
+  void SetProcessMask(std::uint64_t mask);
+
   EntryLookup lookup_;
   SystemEntry affinity_setter_ = nullptr;
 };

@@ -100,6 +100,36 @@ TEST_F(TwoProcessors, PinningIsPerThread) {
   EXPECT_EQ(machine.CurrentProcessor(), 1U);
 }
 
+// Machines beyond the 32 processors that the pins can name: a pin below 32
+// pins as on any machine, and its restore gives back the whole set the thread
+// had; a processor beyond 31 is not pinned and answers wherever the thread runs.
+TEST(CpuAffinity, OnMoreThanThirtyTwoProcessorsTheWholeSetComesBack) {
+  for (const std::size_t count : {std::size_t{64}, std::size_t{300}}) {
+    SCOPED_TRACE(testing::Message() << count << " processors");
+    std::vector<Leaves> processors(count, IntelProcessor());
+    processors[5] = AmdProcessor();
+    processors[40] = AmdProcessor();
+    SimulatedMachineScope scope(DumpOf(processors));
+    platform::SimulatedMachine& machine = scope.machine();
+    platform::ProcessorSet high;  // the thread's own choice, beyond 31 but one
+    for (const std::size_t p : {std::size_t{5}, std::size_t{40}, count - 1}) high.Add(p);
+
+    for (const platform::ProcessorSet& before : {platform::ProcessorSet::FirstProcessors(count), high}) {
+      machine.RestoreAffinity(before);
+      machine.ClearLogs();
+      EXPECT_EQ(GlobalCpu().Processors(5)->Vendor()->VendorId(), CpuVendorId::Amd);
+      EXPECT_EQ(GlobalCpu().Processors(0)->Vendor()->VendorId(), CpuVendorId::Intel);
+      EXPECT_EQ(machine.SaveAffinity(), before) << "nothing beyond processor 31 was lost";
+      EXPECT_FALSE(machine.AffinityLog().empty());
+
+      machine.ClearLogs();
+      const Ref<ICpuid> beyond = RunCpuid(40, 0);
+      EXPECT_TRUE(machine.AffinityLog().empty()) << "processor 40 cannot be chosen: no pin";
+      EXPECT_EQ(machine.SaveAffinity(), before);
+    }
+  }
+}
+
 TEST(CpuidSupport, LeafRangesDecideSupport) {
   SimulatedMachineScope scope(DumpOf({{{0, VendorLeaf("GenuineIntel", 2)},
                                        {0x80000000, {0x80000008, 0, 0, 0}},

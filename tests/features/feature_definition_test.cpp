@@ -6,7 +6,7 @@
 
 #include "cpu/diVir40.h"
 #include "tests/features/feature_machines.h"
-#include "cpu/core/library_texts.h"
+#include "cpu/features/feature_descriptions.h"
 
 namespace divir {
 namespace {

@@ -84,6 +84,36 @@ TEST(CpuidDumpFiles, KnownLeaves) {
   }
 }
 
+// The full reports of a system-information tool, in the forms people share
+// them: each hand-made fixture holds one form.
+TEST(CpuidDumpFiles, FullReportFixtures) {
+  struct Fixture {
+    const char* file;
+    std::size_t processors;
+    std::size_t last_processor_leaves;
+    std::uint32_t leaf;
+    CpuidRegisters last_processor_registers;
+  };
+  const Fixture fixtures[] = {
+      // Description lines that start "CPUID" above the register sections.
+      {"report-description-lines.txt", 2, 6, 1, {0x000D0670, 0x02000800, 0x7FFAFBBF, 0xBFEBFBFF}},
+      // Registers apart, a blank before the colon, no section header.
+      {"report-registers-apart.txt", 1, 2, 0, {0x00000001, 0x746E6543, 0x736C7561, 0x48727561}},
+      // AffMask headers of a machine with more than 64 processors.
+      {"report-affmask-wide.txt", 3, 2, 1, {0x00A00F11, 0x40000800, 0x7EF8320B, 0x178BFBFF}},
+  };
+  for (const auto& fixture : fixtures) {
+    SCOPED_TRACE(fixture.file);
+    const CpuidDump dump = LoadCpuidDump(korvex::test::FixturePath(std::string("dumps/") + fixture.file));
+    ASSERT_EQ(dump.processors.size(), fixture.processors);
+    EXPECT_EQ(dump.empty_sections, 0U);
+    const auto& last = dump.processors.back().leaves;
+    EXPECT_EQ(last.size(), fixture.last_processor_leaves);
+    ASSERT_TRUE(last.contains(fixture.leaf));
+    EXPECT_EQ(last.at(fixture.leaf), fixture.last_processor_registers);
+  }
+}
+
 // A scratch folder of this test's own, removed afterwards.
 class CpuidDumpLoad : public testing::Test {
  protected:

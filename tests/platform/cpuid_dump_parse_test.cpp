@@ -141,6 +141,23 @@ const ReadCase kReadCases[] = {
      1},
     {"UTF-16 LE with its byte-order mark", Utf16(kUtf16Dump, true), {{{0, kVendor}}, {{1, kSignature}}}},
     {"UTF-16 BE with its byte-order mark", Utf16(kUtf16Dump, false), {{{0, kVendor}}, {{1, kSignature}}}},
+    {"a full report's description lines are text",
+     "CPUID Manufacturer: GenuineIntel\nCPUID CPU Name    : Intel(R) Core(TM) 9 273PQE\n"
+     "CPUID Revision    : 000D0670h\nCPUID Model-Name: Core-i9 [x]\n" +
+         kVendorLine,
+     {{{0, kVendor}}}},
+    {"registers apart, a blank before the colon", "CPUID 00000000 : 0000000D 756E6547 6C65746E 49656E69\n",
+     {{{0, kVendor}}}},
+    {"registers apart without the colon, annotated",
+     "CPUID 00000001\t000906A4 00400800\t7FFAFBBF BFEBFBFF [SL 00]\n"
+     "CPUID 80000008 80000008 00000000 00000000 00000000[]\n",
+     {{{1, kSignature}, {0x80000008, kExtended}}}},
+    {"a leaf that starts with a letter", "CPUID c0000000 : 80000008 0 0 0\nCPUID C0000001: 80000008-0-0-0\n",
+     {{{0xC0000000, kExtended}, {0xC0000001, kExtended}}}},
+    {"AffMask headers of more than 64 processors",
+     "CPU#00 AffMask: 0X0000000000000000:0000000000000001\n" + kSignatureLine +
+         "CPU#64 AffMask: 0X0000000000000001:0000000000000000\n" + kSecondSignatureLine,
+     {{{1, kSignature}}, {{1, kSecondSignature}}}},
     {"cpuid -r line without a sub-leaf",
      "0x80000000: eax=0x80000008 ebx=0x00000000 ecx=0x00000000 edx=0x00000000\n",
      {{{0x80000000, kExtended}}}},
@@ -181,6 +198,16 @@ const FaultCase kFaultCases[] = {
     {"one register without the colon", "CPUID 00000000 0000000D\n", 1,
      "expected four registers EAX EBX ECX EDX, found 1"},
     {"a fifth register", "CPUID 00000000: 1-2-3-4-5\n", 1, "expected four registers EAX EBX ECX EDX, found 5"},
+    {"bad digit in the leaf, registers apart", "CPUID 0000000G : 0000000D 756E6547 6C65746E 49656E69\n", 1,
+     R"(bad hexadecimal number "0000000G" for the leaf (up to 8 hex digits expected))"},
+    {"a leaf beyond 32 bits", "CPUID 100000000 : 1 2 3 4\n", 1,
+     R"(bad hexadecimal number "100000000" for the leaf (up to 8 hex digits expected))"},
+    {"three registers apart", "CPUID Revision: 1\nCPUID 00000000 : 0000000D 756E6547 6C65746E [GenuineIntel]\n", 2,
+     "expected four registers EAX EBX ECX EDX, found 3"},
+    {"five registers apart", "CPUID 00000000: 0000000D 756E6547 6C65746E 49656E69 0\n", 1,
+     "expected four registers EAX EBX ECX EDX, found 5"},
+    {"bad digit in a register apart", "CPUID 00000000 : 0000000D 756E6547 6C65746E 49656E6Z\n", 1,
+     R"(bad hexadecimal number "49656E6Z" for EDX (up to 8 hex digits expected))"},
     {"index that is no number", "basic_cpuid[x]=0000000d 756e6547 6c65746e 49656e69\n", 1,
      R"(bad index "x" in basic_cpuid[...] (a decimal leaf number expected))"},
     {"index beyond 32 bits", "basic_cpuid[4294967296]=0 0 0 0\n", 1,
@@ -268,7 +295,11 @@ TEST(CpuidDumpParse, SurvivesJunk) {
                                            "CPUID Registers (CPU #1):\n",
                                            "99999999999999999999",
                                            "0x0000000d 0x00: ",
-                                           "0000000D-756E6547-6C65746E-49656E69"};
+                                           "0000000D-756E6547-6C65746E-49656E69",
+                                           " : ",
+                                           "746E6543 ",
+                                           "Manufacturer",
+                                           "CPU#00 AffMask: 0X0000000000000000:0000000000000001\n"};
   std::mt19937 random(20240611);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 60);

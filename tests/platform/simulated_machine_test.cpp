@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tests/platform/registers_printer.h"
-#include "platform/texts.h"
 
 namespace platform {
 namespace {
@@ -92,6 +91,53 @@ TEST(SimulatedMachine, EmptyDumpIsOneBlankProcessor) {
   EXPECT_EQ(machine.ProcessorCount(), 1U);
   EXPECT_EQ(machine.AffinityMask(), 1U);
   EXPECT_EQ(machine.Cpuid(0, 1), CpuidRegisters{});
+}
+
+// Machines beyond the 32 processors that the pins can name: each thread has
+// a whole set, which a save and restore keep exactly.
+TEST(SimulatedMachine, MoreThanThirtyTwoProcessorsKeepTheirWholeSet) {
+  for (const std::size_t count : {std::size_t{64}, std::size_t{300}}) {
+    SCOPED_TRACE(testing::Message() << count << " processors");
+    CpuidDump dump;
+    for (std::uint32_t p = 0; p < count; ++p) dump.processors.push_back({{{1, SignatureOf(p)}}});
+    SimulatedMachine machine{dump};
+    const ProcessorSet all = ProcessorSet::FirstProcessors(count);
+    EXPECT_EQ(machine.SaveAffinity(), all);
+    EXPECT_EQ(machine.AffinityMask(), 0xFFFFFFFFU) << "the pins see processors 0 to 31";
+
+    const ProcessorSet saved = machine.SaveAffinity();
+    machine.SetAffinityMask(0b1000);
+    EXPECT_EQ(machine.SaveAffinity(), ProcessorSet::FromMask(0b1000));
+    EXPECT_EQ(machine.Cpuid(1, 1), SignatureOf(3));
+    machine.RestoreAffinity(saved);
+    EXPECT_EQ(machine.SaveAffinity(), all);
+
+    // A thread on processors beyond 31 only: no pin names them, CPUID
+    // answers as the lowest of them, and the set comes back whole.
+    ProcessorSet high;
+    high.Add(40);
+    high.Add(count - 1);
+    machine.RestoreAffinity(high);
+    EXPECT_EQ(machine.AffinityMask(), 0U);
+    EXPECT_EQ(machine.CurrentProcessor(), 40U);
+    EXPECT_EQ(machine.Cpuid(1, 1), SignatureOf(40));
+    machine.SetAffinityMask(0b1);
+    machine.RestoreAffinity(high);
+    EXPECT_EQ(machine.SaveAffinity(), high);
+
+    // A set beyond the machine is cut to it; one of no existing processor is refused.
+    ProcessorSet beyond = high;
+    beyond.Add(count + 5);
+    machine.RestoreAffinity(beyond);
+    EXPECT_EQ(machine.SaveAffinity(), high);
+    ProcessorSet outside;
+    outside.Add(count);
+    machine.RestoreAffinity(outside);
+    machine.RestoreAffinity(ProcessorSet{});
+    EXPECT_EQ(machine.SaveAffinity(), high);
+    // Restores are logged as pins are, by their processors 0 to 31.
+    EXPECT_EQ(machine.AffinityLog(), (std::vector<std::uint32_t>{0b1000, 0xFFFFFFFF, 0, 0b1, 0, 0, 0, 0}));
+  }
 }
 
 TEST_F(SimulatedMachineTest, AffinityLogKeepsEveryMaskInOrder) {
@@ -203,14 +249,10 @@ TEST_F(SimulatedMachineTest, PrioritiesBelongToTheirThread) {
   EXPECT_EQ(machine_.ProcessPriorityClass(), PriorityClass::High);
 }
 
-TEST_F(SimulatedMachineTest, OffersTheAffinityEntryUnlessTold) {
-  const std::string library = LoadText(TextId::AffinityLibraryName);
-  const std::string entry = LoadText(TextId::AffinityEntryName);
-  EXPECT_TRUE(machine_.HasSystemEntry(library, entry));
-  EXPECT_FALSE(machine_.HasSystemEntry(library, "UuidCreate"));
-  EXPECT_FALSE(machine_.HasSystemEntry("RPCRT4.DLL", entry));
+TEST_F(SimulatedMachineTest, CanSetAffinityUnlessTold) {
+  EXPECT_TRUE(machine_.CanSetAffinity());
   machine_.SetCanSetAffinity(false);
-  EXPECT_FALSE(machine_.HasSystemEntry(library, entry));
+  EXPECT_FALSE(machine_.CanSetAffinity());
 }
 
 TEST_F(SimulatedMachineTest, HandsOutTheChosenUuid) {

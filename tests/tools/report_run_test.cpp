@@ -278,6 +278,20 @@ TEST(ReportRun, AnUnreadableDumpExitsWithOneAndOneLine) {
   }
 }
 
+// The library's pins name processors 0 to 31: a larger machine's report says
+// that the rest cannot be chosen, and a smaller one's says nothing of it.
+TEST(ReportRun, BeyondThirtyTwoProcessorsTheTextSaysTheRestCannotBeChosen) {
+  const std::string line =
+      "Pinning:                processors beyond 31 cannot be chosen; their facts are read wherever the report runs\n";
+  for (const std::size_t count : {std::size_t{2}, std::size_t{32}, std::size_t{33}, std::size_t{64}, std::size_t{300}}) {
+    SCOPED_TRACE(testing::Message() << count << " processors");
+    const TempFile dump(DumpText(std::vector<std::vector<std::string>>(count, kK6)));
+    const auto text = RunInProcess({"--no-speed", "--cpuid-dump", dump.path()});
+    EXPECT_EQ(text.exit_code, 0);
+    EXPECT_EQ(text.out.find(line) != std::string::npos, count > 32) << text.out.substr(0, 300);
+  }
+}
+
 // A processor header with no register lines is no processor: the report
 // goes on with the others and says once, naming the file, what it skipped.
 TEST(ReportRun, EmptySectionsAreSkippedAndCountedInOneLine) {
@@ -294,6 +308,27 @@ TEST(ReportRun, EmptySectionsAreSkippedAndCountedInOneLine) {
   const TempFile two_empty("CPU 0:\nCPU 1:\n" + DumpText({kK6}) + "CPU 3:\n");
   EXPECT_EQ(RunInProcess({"--no-speed", "--cpuid-dump", two_empty.path()}).err,
             "korvex-report: " + two_empty.path() + ": skipped 3 section headers with no register lines under them\n");
+}
+
+// The full reports people share replay as the machines they describe; the
+// report's description lines ("CPUID CPU Name    : ...") never reach it.
+TEST(ReportRun, FullReportsOfASystemInformationToolReplay) {
+  struct Report {
+    const char* fixture;
+    std::size_t processors;
+    const char* name;
+  };
+  for (const Report& r : {Report{"dumps/report-description-lines.txt", 2, "Intel(R) Core(TM) 9 273PQE"},
+                          Report{"dumps/report-registers-apart.txt", 1, "IDT WinChip"},
+                          Report{"dumps/report-affmask-wide.txt", 3, "AMD x86 Family 25 Model 1 Stepping 1"}}) {
+    SCOPED_TRACE(r.fixture);
+    const auto run = RunInProcess({"--json", "--no-speed", "--cpuid-dump", korvex::test::FixturePath(r.fixture)});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "");
+    const Document report = JsonOf(run);
+    ASSERT_EQ(report["processors"].size(), r.processors);
+    EXPECT_EQ(report["processors"][0]["name"]["text"].get<std::string>(), r.name);
+  }
 }
 
 // The library numbers processors with 8 bits: a larger machine is reported

@@ -84,6 +84,24 @@ TEST(MeasureClockRate, ACounterThatDidNotMoveForwardIsAFailedMeasurement) {
   }
 }
 
+// The pin names processors 0 to 31; what it restores is the whole set the
+// thread had, and a thread on none of 0 to 31 is left where it is.
+TEST(MeasureClockRate, OnMoreThanThirtyTwoProcessorsTheWholeSetComesBack) {
+  for (const std::size_t count : {std::size_t{64}, std::size_t{300}}) {
+    platform::SimulatedMachine machine(test::DumpOf(std::vector<test::Leaves>(count)), 2400.0);
+    platform::ProcessorSet beyond;
+    beyond.Add(40);
+    beyond.Add(count - 1);
+    for (const platform::ProcessorSet& before : {platform::ProcessorSet::FirstProcessors(count), beyond}) {
+      machine.RestoreAffinity(before);
+      machine.ClearLogs();
+      EXPECT_NEAR(MeasureClockRate(machine), 2400.0, 1e-5) << count;
+      EXPECT_EQ(machine.SaveAffinity(), before) << count;
+    }
+    EXPECT_EQ(machine.AffinityLog(), std::vector<std::uint32_t>{}) << count << ": no pin names processor 40";
+  }
+}
+
 TEST(MeasureClockRate, TakesFiveHundredTenMillisecondsOfTheMachinesTime) {
   platform::SimulatedMachine machine = MachineAt(1000.0);
   MeasureClockRate(machine);

@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/machine.h"
 
@@ -77,6 +78,53 @@ TEST(RealMachine, APinRepeatedOrRestoredInPlaceKeepsTheThreadWhereTheKernelHasIt
   EXPECT_EQ(machine.AffinityMask(), lowest);
   machine.SetAffinityMask(before);
   EXPECT_EQ(KernelMask(), before);
+}
+
+// The calling thread's whole affinity as the kernel holds it, read past the
+// machine with a set far larger than any machine here.
+ProcessorSet KernelSet() {
+  constexpr std::size_t kProcessors = 8192;
+  cpu_set_t* set = CPU_ALLOC(kProcessors);
+  const std::size_t bytes = CPU_ALLOC_SIZE(kProcessors);
+  CPU_ZERO_S(bytes, set);
+  ProcessorSet read;
+  if (sched_getaffinity(0, bytes, set) == 0) {
+    for (std::size_t cpu = 0; cpu < kProcessors; ++cpu) {
+      if (CPU_ISSET_S(cpu, bytes, set)) read.Add(cpu);
+    }
+  }
+  CPU_FREE(set);
+  return read;
+}
+
+// A save and restore keep every processor the thread had, whatever their
+// numbers; on a machine of more than 32 the pins alone would lose the rest.
+TEST(RealMachine, SaveAndRestoreKeepTheThreadsWholeSet) {
+  std::thread([] {
+    Machine& machine = RealMachine();
+    const ProcessorSet before = KernelSet();
+    ASSERT_FALSE(before.Empty());
+    EXPECT_EQ(machine.SaveAffinity(), before);
+    const std::size_t lowest = *before.Lowest();
+    if (lowest >= 32) GTEST_SKIP() << "this thread may run on none of processors 0 to 31";
+
+    // The whole set comes back after a pin, and after a nested pin.
+    const ProcessorSet saved = machine.SaveAffinity();
+    machine.SetAffinityMask(1U << lowest);
+    machine.YieldTimeSlice();
+    const ProcessorSet nested = machine.SaveAffinity();
+    EXPECT_EQ(nested, ProcessorSet::FromMask(std::uint64_t{1} << lowest));
+    machine.SetAffinityMask(1U << lowest);
+    machine.RestoreAffinity(nested);
+    EXPECT_EQ(KernelSet(), nested);
+    machine.RestoreAffinity(saved);
+    EXPECT_EQ(KernelSet(), before);
+
+    // A set the kernel refuses changes nothing.
+    machine.RestoreAffinity(ProcessorSet{});
+    EXPECT_EQ(KernelSet(), before);
+    EXPECT_EQ(machine.SaveAffinity(), before);
+  }).join();
 }
 
 }  // namespace

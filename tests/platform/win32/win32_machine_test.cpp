@@ -94,6 +94,7 @@ TEST(Win32Affinity, PinningMovesTheProcessAndPutsItsMaskBack) {
   MachineScope scope(machine);
   const std::uint32_t count = divir::GlobalCpu().ProcessorCount()->Count()->Value();
   if (count < 2 || count > 32) GTEST_SKIP() << count << " processors: the library pins only 2 to 32";
+  EXPECT_TRUE(machine.CanSetAffinity());
   ASSERT_NE(divir::FoundAffinitySetter(), nullptr);
 
   const DWORD_PTR before = ProcessMask();
@@ -118,7 +119,7 @@ TEST(Win32Affinity, WithoutTheAffinityEntryTheLibraryNeverPins) {
   {
     CountingMachine machine(&WithoutAffinitySetter);
     MachineScope scope(machine);
-    EXPECT_FALSE(machine.HasSystemEntry(LoadText(TextId::AffinityLibraryName), LoadText(TextId::AffinityEntryName)));
+    EXPECT_FALSE(machine.CanSetAffinity());
     EXPECT_EQ(divir::FoundAffinitySetter(), nullptr);
     const std::uint32_t count = divir::GlobalCpu().ProcessorCount()->Count()->Value();
     for (std::uint32_t k = 0; k <= count; ++k) {

@@ -14,39 +14,37 @@
 namespace korvex::report {
 namespace {
 
-std::uint32_t ProcessMask() {
+DWORD_PTR ProcessMask() {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
   GetProcessAffinityMask(GetCurrentProcess(), &process, &system);
-  return static_cast<std::uint32_t>(process);
+  return process;
 }
 
 // The real machine, checking the library's pins as they happen. Each pin
-// reads the mask, sets one processor and later sets the mask it read; pins
-// nest (a request pins again to ask whether its leaf is supported), so the
-// masks read form a stack that every undo must match.
+// saves the affinity, sets one processor and later restores what it saved;
+// pins nest (a request pins again to ask whether its leaf is supported), so
+// the sets saved form a stack that every restore must match.
 class CheckingMachine final : public platform::Win32Machine {
  public:
-  std::uint32_t AffinityMask() override {
-    const std::uint32_t mask = Win32Machine::AffinityMask();
-    saved.push_back(mask);
-    pin_next = true;
-    return mask;
+  platform::ProcessorSet SaveAffinity() override {
+    platform::ProcessorSet set = Win32Machine::SaveAffinity();
+    saved.push_back(set);
+    return set;
   }
   void SetAffinityMask(std::uint32_t mask) override {
     Win32Machine::SetAffinityMask(mask);
     ++sets;
-    if (pin_next) {
-      EXPECT_EQ(mask & (mask - 1U), 0U) << "a pin is one processor: " << mask;
-      pin_next = false;
-      return;
-    }
+    EXPECT_EQ(mask & (mask - 1U), 0U) << "a pin is one processor: " << mask;
+  }
+  void RestoreAffinity(const platform::ProcessorSet& set) override {
+    Win32Machine::RestoreAffinity(set);
+    ++sets;
     ASSERT_FALSE(saved.empty()) << "an undo without a pin";
-    EXPECT_EQ(mask, saved.back()) << "an undo puts back the mask read before its pin";
+    EXPECT_TRUE(set == saved.back()) << "an undo puts back the set saved before its pin";
     saved.pop_back();
   }
-  std::vector<std::uint32_t> saved;
-  bool pin_next = false;
+  std::vector<platform::ProcessorSet> saved;
   int sets = 0;
 };
 
@@ -55,9 +53,9 @@ TEST(ReportAffinity, EveryPinIsUndoneAndTheProcessMaskIsAsItWas) {
   platform::Machine& previous = platform::CurrentMachine();
   platform::UseMachine(machine);
   divir::StartLibrary();
-  const std::uint32_t before = ProcessMask();
+  const DWORD_PTR before = ProcessMask();
   const Document report = CollectReport({.from_dump = false, .measure_speed = true, .processor = std::nullopt});
-  const std::uint32_t after = ProcessMask();
+  const DWORD_PTR after = ProcessMask();
   platform::UseMachine(previous);
   divir::StartLibrary();
 

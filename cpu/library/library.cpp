@@ -1,11 +1,12 @@
-#include "cpu/core/library.h"
+#include "cpu/library/library.h"
 
 #include <optional>
 
+#include "cpu/core/boolean_words.h"
 #include "cpu/core/cpuid.h"
-#include "cpu/core/library_texts.h"
 #include "cpu/features/feature_catalogue.h"
-#include "platform/texts.h"
+#include "cpu/features/feature_descriptions.h"
+#include "cpu/naming/rating_texts.h"
 
 namespace divir {
 namespace {
@@ -15,10 +16,6 @@ std::optional<TcxCpu>& GlobalInstance() {
   return instance;
 }
 
-AffinitySetter affinity_setter = nullptr;
-
-void SetMachineAffinity(std::uint32_t mask) { platform::CurrentMachine().SetAffinityMask(mask); }
-
 bool HasHyperThreading(std::uint8_t k) {
   return GlobalCpu().Processors(k)->Features()->Standard()->FeatureByBit(kHyperThreadingBit)->Available()->Value();
 }
@@ -26,6 +23,19 @@ bool HasHyperThreading(std::uint8_t k) {
 std::uint8_t LogicalPerPackage(std::uint8_t k) {
   if (!HasHyperThreading(k)) return 1;
   return RunCpuid(k, 1)->Ebx()->HighWord()->LowByte();
+}
+
+// The texts of the library's tables, each kept by its topic.
+void LoadLibraryTexts() {
+  LoadBooleanWords();
+  LoadFeatureDescriptions();
+  LoadModelRatingTexts();
+}
+
+void ReleaseLibraryTexts() {
+  ReleaseBooleanWords();
+  ReleaseFeatureDescriptions();
+  ReleaseModelRatingTexts();
 }
 
 // The library starts with the program and ends with it.
@@ -38,7 +48,7 @@ struct LibraryLifetime {
 
 }  // namespace
 
-Ref<ICpuNumber> TProcessorCount::Count() const { return MakeNumber(platform::CurrentMachine().ProcessorCount()); }
+Ref<ICpuNumber> TProcessorCount::Count() const { return MakeNumber(ReportedProcessorCount()); }
 
 Ref<ICpuNumber> TProcessorCount::LogicalCount() const {
   const auto n = static_cast<std::uint8_t>(Count()->Value() & 0xFFU);
@@ -62,7 +72,7 @@ Ref<IProcessorSpeedInformation> TProcessorInformation::Speed() const {
 Ref<IProcessorUsage> TProcessorInformation::Usage() const { return Make<TProcessorUsage>(processor_); }
 Ref<IProcessorVendor> TProcessorInformation::Vendor() const { return Make<TProcessorVendor>(processor_); }
 
-TcxCpu::TcxCpu() : multi_processor_(Make<TProcessorCount>()->Count()->Value() > 1) {}
+TcxCpu::TcxCpu() : multi_processor_(CurrentMachineState().MultiProcessor()) {}
 
 Ref<IProcessorInformation> TcxCpu::Processors(std::uint8_t index) const { return Make<TProcessorInformation>(index); }
 
@@ -74,14 +84,9 @@ TcxCpu& GlobalCpu() {
   return *instance;
 }
 
-AffinitySetter FoundAffinitySetter() { return affinity_setter; }
-
 void StartLibrary() {
   LoadLibraryTexts();
-  platform::Machine& machine = platform::CurrentMachine();
-  const bool found = machine.HasSystemEntry(platform::LoadText(platform::TextId::AffinityLibraryName),
-                                            platform::LoadText(platform::TextId::AffinityEntryName));
-  affinity_setter = found ? &SetMachineAffinity : nullptr;
+  StartMachineState();
   GlobalInstance().reset();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cpu/core/levels.h"
+#include "cpu/core/machine_state.h"
 #include "cpu/core/object.h"
 #include "cpu/cache/processor_cache.h"
 #include "cpu/features/processor_errata.h"
@@ -13,7 +14,7 @@
 #include "cpu/naming/processor_name.h"
 #include "cpu/features/processor_serial.h"
 #include "cpu/features/processor_usage.h"
-#include "cpu/core/speed.h"
+#include "cpu/speed/speed.h"
 #include "platform/machine.h"
 #include "cpu/core/values.h"
 #include "cpu/core/vendor.h"
@@ -72,7 +73,8 @@ class TProcessorInformation final : public RefCounted<IProcessorInformation> {
 class TcxCpu {
  public:
   TcxCpu();
-  // True when the system reports more than one processor; fixed at construction.
+  // True when the system reports more than one processor; fixed at construction
+  // (the pins ask the same state).
   bool MultiProcessor() const { return multi_processor_; }
   // No range check: an index beyond the last processor reads processor 0.
   Ref<IProcessorInformation> Processors(std::uint8_t index) const;
@@ -85,12 +87,8 @@ class TcxCpu {
 // The one library entry, made on first use.
 TcxCpu& GlobalCpu();
 
-// The system's affinity setter found at start-up, or null when the system has none.
-using AffinitySetter = void (*)(std::uint32_t mask);
-AffinitySetter FoundAffinitySetter();
-
-// Start-up: copies the table texts and looks up the affinity setter on the
-// current machine. It runs by itself when the program starts; a program or
+// Start-up: copies the table texts and asks the current machine whether it
+// can set affinity. It runs by itself when the program starts; a program or
 // test that chooses another machine starts the library again, which also
 // forgets the global entry so that it is made anew for that machine.
 void StartLibrary();

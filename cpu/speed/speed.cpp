@@ -1,4 +1,4 @@
-#include "cpu/core/speed.h"
+#include "cpu/speed/speed.h"
 
 #include <array>
 #include <cmath>
