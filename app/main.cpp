@@ -5,10 +5,10 @@
 #include <QIcon>
 #include <optional>
 
-#include "app/windows/application_cursors.h"
-#include "app/windows/desktop_url_opener.h"
-#include "app/windows/display_start.h"
-#include "app/windows/tfm_main.h"
+#include "app/qt/application_cursors.h"
+#include "app/qt/desktop_url_opener.h"
+#include "app/qt/display_start.h"
+#include "app/qt/main_window.h"
 
 int main(int argc, char* argv[]) {
   using namespace korvex::app;
@@ -31,8 +31,8 @@ int main(int argc, char* argv[]) {
 
   DesktopUrlOpener opener;
   ApplicationCursors cursors;
-  TfmMain main_window(opener, cursors);
-  QObject::connect(&main_window, &TfmMain::Closed, &*application, &QApplication::quit, Qt::QueuedConnection);
+  MainWindow main_window(opener, cursors);
+  QObject::connect(&main_window, &MainWindow::Closed, &*application, &QApplication::quit, Qt::QueuedConnection);
   main_window.show();
   return QApplication::exec();
 }

@@ -9,13 +9,13 @@ int BarWidthAt(int tick, int box_width) {
   return static_cast<int>(done * box_width);
 }
 
-void MainBehaviour::btnTestSpeedClick() {
+void MainBehaviour::StartTest() {
   tick_count_ = 0;
   view_.EnablePassTimer(true);
   view_.EnableAnimTimer(true);
 }
 
-void MainBehaviour::tmrPassTimer(int bar_box_width) {
+void MainBehaviour::CountdownTick(int bar_box_width) {
   ++tick_count_;
   bar_width_ = BarWidthAt(tick_count_, bar_box_width);
   view_.RepaintBar();
@@ -26,18 +26,18 @@ void MainBehaviour::tmrPassTimer(int bar_box_width) {
   }
 }
 
-void MainBehaviour::tmrAnimTimer() {
+void MainBehaviour::AnimationTick() {
   smile_frame_ = smile_frame_ == 0 ? 1 : 0;
   view_.ShowSmileFrame(smile_frame_);
 }
 
-void MainBehaviour::btnViewOnlineScoresClick() { opener_.OpenUrl(SiteAddress(site_path::kScoreList)); }
+void MainBehaviour::OpenScoreList() { opener_.OpenUrl(SiteAddress(site_path::kScoreList)); }
 
-void MainBehaviour::PayPalClick() { opener_.OpenUrl(SiteAddress(site_path::kDonation)); }
+void MainBehaviour::OpenDonationPage() { opener_.OpenUrl(SiteAddress(site_path::kDonation)); }
 
 // A test still counting down must not go on inside the About window's modal
 // loop: both timers stop before the window goes.
-void MainBehaviour::btnCloseClick() {
+void MainBehaviour::CloseThroughAbout() {
   view_.EnableAnimTimer(false);
   view_.EnablePassTimer(false);
   view_.HideWindow();

@@ -38,12 +38,12 @@ class MainBehaviour {
 
   // Starts the countdown, or starts it again from 0 during a test. The bar
   // keeps its width until the next tick.
-  void btnTestSpeedClick();
-  void tmrPassTimer(int bar_box_width);
-  void tmrAnimTimer();
-  void btnViewOnlineScoresClick();
-  void PayPalClick();
-  void btnCloseClick();
+  void StartTest();
+  void CountdownTick(int bar_box_width);
+  void AnimationTick();
+  void OpenScoreList();
+  void OpenDonationPage();
+  void CloseThroughAbout();
 
   int TickCount() const { return tick_count_; }
   int BarWidth() const { return bar_width_; }

@@ -48,21 +48,21 @@ class SpeedResultBehaviour : public DefaultCursorHandlers {
       : DefaultCursorHandlers(cursors), view_(view), opener_(opener), core_clock_(std::move(core_clock)) {}
 
   // Gathers the score facts, then measures the core clock for its line.
-  void FormCreate();
+  void Prepare();
   // Stores the rate, shows it with the user's decimal separator and picks the verdict.
   void SetSpeed(double mhz);
   void ShowVerdict(int verdict);
-  void tmrSpeedTimer();
-  void tmrAdTimer();
+  void FlashTick();
+  void TurnBanners();
   // Bound to both banners and to the sponsor text.
-  void imgAd1Click();
+  void OpenBandwidthMeter();
   // Bound to both banners.
-  void imgAd2MouseEnter();
-  void imgAd2MouseLeave();
+  void PointerEntersBanner();
+  void PointerLeavesBanner();
   // Opens the score address made of the facts gathered at creation; every
   // click opens the same address again.
-  void btnSubmitScoreClick();
-  void btnCloseClick();
+  void SubmitScore();
+  void Close();
 
   double MeasuredSpeed() const { return measured_speed_; }
   const ScoreFacts& Facts() const { return facts_; }

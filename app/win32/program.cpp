@@ -7,7 +7,7 @@
 
 #include "app/win32/application_cursors.h"
 #include "app/win32/shell_url_opener.h"
-#include "app/win32/tfm_main.h"
+#include "app/win32/main_window.h"
 
 namespace korvex::win32 {
 namespace {
@@ -31,7 +31,7 @@ int RunProgram() {
 
   ShellUrlOpener opener;
   ApplicationCursors cursors;
-  TfmMain main_window(opener, cursors);
+  MainWindow main_window(opener, cursors);
   if (main_window.Handle() == nullptr) return ReportNoDisplay();
   opener.SetParent(main_window.Handle());
   main_window.Show();

@@ -1,4 +1,4 @@
-#include "app/windows/paint_box.h"
+#include "app/qt/paint_box.h"
 
 #include <QPainter>
 

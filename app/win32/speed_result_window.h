@@ -9,7 +9,7 @@
 
 namespace korvex::win32 {
 
-class TfmMain;
+class MainWindow;
 
 inline constexpr SIZE kResultClientSize{508, 386};
 inline constexpr const wchar_t* kResultCaption = L"Quenwick Soft Korvex Result";
@@ -18,27 +18,27 @@ inline constexpr const wchar_t* kResultCaption = L"Quenwick Soft Korvex Result";
 enum ResultControl : int {
   kResultSubmitScore = 201,
   kResultClose,
-  kResultTip,
+  kResultVerdict,
   kResultArrowLeft,
   kResultSpeed,
   kResultArrowRight,
   kResultQuestion,
-  kResultScoreSubmit,
-  kResultSponsor,
-  kResultAd1,
-  kResultAd2,
+  kResultSubmitHint,
+  kResultBandwidthLink,
+  kResultBanner1,
+  kResultBanner2,
   kResultLogo,
   kResultInfoPanel,
-  kResultAdPanel,
+  kResultBannerPanel,
   kResultCoreClock,
 };
-enum ResultTimer : UINT_PTR { kTimerAd = 1, kTimerSpeed = 2 };
+enum ResultTimer : UINT_PTR { kTimerBanners = 1, kTimerFlash = 2 };
 
-class TfmSpeedResult final : public Form, public app::SpeedResultView {
+class SpeedResultWindow final : public Form, public app::SpeedResultView {
  public:
   // Owned by the main window, through which it opens addresses; the core
   // clock for the line under the speed comes from `core_clock`.
-  explicit TfmSpeedResult(TfmMain& owner, app::CoreClockSource core_clock = app::CoreClockOfInvariantProcessor);
+  explicit SpeedResultWindow(MainWindow& owner, app::CoreClockSource core_clock = app::CoreClockOfInvariantProcessor);
 
   void SetSpeed(double mhz) { behaviour_.SetSpeed(mhz); }
   const app::SpeedResultBehaviour& Behaviour() const { return behaviour_; }
@@ -62,13 +62,13 @@ class TfmSpeedResult final : public Form, public app::SpeedResultView {
   void BuildBanners();
 
   app::SpeedResultBehaviour behaviour_;
-  Label* lblTip = nullptr;
-  Label* lblArrowLeft = nullptr;
-  Label* lblSpeed = nullptr;
-  Label* lblArrowRight = nullptr;
-  Label* lblCoreClock = nullptr;
-  PictureBox* imgAd1 = nullptr;
-  PictureBox* imgAd2 = nullptr;
+  Label* verdict_ = nullptr;
+  Label* arrow_left_ = nullptr;
+  Label* speed_ = nullptr;
+  Label* arrow_right_ = nullptr;
+  Label* core_clock_line_ = nullptr;
+  PictureBox* banner1_ = nullptr;
+  PictureBox* banner2_ = nullptr;
 };
 
 }  // namespace korvex::win32

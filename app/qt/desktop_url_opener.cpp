@@ -1,4 +1,4 @@
-#include "app/windows/desktop_url_opener.h"
+#include "app/qt/desktop_url_opener.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -16,26 +16,26 @@ class QTimer;
 namespace korvex::app {
 
 class HotLabel;
-class TfmMain;
+class MainWindow;
 
-class TfmSpeedResult final : public QDialog, public SpeedResultView {
+class SpeedResultWindow final : public QDialog, public SpeedResultView {
   Q_OBJECT
  public:
   // Owned by the main window, through which it opens addresses. Creation
   // measures the core clock for the line under the speed (about 250 ms).
-  explicit TfmSpeedResult(TfmMain& owner, CoreClockSource core_clock = CoreClockOfInvariantProcessor);
+  explicit SpeedResultWindow(MainWindow& owner, CoreClockSource core_clock = CoreClockOfInvariantProcessor);
 
   void SetSpeed(double mhz) { behaviour_.SetSpeed(mhz); }
 
   // Event handlers, public so that tests can drive them without real timers.
-  void FormCreate() { behaviour_.FormCreate(); }
-  void tmrSpeedTimer() { behaviour_.tmrSpeedTimer(); }
-  void tmrAdTimer() { behaviour_.tmrAdTimer(); }
-  void imgAd1Click() { behaviour_.imgAd1Click(); }
-  void imgAd2MouseEnter() { behaviour_.imgAd2MouseEnter(); }
-  void imgAd2MouseLeave() { behaviour_.imgAd2MouseLeave(); }
-  void btnSubmitScoreClick() { behaviour_.btnSubmitScoreClick(); }
-  void btnCloseClick() { behaviour_.btnCloseClick(); }
+  void Prepare() { behaviour_.Prepare(); }
+  void FlashTick() { behaviour_.FlashTick(); }
+  void TurnBanners() { behaviour_.TurnBanners(); }
+  void OpenBandwidthMeter() { behaviour_.OpenBandwidthMeter(); }
+  void PointerEntersBanner() { behaviour_.PointerEntersBanner(); }
+  void PointerLeavesBanner() { behaviour_.PointerLeavesBanner(); }
+  void SubmitScore() { behaviour_.SubmitScore(); }
+  void Close() { behaviour_.Close(); }
 
   // SpeedResultView
   void ShowSpeedText(const std::string& text) override;
@@ -52,19 +52,19 @@ class TfmSpeedResult final : public QDialog, public SpeedResultView {
   void BuildBanners();
 
   SpeedResultBehaviour behaviour_;
-  QLabel* lblTip = nullptr;
-  QLabel* lblArrowLeft = nullptr;
-  QLabel* lblSpeed = nullptr;
-  QLabel* lblArrowRight = nullptr;
-  QLabel* lblCoreClock = nullptr;
-  QLabel* Label1 = nullptr;
-  QPushButton* btnSubmitScore = nullptr;
-  HotLabel* lblSponsor = nullptr;
-  HotLabel* imgAd1 = nullptr;
-  HotLabel* imgAd2 = nullptr;
-  QPushButton* btnClose = nullptr;
-  QTimer* tmrAd = nullptr;
-  QTimer* tmrSpeed = nullptr;
+  QLabel* verdict_ = nullptr;
+  QLabel* arrow_left_ = nullptr;
+  QLabel* speed_ = nullptr;
+  QLabel* arrow_right_ = nullptr;
+  QLabel* core_clock_line_ = nullptr;
+  QLabel* question_ = nullptr;
+  QPushButton* submit_button_ = nullptr;
+  HotLabel* bandwidth_link_ = nullptr;
+  HotLabel* banner1_ = nullptr;
+  HotLabel* banner2_ = nullptr;
+  QPushButton* close_button_ = nullptr;
+  QTimer* banner_timer_ = nullptr;
+  QTimer* flash_timer_ = nullptr;
 };
 
 }  // namespace korvex::app

@@ -9,7 +9,7 @@
 
 namespace korvex::win32 {
 
-class TfmMain;
+class MainWindow;
 
 inline constexpr SIZE kAboutClientSize{339, 304};
 inline constexpr const wchar_t* kAboutCaption = L"About Korvex";
@@ -19,22 +19,22 @@ enum AboutControl : int {
   kAboutAnotherTime = 301,
   kAboutThanks,
   kAboutLogo,
-  kAboutOstrel,
-  kAboutProgname,
-  kAboutHello,
-  kAboutBrimset,
-  kAboutChristmas,
+  kAboutProductName,
+  kAboutTitle,
+  kAboutSiteBox,
+  kAboutSiteLink,
+  kAboutCopyright,
   kAboutVersion,
-  kAboutLabel1,
-  kAboutLabel2,
-  kAboutLabel5,
-  kAboutPayPal,
+  kAboutNoCost,
+  kAboutSponsorPlea,
+  kAboutDonateHint,
+  kAboutDonate,
 };
 
-class TfmAbout final : public Form, public app::AboutView {
+class AboutWindow final : public Form, public app::AboutView {
  public:
   // Owned by the main window, through which it opens addresses.
-  explicit TfmAbout(TfmMain& owner);
+  explicit AboutWindow(MainWindow& owner);
 
   // AboutView
   void CloseWindow() override;

@@ -1,4 +1,4 @@
-#include "app/windows/scale_label.h"
+#include "app/qt/scale_label.h"
 
 #include <QPainter>
 #include <algorithm>

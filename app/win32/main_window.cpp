@@ -1,9 +1,9 @@
-#include "app/win32/tfm_main.h"
+#include "app/win32/main_window.h"
 
 #include "app/behaviour/clock_rate.h"
 #include "app/behaviour/site.h"
-#include "app/win32/tfm_about.h"
-#include "app/win32/tfm_speed_result.h"
+#include "app/win32/about_window.h"
+#include "app/win32/speed_result_window.h"
 #include "platform/machine.h"
 
 namespace korvex::win32 {
@@ -14,7 +14,7 @@ constexpr int kBarTop = 120;
 constexpr int kBarWidth = 285;
 constexpr int kBarHeight = 40;
 // Below the bottom edge of the client area: only the keyboard reaches it.
-constexpr int kButton2Top = 582;
+constexpr int kDonateButtonTop = 582;
 
 std::wstring Caption() {
   return L"Korvex " + Wide(app::kVersionText) + L" - Copyright \u00A9 2004-2009 Quenwick Software";
@@ -28,52 +28,52 @@ int ClientWidth(HWND window) {
 
 }  // namespace
 
-TfmMain::TfmMain(app::UrlOpener& opener, ApplicationCursors& cursors)
+MainWindow::MainWindow(app::UrlOpener& opener, ApplicationCursors& cursors)
     : Form(nullptr, L"Korvex", kMainClientSize, cursors), opener_(opener), behaviour_(*this, *this) {
   BuildHeader();
   BuildProgress();
   BuildInstructions();
   BuildButtons();
-  tmrPass = &AddTimer(kTimerPass, app::kPassIntervalMs, [this] { behaviour_.tmrPassTimer(ClientWidth(pbDownload->Handle())); });
-  tmrAnim = &AddTimer(kTimerAnim, app::kAnimIntervalMs, [this] { behaviour_.tmrAnimTimer(); });
-  // FormCreate: the caption names the product, its version and the maker.
+  countdown_timer_ = &AddTimer(kTimerCountdown, app::kPassIntervalMs, [this] { behaviour_.CountdownTick(ClientWidth(bar_->Handle())); });
+  animation_timer_ = &AddTimer(kTimerAnimation, app::kAnimIntervalMs, [this] { behaviour_.AnimationTick(); });
+  // The caption names the product, its version and the maker.
   SetWindowTextW(Handle(), Caption().c_str());
 }
 
-void TfmMain::BuildHeader() {
+void MainWindow::BuildHeader() {
   HWND form = Handle();
   Add<PictureBox>(form, kMainLogo, Rect(8, 6, 54, 43), Picture(L"LOGO"));
-  Add<Label>(form, kMainOstrel, Rect(4, 50, 62, 14), L"Korvex",
+  Add<Label>(form, kMainProductName, Rect(4, 50, 62, 14), L"Korvex",
              LabelStyle{.font = {.points = 7, .bold = true}, .align = Align::Centre});
   auto& title = Add<Panel>(form, 0, Rect(70, 6, 323, 22), Border::Raised);
-  Add<Label>(title.Handle(), kMainAtivaBold, Rect(1, 1, 321, 20), L"Test the REAL speed of your CPU ",
+  Add<Label>(title.Handle(), kMainTitle, Rect(1, 1, 321, 20), L"Test the REAL speed of your CPU ",
              LabelStyle{.font = {.bold = true}, .align = Align::Centre});
-  Add<Label>(form, kMainInfoa3, Rect(70, 32, 323, 56),
+  Add<Label>(form, kMainIntroduction, Rect(70, 32, 323, 56),
              L"Wouldn't it be nice to know how fast your processor really IS running?  Have you really just bought a "
              L"super-fast 8 Ghz Intel Core 2 Duo or AMD Phenom?  Or have you been sold a speedless imposter?",
              LabelStyle{.wrap = true, .middle = false});
   Add<Panel>(form, 0, Rect(6, 92, 389, 2), Border::Lowered);
 }
 
-void TfmMain::BuildProgress() {
+void MainWindow::BuildProgress() {
   HWND form = Handle();
-  Add<Label>(form, kMainSpeedTest, Rect(6, 100, 389, 16), L"Get the low-down on your processor speed here!",
+  Add<Label>(form, kMainTagline, Rect(6, 100, 389, 16), L"Get the low-down on your processor speed here!",
              LabelStyle{.font = {.bold = true}, .colour = kBlue, .align = Align::Centre});
   auto& bar = Add<Panel>(form, kMainBarPanel, Rect(kBarLeft, kBarTop, kBarWidth, kBarHeight), Border::Lowered, kBlack);
-  pbDownload = &Add<PaintBox>(bar.Handle(), kMainBar, Rect(1, 1, kBarWidth - 2, kBarHeight - 2),
-                              [this](HDC canvas, const RECT& box) { pbDownloadPaint(canvas, box); });
-  Add<ScaleLabel>(form, kMainTicks, Rect(kBarLeft, kBarTop + kBarHeight + 1, kBarWidth, 13),
+  bar_ = &Add<PaintBox>(bar.Handle(), kMainBar, Rect(1, 1, kBarWidth - 2, kBarHeight - 2),
+                              [this](HDC canvas, const RECT& box) { PaintBar(canvas, box); });
+  Add<ScaleLabel>(form, kMainScale, Rect(kBarLeft, kBarTop + kBarHeight + 1, kBarWidth, 13),
                   L"0                            25                               50                             75 "
                   L"                           100",
                   LabelStyle{.font = {.points = 7}});
   Add<Panel>(form, 0, Rect(6, 182, 389, 2), Border::Lowered);
 }
 
-void TfmMain::BuildInstructions() {
+void MainWindow::BuildInstructions() {
   HWND form = Handle();
-  imglstSmile = {Picture(L"SMILE0"), Picture(L"SMILE1")};
-  imgSmileDownload = &Add<PictureBox>(form, kMainSmile, Rect(14, 192, 54, 43), imglstSmile[0]);
-  Add<Label>(form, kMainInfo, Rect(76, 190, 317, 48),
+  animation_frames_ = {Picture(L"SMILE0"), Picture(L"SMILE1")};
+  animation_ = &Add<PictureBox>(form, kMainAnimation, Rect(14, 192, 54, 43), animation_frames_[0]);
+  Add<Label>(form, kMainExclusiveAccess, Rect(76, 190, 317, 48),
              L"Remember, for the most accurate speed test, I need exclusive access to your CPU.  So please close all "
              L"other applications.",
              LabelStyle{.wrap = true});
@@ -82,80 +82,80 @@ void TfmMain::BuildInstructions() {
   auto& panel = Add<Panel>(form, 0, Rect(6, 262, 389, 118), Border::None);
   HWND inside = panel.Handle();
   Add<PictureBox>(inside, kMainInstructions, Rect(4, 8, 64, 64), Picture(L"INSTRUCTIONS"));
-  Add<Label>(inside, kMainSmileText, Rect(80, 4, 305, 16), L"Accurate speed testing ahead",
+  Add<Label>(inside, kMainChecklistHeading, Rect(80, 4, 305, 16), L"Accurate speed testing ahead",
              LabelStyle{.font = {.bold = true}});
-  Add<Label>(inside, kMainWorksforall, Rect(80, 22, 305, 16), L"Please make sure that you:", LabelStyle{});
-  Add<Label>(inside, kMainTips, Rect(90, 38, 295, 16), L"- Close CPU intensive applications", LabelStyle{});
-  Add<Label>(inside, kMainInfo2, Rect(80, 58, 305, 58),
+  Add<Label>(inside, kMainChecklistIntro, Rect(80, 22, 305, 16), L"Please make sure that you:", LabelStyle{});
+  Add<Label>(inside, kMainChecklistItem, Rect(90, 38, 295, 16), L"- Close CPU intensive applications", LabelStyle{});
+  Add<Label>(inside, kMainHowTo, Rect(80, 58, 305, 58),
              L"Click the \"Test My Speed\" button and wait just a short while.  You'll soon have the defacto, "
              L"definitive, numero uno result on your hard-working central processor.",
              LabelStyle{.wrap = true, .middle = false});
   Add<Panel>(form, 0, Rect(6, 384, 389, 2), Border::Lowered);
 }
 
-void TfmMain::BuildButtons() {
+void MainWindow::BuildButtons() {
   HWND form = Handle();
   // Created in the order Tab visits them.
   AddButton(form, kMainTestSpeed, L"&Test My Speed!", Rect(12, 394, 160, 32), {.bold = true, .colour = kGreen},
-            [this] { behaviour_.btnTestSpeedClick(); });
+            [this] { behaviour_.StartTest(); });
   AddButton(form, kMainViewOnlineScores, L"&View Online CPU Scores", Rect(12, 434, 160, 32), {},
-            [this] { behaviour_.btnViewOnlineScoresClick(); });
-  AddButton(form, kMainButton2, L"PayPal Donate", Rect(12, kButton2Top, 100, 25), {},
-            [this] { behaviour_.PayPalClick(); });
-  AddButton(form, kMainClose, L"&Close", Rect(313, 482, 80, 25), {}, [this] { behaviour_.btnCloseClick(); });
+            [this] { behaviour_.OpenScoreList(); });
+  AddButton(form, kMainDonate, L"PayPal Donate", Rect(12, kDonateButtonTop, 100, 25), {},
+            [this] { behaviour_.OpenDonationPage(); });
+  AddButton(form, kMainClose, L"&Close", Rect(313, 482, 80, 25), {}, [this] { behaviour_.CloseThroughAbout(); });
 
   Add<Label>(form, 0, Rect(178, 394, 18, 32), L"<-", LabelStyle{.font = {.bold = true}, .colour = kRed});
-  Add<Label>(form, kMainInstructTestSpeed, Rect(198, 394, 195, 32), L"Click here to start your speed test",
+  Add<Label>(form, kMainTestHint, Rect(198, 394, 195, 32), L"Click here to start your speed test",
              LabelStyle{.font = {.bold = true}, .colour = kRed, .wrap = true});
   Add<Label>(form, 0, Rect(178, 434, 18, 32), L"<-", LabelStyle{.font = {.bold = true}});
-  Add<Label>(form, kMainViewScores, Rect(198, 434, 195, 32), L"Click here to view other people's CPU scores",
+  Add<Label>(form, kMainScoresHint, Rect(198, 434, 195, 32), L"Click here to view other people's CPU scores",
              LabelStyle{.wrap = true});
   Add<Panel>(form, 0, Rect(6, 474, 389, 2), Border::Lowered);
 }
 
-void TfmMain::Show() {
+void MainWindow::Show() {
   ShowWindow(Handle(), SW_SHOW);
   UpdateWindow(Handle());
   SetFocus(FirstTabStop(Handle()));
 }
 
-void TfmMain::OpenUrl(const std::string& address) { opener_.OpenUrl(address); }
+void MainWindow::OpenUrl(const std::string& address) { opener_.OpenUrl(address); }
 
-void TfmMain::pbDownloadPaint(HDC canvas, const RECT& box) const {
+void MainWindow::PaintBar(HDC canvas, const RECT& box) const {
   const RECT filled{0, 0, behaviour_.BarWidth(), box.bottom};
   HBRUSH blue = CreateSolidBrush(kBlue);
   FillRect(canvas, &filled, blue);
   DeleteObject(blue);
 }
 
-void TfmMain::EnablePassTimer(bool enabled) { tmrPass->Enable(enabled); }
+void MainWindow::EnablePassTimer(bool enabled) { countdown_timer_->Enable(enabled); }
 
-void TfmMain::EnableAnimTimer(bool enabled) { tmrAnim->Enable(enabled); }
+void MainWindow::EnableAnimTimer(bool enabled) { animation_timer_->Enable(enabled); }
 
-void TfmMain::RepaintBar() { pbDownload->RepaintNow(); }
+void MainWindow::RepaintBar() { bar_->RepaintNow(); }
 
-void TfmMain::ShowSmileFrame(int frame) { imgSmileDownload->SetPicture(imglstSmile[frame == 0 ? 0 : 1]); }
+void MainWindow::ShowSmileFrame(int frame) { animation_->SetPicture(animation_frames_[frame == 0 ? 0 : 1]); }
 
-void TfmMain::ShowResult() {
+void MainWindow::ShowResult() {
   // Creation gathers the facts of the score address; the measurement comes after it.
-  TfmSpeedResult result(*this);
+  SpeedResultWindow result(*this);
   result.SetSpeed(app::MeasureClockRate(platform::CurrentMachine()));
   result.ShowModal();
 }
 
-void TfmMain::HideWindow() { ShowWindow(Handle(), SW_HIDE); }
+void MainWindow::HideWindow() { ShowWindow(Handle(), SW_HIDE); }
 
-void TfmMain::RunAbout() {
-  TfmAbout about(*this);
+void MainWindow::RunAbout() {
+  AboutWindow about(*this);
   about.ShowModal();
 }
 
-void TfmMain::CloseWindow() { Close(); }
+void MainWindow::CloseWindow() { Close(); }
 
 // However it closes, by Close or by its title bar, the program ends.
-void TfmMain::OnDestroy() {
-  tmrPass->Enable(false);
-  tmrAnim->Enable(false);
+void MainWindow::OnDestroy() {
+  countdown_timer_->Enable(false);
+  animation_timer_->Enable(false);
   PostQuitMessage(0);
 }
 

@@ -7,18 +7,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <httplib.h>
 #include <memory>
 #include <thread>
 
 #include "app/behaviour/site.h"
-#include "app/windows/tfm_main.h"
-#include "app/windows/tfm_speed_result.h"
+#include "app/qt/main_window.h"
+#include "app/qt/speed_result_window.h"
 #include "site/core/machine_key.h"
 #include "site/store/open_store.h"
 #include "site/web/server.h"
-#include "tests/app/windows/window_test.h"
+#include "tests/app/qt/window_test.h"
 #include "tests/support/test_support.h"
 
 namespace korvex::test {
@@ -83,19 +82,10 @@ class SiteRoadTest : public QObject {
     SimulatedMachineScope machine(DumpPath("intel/intel-pentium-iii-katmai-dual.txt"), 2394.99);
     FetchingOpener opener(site);
     app::ApplicationCursors cursors;
-    app::TfmMain window(opener, cursors);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTest::mouseClick(Find<QPushButton>(window, "btnTestSpeed"), Qt::LeftButton);
-    Find<QTimer>(window, "tmrPass")->stop();  // the ticks pass on the virtual clock below
-    Find<QTimer>(window, "tmrAnim")->stop();
-    WhenModalShown([](QWidget& modal) {
+    app::MainWindow window(opener, cursors);
+    QVERIFY(RunTestToResult(window, machine.machine(), [](QWidget& modal) {
       QTest::mouseClick(Find<QPushButton>(modal, "btnSubmitScore"), Qt::LeftButton);
-    });
-    for (int tick = 0; tick < 10; ++tick) {
-      machine->AdvanceMs(300);
-      window.tmrPassTimer();
-    }
+    }));
 
     QCOMPARE(opener.pages.size(), std::size_t{1});
     const std::string& answer = opener.pages.front();

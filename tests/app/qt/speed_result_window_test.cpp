@@ -10,18 +10,18 @@
 #include <QTimer>
 #include <optional>
 
-#include "app/windows/hot_label.h"
+#include "app/qt/hot_label.h"
 #include "app/behaviour/site.h"
 #include "cpu/core/text_format.h"
-#include "app/windows/tfm_main.h"
-#include "app/windows/tfm_speed_result.h"
-#include "app/windows/window_style.h"
-#include "tests/app/windows/window_test.h"
+#include "app/qt/main_window.h"
+#include "app/qt/speed_result_window.h"
+#include "app/qt/window_style.h"
+#include "tests/app/qt/window_test.h"
 
 namespace korvex::test {
 namespace {
 
-using app::TfmSpeedResult;
+using app::SpeedResultWindow;
 
 QColor TextColour(const QWidget& widget) { return widget.palette().color(QPalette::WindowText); }
 
@@ -33,8 +33,8 @@ class SpeedResultWindowTest : public QObject {
     divir::SetNumberLocale({".", ","});
     opener = std::make_unique<RecordingOpener>();
     cursors = std::make_unique<app::ApplicationCursors>();
-    main = std::make_unique<app::TfmMain>(*opener, *cursors);
-    result = new TfmSpeedResult(*main);
+    main = std::make_unique<app::MainWindow>(*opener, *cursors);
+    result = new SpeedResultWindow(*main);
     // The tests run the ticks themselves.
     Find<QTimer>(*result, "tmrAd")->stop();
     Find<QTimer>(*result, "tmrSpeed")->stop();
@@ -48,7 +48,7 @@ class SpeedResultWindowTest : public QObject {
   }
 
   void captionSizeAndTimers() {
-    TfmSpeedResult fresh(*main);
+    SpeedResultWindow fresh(*main);
     QCOMPARE(fresh.windowTitle(), QStringLiteral("Quenwick Soft Korvex Result"));
     QCOMPARE(fresh.size(), QSize(508, 386));
     QCOMPARE(fresh.minimumSize(), fresh.maximumSize());
@@ -97,7 +97,7 @@ class SpeedResultWindowTest : public QObject {
     QVERIFY(Find<QLabel>(*result, "lblCoreClock")->isHidden());
     QCOMPARE(Find<QLabel>(*result, "lblSpeed")->geometry(), QRect(143, 78, 221, 30));
 
-    TfmSpeedResult with_line(*main, [] { return std::optional<double>(3150.2); });
+    SpeedResultWindow with_line(*main, [] { return std::optional<double>(3150.2); });
     with_line.SetSpeed(8888.8);
     const auto* line = Find<QLabel>(with_line, "lblCoreClock");
     QVERIFY(!line->isHidden());
@@ -142,7 +142,7 @@ class SpeedResultWindowTest : public QObject {
     const char* names[] = {"lblSpeed", "lblArrowRight", "lblArrowLeft"};
     for (const char* name : names) QCOMPARE(TextColour(*Find<QLabel>(*result, name)), TextColour(*result));
     for (const QColor& expected : {app::style::kMaroon, app::style::kRed, app::style::kMaroon}) {
-      result->tmrSpeedTimer();
+      result->FlashTick();
       for (const char* name : names) QCOMPARE(TextColour(*Find<QLabel>(*result, name)), expected);
     }
   }
@@ -153,10 +153,10 @@ class SpeedResultWindowTest : public QObject {
     QVERIFY(!first->isHidden());
     QVERIFY(second->isHidden());
     QCOMPARE(first->geometry(), second->geometry());
-    result->tmrAdTimer();
+    result->TurnBanners();
     QVERIFY(first->isHidden());
     QVERIFY(!second->isHidden());
-    result->tmrAdTimer();
+    result->TurnBanners();
     QVERIFY(!first->isHidden());
   }
 
@@ -183,7 +183,7 @@ class SpeedResultWindowTest : public QObject {
   }
 
   void movingOverTheFreeSurfaceRestoresTheDefault() {
-    result->imgAd2MouseEnter();
+    result->PointerEntersBanner();
     MoveOnWindow(QPoint(250, 88));  // over the speed label: not the window's own surface
     QCOMPARE(cursors->ScreenCursor(), app::kHandPointCursor);
     MoveOnWindow(QPoint(4, 340));
@@ -227,8 +227,8 @@ class SpeedResultWindowTest : public QObject {
 
   std::unique_ptr<RecordingOpener> opener;
   std::unique_ptr<app::ApplicationCursors> cursors;
-  std::unique_ptr<app::TfmMain> main;
-  TfmSpeedResult* result = nullptr;
+  std::unique_ptr<app::MainWindow> main;
+  SpeedResultWindow* result = nullptr;
 };
 
 const bool registered = RegisterWindowTest([] { return std::make_unique<SpeedResultWindowTest>(); });

@@ -1,13 +1,13 @@
-#include "app/windows/tfm_speed_result.h"
+#include "app/qt/speed_result_window.h"
 
 #include <QPushButton>
 #include <QTimer>
 #include <utility>
 
-#include "app/windows/default_cursor_events.h"
-#include "app/windows/hot_label.h"
-#include "app/windows/tfm_main.h"
-#include "app/windows/window_style.h"
+#include "app/qt/default_cursor_events.h"
+#include "app/qt/hot_label.h"
+#include "app/qt/main_window.h"
+#include "app/qt/window_style.h"
 
 namespace korvex::app {
 namespace {
@@ -28,7 +28,7 @@ constexpr int kQuestionTopWithCoreClock = 117;
 
 }  // namespace
 
-TfmSpeedResult::TfmSpeedResult(TfmMain& owner, CoreClockSource core_clock)
+SpeedResultWindow::SpeedResultWindow(MainWindow& owner, CoreClockSource core_clock)
     : QDialog(&owner), behaviour_(*this, owner, owner.Cursors(), std::move(core_clock)) {
   setObjectName(QStringLiteral("fmSpeedResult"));
   style::MakeFixedWindow(*this, kClientSize);
@@ -40,20 +40,20 @@ TfmSpeedResult::TfmSpeedResult(TfmMain& owner, CoreClockSource core_clock)
   BuildSubmission();
   BuildBanners();
 
-  tmrAd = new QTimer(this);
-  tmrAd->setObjectName(QStringLiteral("tmrAd"));
-  tmrAd->setInterval(kBannerIntervalMs);
-  tmrSpeed = new QTimer(this);
-  tmrSpeed->setObjectName(QStringLiteral("tmrSpeed"));
-  tmrSpeed->setInterval(kFlashIntervalMs);
-  connect(tmrAd, &QTimer::timeout, this, &TfmSpeedResult::tmrAdTimer);
-  connect(tmrSpeed, &QTimer::timeout, this, &TfmSpeedResult::tmrSpeedTimer);
-  tmrAd->start();
-  tmrSpeed->start();
-  FormCreate();
+  banner_timer_ = new QTimer(this);
+  banner_timer_->setObjectName(QStringLiteral("tmrAd"));
+  banner_timer_->setInterval(kBannerIntervalMs);
+  flash_timer_ = new QTimer(this);
+  flash_timer_->setObjectName(QStringLiteral("tmrSpeed"));
+  flash_timer_->setInterval(kFlashIntervalMs);
+  connect(banner_timer_, &QTimer::timeout, this, &SpeedResultWindow::TurnBanners);
+  connect(flash_timer_, &QTimer::timeout, this, &SpeedResultWindow::FlashTick);
+  banner_timer_->start();
+  flash_timer_->start();
+  Prepare();
 }
 
-void TfmSpeedResult::BuildVerdict() {
+void SpeedResultWindow::BuildVerdict() {
   QFrame* top = style::MakePanel(this, "pnlTop", QRect(0, 0, kClientSize.width(), 67));
   // Border width 5 around the grey information panel, whose own border is a
   // single line with two pixels inside it.
@@ -61,90 +61,90 @@ void TfmSpeedResult::BuildVerdict() {
   info->setFrameStyle(QFrame::Box | QFrame::Plain);
   style::SetBackground(*info, style::kGray);
   style::MakePicture(info, "imgOstrel", QStringLiteral(":/pictures/logo.png"), QRect(8, 7, 54, 43));
-  lblTip = style::MakeLabel(info, "lblTip", QString(), QRect(74, 14, 361, 29),
+  verdict_ = style::MakeLabel(info, "lblTip", QString(), QRect(74, 14, 361, 29),
                             {.wrap = true, .align = Qt::AlignLeft | Qt::AlignVCenter, .colour = style::kWhite});
 }
 
-void TfmSpeedResult::BuildSpeedLine() {
+void SpeedResultWindow::BuildSpeedLine() {
   const style::LabelStyle big{.bold = true, .align = Qt::AlignCenter, .pixel_size = kSpeedFontPixels};
-  lblSpeed = style::MakeLabel(this, "lblSpeed", QString(), QRect(143, kSpeedTop, 221, kSpeedHeight), big);
-  lblArrowLeft = style::MakeLabel(this, "lblArrowLeft", QStringLiteral("<<<<<"),
+  speed_ = style::MakeLabel(this, "lblSpeed", QString(), QRect(143, kSpeedTop, 221, kSpeedHeight), big);
+  arrow_left_ = style::MakeLabel(this, "lblArrowLeft", QStringLiteral("<<<<<"),
                                   QRect(33, kSpeedTop, 104, kSpeedHeight),
                                   {.bold = true, .align = Qt::AlignRight | Qt::AlignVCenter,
                                    .pixel_size = kSpeedFontPixels});
-  lblArrowRight = style::MakeLabel(this, "lblArrowRight", QStringLiteral(">>>>>"),
+  arrow_right_ = style::MakeLabel(this, "lblArrowRight", QStringLiteral(">>>>>"),
                                    QRect(370, kSpeedTop, 104, kSpeedHeight),
                                    {.bold = true, .align = Qt::AlignLeft | Qt::AlignVCenter,
                                     .pixel_size = kSpeedFontPixels});
-  lblCoreClock = style::MakeLabel(this, "lblCoreClock", QString(), kCoreClockLine,
+  core_clock_line_ = style::MakeLabel(this, "lblCoreClock", QString(), kCoreClockLine,
                                   {.align = Qt::AlignCenter, .pixel_size = kCoreClockFontPixels});
-  lblCoreClock->hide();
-  Label1 = style::MakeLabel(this, "Label1", QStringLiteral("Have you got the hottest CPU speed on the block?"),
+  core_clock_line_->hide();
+  question_ = style::MakeLabel(this, "Label1", QStringLiteral("Have you got the hottest CPU speed on the block?"),
                             QRect(6, kQuestionTop, kClientSize.width() - 12, 20),
                             {.bold = true, .align = Qt::AlignCenter, .colour = style::kRed,
                              .pixel_size = kQuestionFontPixels});
   style::MakeSeparator(this, 6, 140, kClientSize.width() - 12);
 }
 
-void TfmSpeedResult::BuildSubmission() {
+void SpeedResultWindow::BuildSubmission() {
   style::MakeLabel(this, "lblScoreSubmit",
                    QStringLiteral("Click the button below to see how your CPU compares in the worldwide CPU scores "
                                   "table. Also view other people's scores and see if your CPU is hot... or not!"),
                    QRect(14, 148, kClientSize.width() - 28, 32), {.wrap = true, .align = Qt::AlignCenter});
-  btnSubmitScore = style::MakeButton(this, "btnSubmitScore", QStringLiteral("&Submit My CPU Score"),
+  submit_button_ = style::MakeButton(this, "btnSubmitScore", QStringLiteral("&Submit My CPU Score"),
                                      QRect((kClientSize.width() - 189) / 2, 184, 189, 46));
-  btnSubmitScore->setFont(style::Bold(btnSubmitScore->font()));
-  connect(btnSubmitScore, &QPushButton::clicked, this, &TfmSpeedResult::btnSubmitScoreClick);
+  submit_button_->setFont(style::Bold(submit_button_->font()));
+  connect(submit_button_, &QPushButton::clicked, this, &SpeedResultWindow::SubmitScore);
   style::MakeSeparator(this, 6, 240, kClientSize.width() - 12);
 }
 
-void TfmSpeedResult::BuildBanners() {
-  lblSponsor = style::MakeLabel<HotLabel>(
+void SpeedResultWindow::BuildBanners() {
+  bandwidth_link_ = style::MakeLabel<HotLabel>(
       this, "lblSponsor", QStringLiteral("Now you've checked your CPU, why not check your bandwidth? Click below "),
       QRect(6, 248, kClientSize.width() - 12, 16), {.bold = true, .align = Qt::AlignCenter, .colour = style::kBlue});
-  connect(lblSponsor, &HotLabel::clicked, this, &TfmSpeedResult::imgAd1Click);
+  connect(bandwidth_link_, &HotLabel::clicked, this, &SpeedResultWindow::OpenBandwidthMeter);
 
   QFrame* base = style::MakePanel(this, "pnlAdBase", QRect((kClientSize.width() - 480) / 2, 268, 480, 73));
   QFrame* ad = style::MakePanel(base, "pnlAd", QRect(5, 5, 470, 63), QFrame::Sunken, 1);
   const QRect inside(1, 1, 468, 61);
-  imgAd1 = style::MakePicture<HotLabel>(ad, "imgAd1", QStringLiteral(":/pictures/banner1.png"), inside);
-  imgAd2 = style::MakePicture<HotLabel>(ad, "imgAd2", QStringLiteral(":/pictures/banner2.png"), inside);
-  imgAd2->hide();
-  for (HotLabel* banner : {imgAd1, imgAd2}) {
-    connect(banner, &HotLabel::clicked, this, &TfmSpeedResult::imgAd1Click);
-    connect(banner, &HotLabel::entered, this, &TfmSpeedResult::imgAd2MouseEnter);
-    connect(banner, &HotLabel::left, this, &TfmSpeedResult::imgAd2MouseLeave);
+  banner1_ = style::MakePicture<HotLabel>(ad, "imgAd1", QStringLiteral(":/pictures/banner1.png"), inside);
+  banner2_ = style::MakePicture<HotLabel>(ad, "imgAd2", QStringLiteral(":/pictures/banner2.png"), inside);
+  banner2_->hide();
+  for (HotLabel* banner : {banner1_, banner2_}) {
+    connect(banner, &HotLabel::clicked, this, &SpeedResultWindow::OpenBandwidthMeter);
+    connect(banner, &HotLabel::entered, this, &SpeedResultWindow::PointerEntersBanner);
+    connect(banner, &HotLabel::left, this, &SpeedResultWindow::PointerLeavesBanner);
   }
 
-  btnClose = style::MakeButton(this, "btnClose", QStringLiteral("&Close"),
+  close_button_ = style::MakeButton(this, "btnClose", QStringLiteral("&Close"),
                                QRect(kClientSize.width() - 14 - 80, 349, 80, 28));
-  connect(btnClose, &QPushButton::clicked, this, &TfmSpeedResult::btnCloseClick);
+  connect(close_button_, &QPushButton::clicked, this, &SpeedResultWindow::Close);
 }
 
-void TfmSpeedResult::ShowSpeedText(const std::string& text) { lblSpeed->setText(QString::fromStdString(text)); }
+void SpeedResultWindow::ShowSpeedText(const std::string& text) { speed_->setText(QString::fromStdString(text)); }
 
-void TfmSpeedResult::ShowVerdictText(std::string_view text) {
-  lblTip->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+void SpeedResultWindow::ShowVerdictText(std::string_view text) {
+  verdict_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void TfmSpeedResult::ShowCoreClockText(const std::string& text) {
-  for (QLabel* label : {lblArrowLeft, lblSpeed, lblArrowRight}) {
+void SpeedResultWindow::ShowCoreClockText(const std::string& text) {
+  for (QLabel* label : {arrow_left_, speed_, arrow_right_}) {
     label->setGeometry(label->x(), kSpeedTopWithCoreClock, label->width(), kSpeedHeightWithCoreClock);
   }
-  Label1->move(Label1->x(), kQuestionTopWithCoreClock);
-  lblCoreClock->setText(QString::fromStdString(text));
-  lblCoreClock->show();
+  question_->move(question_->x(), kQuestionTopWithCoreClock);
+  core_clock_line_->setText(QString::fromStdString(text));
+  core_clock_line_->show();
 }
 
-void TfmSpeedResult::SetLabelColour(FlashLabel label, FlashColour colour) {
-  QLabel* target = label == FlashLabel::Speed ? lblSpeed : label == FlashLabel::ArrowRight ? lblArrowRight : lblArrowLeft;
+void SpeedResultWindow::SetLabelColour(FlashLabel label, FlashColour colour) {
+  QLabel* target = label == FlashLabel::Speed ? speed_ : label == FlashLabel::ArrowRight ? arrow_right_ : arrow_left_;
   style::SetTextColour(*target, colour == FlashColour::Red ? style::kRed : style::kMaroon);
 }
 
-void TfmSpeedResult::SetBannerVisible(Banner banner, bool visible) {
-  (banner == Banner::First ? imgAd1 : imgAd2)->setVisible(visible);
+void SpeedResultWindow::SetBannerVisible(Banner banner, bool visible) {
+  (banner == Banner::First ? banner1_ : banner2_)->setVisible(visible);
 }
 
-void TfmSpeedResult::CloseWindow() { close(); }
+void SpeedResultWindow::CloseWindow() { close(); }
 
 }  // namespace korvex::app

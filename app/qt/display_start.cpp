@@ -1,4 +1,4 @@
-#include "app/windows/display_start.h"
+#include "app/qt/display_start.h"
 
 #include <QtGlobal>
 #include <cstdio>

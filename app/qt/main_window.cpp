@@ -1,4 +1,4 @@
-#include "app/windows/tfm_main.h"
+#include "app/qt/main_window.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -7,12 +7,12 @@
 
 #include "app/behaviour/clock_rate.h"
 #include "platform/machine.h"
-#include "app/windows/paint_box.h"
-#include "app/windows/scale_label.h"
+#include "app/qt/paint_box.h"
+#include "app/qt/scale_label.h"
 #include "app/behaviour/site.h"
-#include "app/windows/tfm_about.h"
-#include "app/windows/tfm_speed_result.h"
-#include "app/windows/window_style.h"
+#include "app/qt/about_window.h"
+#include "app/qt/speed_result_window.h"
+#include "app/qt/window_style.h"
 
 namespace korvex::app {
 namespace {
@@ -22,7 +22,7 @@ using style::LabelStyle;
 constexpr QSize kClientSize(401, 513);
 constexpr QRect kBarPanel(58, 120, 285, 40);
 // Below the bottom edge of the client area: only the keyboard reaches it.
-constexpr QRect kButton2(12, 582, 100, 25);
+constexpr QRect kDonateButton(12, 582, 100, 25);
 
 QString Caption() {
   return QStringLiteral("Korvex %1 - Copyright \u00A9 2004-2009 Quenwick Software")
@@ -44,7 +44,7 @@ void Enable(QTimer& timer, bool enabled) {
 
 }  // namespace
 
-TfmMain::TfmMain(UrlOpener& opener, CursorTable& cursors)
+MainWindow::MainWindow(UrlOpener& opener, CursorTable& cursors)
     : opener_(opener), cursors_(cursors), behaviour_(*this, *this) {
   setObjectName(QStringLiteral("fmMain"));
   style::MakeFixedWindow(*this, kClientSize);
@@ -53,14 +53,14 @@ TfmMain::TfmMain(UrlOpener& opener, CursorTable& cursors)
   BuildInstructions();
   BuildButtons();
 
-  tmrPass = MakeTimer(this, "tmrPass", kPassIntervalMs);
-  tmrAnim = MakeTimer(this, "tmrAnim", kAnimIntervalMs);
-  connect(tmrPass, &QTimer::timeout, this, &TfmMain::tmrPassTimer);
-  connect(tmrAnim, &QTimer::timeout, this, &TfmMain::tmrAnimTimer);
-  FormCreate();
+  countdown_timer_ = MakeTimer(this, "tmrPass", kPassIntervalMs);
+  animation_timer_ = MakeTimer(this, "tmrAnim", kAnimIntervalMs);
+  connect(countdown_timer_, &QTimer::timeout, this, &MainWindow::CountdownTick);
+  connect(animation_timer_, &QTimer::timeout, this, &MainWindow::AnimationTick);
+  ShowCaption();
 }
 
-void TfmMain::BuildHeader() {
+void MainWindow::BuildHeader() {
   style::MakePicture(this, "imgRAS", QStringLiteral(":/pictures/logo.png"), QRect(8, 6, 54, 43));
   style::MakeLabel(this, "lblOstrel", QStringLiteral("Korvex"), QRect(4, 50, 62, 14),
                    {.bold = true, .align = Qt::AlignCenter, .point_size = 7});
@@ -75,14 +75,14 @@ void TfmMain::BuildHeader() {
   style::MakeSeparator(this, 6, 92, 389);
 }
 
-void TfmMain::BuildProgress() {
+void MainWindow::BuildProgress() {
   style::MakeLabel(this, "lblSpeedTest", QStringLiteral("Get the low-down on your processor speed here!"),
                    QRect(6, 100, 389, 16), {.bold = true, .align = Qt::AlignCenter, .colour = style::kBlue});
   QFrame* bar = style::MakePanel(this, "pnlBar", kBarPanel, QFrame::Sunken, 1);
   style::SetBackground(*bar, style::kBlack);
-  pbDownload = new PaintBox(bar, [this](QPainter& canvas) { pbDownloadPaint(canvas); });
-  pbDownload->setObjectName(QStringLiteral("pbDownload"));
-  pbDownload->setGeometry(1, 1, kBarPanel.width() - 2, kBarPanel.height() - 2);
+  bar_ = new PaintBox(bar, [this](QPainter& canvas) { PaintBar(canvas); });
+  bar_->setObjectName(QStringLiteral("pbDownload"));
+  bar_->setGeometry(1, 1, kBarPanel.width() - 2, kBarPanel.height() - 2);
   style::MakeLabel<ScaleLabel>(
       this, "lblTicks",
       QStringLiteral("0                            25                               50                             75 "
@@ -91,10 +91,10 @@ void TfmMain::BuildProgress() {
   style::MakeSeparator(this, 6, 182, 389);
 }
 
-void TfmMain::BuildInstructions() {
-  imglstSmile = {QPixmap(QStringLiteral(":/pictures/smile0.png")), QPixmap(QStringLiteral(":/pictures/smile1.png"))};
-  imgSmileDownload = style::MakePicture(this, "imgSmileDownload", {}, QRect(14, 192, 54, 43));
-  imgSmileDownload->setPixmap(imglstSmile[0]);
+void MainWindow::BuildInstructions() {
+  animation_frames_ = {QPixmap(QStringLiteral(":/pictures/smile0.png")), QPixmap(QStringLiteral(":/pictures/smile1.png"))};
+  animation_ = style::MakePicture(this, "imgSmileDownload", {}, QRect(14, 192, 54, 43));
+  animation_->setPixmap(animation_frames_[0]);
   style::MakeLabel(this, "lblInfo",
                    QStringLiteral("Remember, for the most accurate speed test, I need exclusive access to your "
                                   "CPU.  So please close all other applications."),
@@ -115,79 +115,79 @@ void TfmMain::BuildInstructions() {
   style::MakeSeparator(this, 6, 384, 389);
 }
 
-void TfmMain::BuildButtons() {
-  btnTestSpeed = style::MakeButton(this, "btnTestSpeed", QStringLiteral("&Test My Speed!"), QRect(12, 394, 160, 32));
-  btnTestSpeed->setFont(style::Bold(btnTestSpeed->font()));
-  style::SetTextColour(*btnTestSpeed, style::kGreen);
+void MainWindow::BuildButtons() {
+  test_button_ = style::MakeButton(this, "btnTestSpeed", QStringLiteral("&Test My Speed!"), QRect(12, 394, 160, 32));
+  test_button_->setFont(style::Bold(test_button_->font()));
+  style::SetTextColour(*test_button_, style::kGreen);
   style::MakeLabel(this, "lblArrowTest", QStringLiteral("<-"), QRect(178, 394, 18, 32),
                    {.bold = true, .colour = style::kRed});
   style::MakeLabel(this, "lblInstructTestSpeed", QStringLiteral("Click here to start your speed test"),
                    QRect(198, 394, 195, 32), {.bold = true, .wrap = true, .colour = style::kRed});
 
-  btnViewOnlineScores =
+  scores_button_ =
       style::MakeButton(this, "btnViewOnlineScores", QStringLiteral("&View Online CPU Scores"), QRect(12, 434, 160, 32));
   style::MakeLabel(this, "lblArrowScores", QStringLiteral("<-"), QRect(178, 434, 18, 32), {.bold = true});
   style::MakeLabel(this, "lblViewScores", QStringLiteral("Click here to view other people's CPU scores"),
                    QRect(198, 434, 195, 32), {.wrap = true});
   style::MakeSeparator(this, 6, 474, 389);
 
-  btnClose = style::MakeButton(this, "btnClose", QStringLiteral("&Close"), QRect(313, 482, 80, 25));
-  Button2 = style::MakeButton(this, "Button2", QStringLiteral("PayPal Donate"), kButton2);
+  close_button_ = style::MakeButton(this, "btnClose", QStringLiteral("&Close"), QRect(313, 482, 80, 25));
+  donate_button_ = style::MakeButton(this, "Button2", QStringLiteral("PayPal Donate"), kDonateButton);
 
-  connect(btnTestSpeed, &QPushButton::clicked, this, &TfmMain::btnTestSpeedClick);
-  connect(btnViewOnlineScores, &QPushButton::clicked, this, &TfmMain::btnViewOnlineScoresClick);
-  connect(Button2, &QPushButton::clicked, this, &TfmMain::PayPalClick);
-  connect(btnClose, &QPushButton::clicked, this, &TfmMain::btnCloseClick);
+  connect(test_button_, &QPushButton::clicked, this, &MainWindow::StartTest);
+  connect(scores_button_, &QPushButton::clicked, this, &MainWindow::OpenScoreList);
+  connect(donate_button_, &QPushButton::clicked, this, &MainWindow::OpenDonationPage);
+  connect(close_button_, &QPushButton::clicked, this, &MainWindow::CloseThroughAbout);
 
-  setTabOrder(btnTestSpeed, btnViewOnlineScores);
-  setTabOrder(btnViewOnlineScores, Button2);
-  setTabOrder(Button2, btnClose);
-  btnTestSpeed->setFocus();
+  setTabOrder(test_button_, scores_button_);
+  setTabOrder(scores_button_, donate_button_);
+  setTabOrder(donate_button_, close_button_);
+  test_button_->setFocus();
 }
 
-void TfmMain::FormCreate() { setWindowTitle(Caption()); }
+void MainWindow::ShowCaption() { setWindowTitle(Caption()); }
 
-void TfmMain::OpenUrl(const std::string& address) { opener_.OpenUrl(address); }
+void MainWindow::OpenUrl(const std::string& address) { opener_.OpenUrl(address); }
 
-double TfmMain::MeasureClockRate() { return korvex::app::MeasureClockRate(platform::CurrentMachine()); }
+double MainWindow::MeasureClockRate() { return korvex::app::MeasureClockRate(platform::CurrentMachine()); }
 
-void TfmMain::tmrPassTimer() { behaviour_.tmrPassTimer(pbDownload->width()); }
+void MainWindow::CountdownTick() { behaviour_.CountdownTick(bar_->width()); }
 
-void TfmMain::pbDownloadPaint(QPainter& canvas) {
-  canvas.fillRect(QRect(0, 0, behaviour_.BarWidth(), pbDownload->height()), style::kBlue);
+void MainWindow::PaintBar(QPainter& canvas) {
+  canvas.fillRect(QRect(0, 0, behaviour_.BarWidth(), bar_->height()), style::kBlue);
 }
 
-void TfmMain::EnablePassTimer(bool enabled) { Enable(*tmrPass, enabled); }
+void MainWindow::EnablePassTimer(bool enabled) { Enable(*countdown_timer_, enabled); }
 
-void TfmMain::EnableAnimTimer(bool enabled) { Enable(*tmrAnim, enabled); }
+void MainWindow::EnableAnimTimer(bool enabled) { Enable(*animation_timer_, enabled); }
 
-void TfmMain::RepaintBar() { pbDownload->repaint(); }
+void MainWindow::RepaintBar() { bar_->repaint(); }
 
-void TfmMain::ShowSmileFrame(int frame) {
-  imgSmileDownload->setPixmap(imglstSmile[frame == 0 ? 0 : 1]);
+void MainWindow::ShowSmileFrame(int frame) {
+  animation_->setPixmap(animation_frames_[frame == 0 ? 0 : 1]);
 }
 
-void TfmMain::ShowResult() {
+void MainWindow::ShowResult() {
   // Creation gathers the facts of the score address; the measurement comes after it.
-  auto* result = new TfmSpeedResult(*this);
+  auto* result = new SpeedResultWindow(*this);
   result->SetSpeed(MeasureClockRate());
   result->exec();
   result->deleteLater();
 }
 
-void TfmMain::HideWindow() { hide(); }
+void MainWindow::HideWindow() { hide(); }
 
-void TfmMain::RunAbout() {
-  auto* about = new TfmAbout(*this);
+void MainWindow::RunAbout() {
+  auto* about = new AboutWindow(*this);
   about->exec();
   about->deleteLater();
 }
 
-void TfmMain::CloseWindow() { close(); }
+void MainWindow::CloseWindow() { close(); }
 
-void TfmMain::closeEvent(QCloseEvent* event) {
-  tmrPass->stop();
-  tmrAnim->stop();
+void MainWindow::closeEvent(QCloseEvent* event) {
+  countdown_timer_->stop();
+  animation_timer_->stop();
   event->accept();
   emit Closed();
 }

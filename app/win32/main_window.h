@@ -19,31 +19,31 @@ inline constexpr SIZE kMainClientSize{401, 513};
 enum MainControl : int {
   kMainTestSpeed = 101,
   kMainViewOnlineScores,
-  kMainButton2,
+  kMainDonate,
   kMainClose,
   kMainBarPanel,
   kMainBar,
-  kMainSmile,
-  kMainTicks,
+  kMainAnimation,
+  kMainScale,
   kMainLogo,
-  kMainOstrel,
-  kMainAtivaBold,
-  kMainInfoa3,
-  kMainSpeedTest,
-  kMainInfo,
-  kMainSmileText,
-  kMainWorksforall,
-  kMainTips,
-  kMainInfo2,
-  kMainInstructTestSpeed,
-  kMainViewScores,
+  kMainProductName,
+  kMainTitle,
+  kMainIntroduction,
+  kMainTagline,
+  kMainExclusiveAccess,
+  kMainChecklistHeading,
+  kMainChecklistIntro,
+  kMainChecklistItem,
+  kMainHowTo,
+  kMainTestHint,
+  kMainScoresHint,
   kMainInstructions,
 };
-enum MainTimer : UINT_PTR { kTimerPass = 1, kTimerAnim = 2 };
+enum MainTimer : UINT_PTR { kTimerCountdown = 1, kTimerAnimation = 2 };
 
-class TfmMain final : public Form, public app::MainView, public app::UrlOpener {
+class MainWindow final : public Form, public app::MainView, public app::UrlOpener {
  public:
-  TfmMain(app::UrlOpener& opener, ApplicationCursors& cursors);
+  MainWindow(app::UrlOpener& opener, ApplicationCursors& cursors);
 
   // UrlOpener: every window of the program opens addresses here.
   void OpenUrl(const std::string& address) override;
@@ -70,15 +70,15 @@ class TfmMain final : public Form, public app::MainView, public app::UrlOpener {
   void BuildProgress();
   void BuildInstructions();
   void BuildButtons();
-  void pbDownloadPaint(HDC canvas, const RECT& box) const;
+  void PaintBar(HDC canvas, const RECT& box) const;
 
   app::UrlOpener& opener_;
   app::MainBehaviour behaviour_;
-  PaintBox* pbDownload = nullptr;
-  PictureBox* imgSmileDownload = nullptr;
-  std::array<HBITMAP, 2> imglstSmile{};
-  FormTimer* tmrPass = nullptr;
-  FormTimer* tmrAnim = nullptr;
+  PaintBox* bar_ = nullptr;
+  PictureBox* animation_ = nullptr;
+  std::array<HBITMAP, 2> animation_frames_{};
+  FormTimer* countdown_timer_ = nullptr;
+  FormTimer* animation_timer_ = nullptr;
 };
 
 }  // namespace korvex::win32

@@ -9,17 +9,17 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/windows/hot_label.h"
+#include "app/qt/hot_label.h"
 #include "app/behaviour/site.h"
-#include "app/windows/tfm_about.h"
-#include "app/windows/tfm_main.h"
-#include "app/windows/window_style.h"
-#include "tests/app/windows/window_test.h"
+#include "app/qt/about_window.h"
+#include "app/qt/main_window.h"
+#include "app/qt/window_style.h"
+#include "tests/app/qt/window_test.h"
 
 namespace korvex::test {
 namespace {
 
-using app::TfmAbout;
+using app::AboutWindow;
 
 class AboutWindowTest : public QObject {
   Q_OBJECT
@@ -28,8 +28,8 @@ class AboutWindowTest : public QObject {
   void init() {
     opener = std::make_unique<RecordingOpener>();
     cursors = std::make_unique<app::ApplicationCursors>();
-    main = std::make_unique<app::TfmMain>(*opener, *cursors);
-    about = new TfmAbout(*main);
+    main = std::make_unique<app::MainWindow>(*opener, *cursors);
+    about = new AboutWindow(*main);
   }
 
   void cleanup() {
@@ -155,8 +155,8 @@ class AboutWindowTest : public QObject {
 
   std::unique_ptr<RecordingOpener> opener;
   std::unique_ptr<app::ApplicationCursors> cursors;
-  std::unique_ptr<app::TfmMain> main;
-  TfmAbout* about = nullptr;
+  std::unique_ptr<app::MainWindow> main;
+  AboutWindow* about = nullptr;
 };
 
 const bool registered = RegisterWindowTest([] { return std::make_unique<AboutWindowTest>(); });

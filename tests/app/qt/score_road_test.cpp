@@ -5,14 +5,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 #include "app/behaviour/site.h"
 #include "tests/support/test_support.h"
-#include "app/windows/tfm_main.h"
-#include "app/windows/tfm_speed_result.h"
-#include "tests/app/windows/window_test.h"
+#include "app/qt/main_window.h"
+#include "app/qt/speed_result_window.h"
+#include "tests/app/qt/window_test.h"
 
 namespace korvex::test {
 namespace {
@@ -27,25 +26,14 @@ class ScoreRoadTest : public QObject {
     SimulatedMachineScope machine(DumpPath("intel/intel-pentium-iii-katmai-dual.txt"), 2394.99);
     RecordingOpener opener;
     app::ApplicationCursors cursors;
-    app::TfmMain window(opener, cursors);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-
-    QTest::mouseClick(Find<QPushButton>(window, "btnTestSpeed"), Qt::LeftButton);
-    Find<QTimer>(window, "tmrPass")->stop();  // the ticks pass on the virtual clock below
-    Find<QTimer>(window, "tmrAnim")->stop();
-
+    app::MainWindow window(opener, cursors);
     QString speed;
     QString verdict;
-    WhenModalShown([&](QWidget& modal) {
+    QVERIFY(RunTestToResult(window, machine.machine(), [&](QWidget& modal) {
       speed = Find<QLabel>(modal, "lblSpeed")->text();
       verdict = Find<QLabel>(modal, "lblTip")->text();
       QTest::mouseClick(Find<QPushButton>(modal, "btnSubmitScore"), Qt::LeftButton);
-    });
-    for (int tick = 0; tick < 10; ++tick) {
-      machine->AdvanceMs(300);
-      window.tmrPassTimer();
-    }
+    }));
 
     QCOMPARE(speed, QStringLiteral("2395.0 MHz"));
     QCOMPARE(verdict.toStdString(), std::string(app::VerdictText(1)));

@@ -1,4 +1,4 @@
-#include "tests/app/windows/window_test.h"
+#include "tests/app/qt/window_test.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <vector>
 
-#include "app/windows/scale_label.h"
+#include "app/qt/scale_label.h"
 #include "tests/support/test_support.h"
 
 namespace korvex::test {
@@ -46,6 +46,21 @@ void WhenModalShown(std::function<void(QWidget&)> inspect) {
 }
 
 void ProcessDeferredReleases() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+bool RunTestToResult(app::MainWindow& window, platform::SimulatedMachine& machine,
+                     std::function<void(QWidget&)> at_result) {
+  window.show();
+  if (!QTest::qWaitForWindowActive(&window)) return false;
+  QTest::mouseClick(Find<QPushButton>(window, "btnTestSpeed"), Qt::LeftButton);
+  Find<QTimer>(window, "tmrPass")->stop();  // the ticks pass on the virtual clock below
+  Find<QTimer>(window, "tmrAnim")->stop();
+  WhenModalShown(std::move(at_result));
+  for (int tick = 0; tick < app::kTicksPerTest; ++tick) {
+    machine.AdvanceMs(300);
+    window.CountdownTick();
+  }
+  return true;
+}
 
 QStringList ClippedTexts(const QWidget& window) {
   QStringList clipped;

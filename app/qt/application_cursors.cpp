@@ -1,4 +1,4 @@
-#include "app/windows/application_cursors.h"
+#include "app/qt/application_cursors.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -24,10 +24,10 @@ class PaintBox;
 
 inline constexpr const char* kApplicationTitle = "Quenwick Soft Korvex";
 
-class TfmMain final : public QWidget, public MainView, public UrlOpener {
+class MainWindow final : public QWidget, public MainView, public UrlOpener {
   Q_OBJECT
  public:
-  TfmMain(UrlOpener& opener, CursorTable& cursors);
+  MainWindow(UrlOpener& opener, CursorTable& cursors);
 
   // UrlOpener: every window of the program opens addresses here.
   void OpenUrl(const std::string& address) override;
@@ -38,14 +38,14 @@ class TfmMain final : public QWidget, public MainView, public UrlOpener {
   double MeasureClockRate();
 
   // Event handlers, public so that tests can drive them without real timers.
-  void FormCreate();
-  void btnTestSpeedClick() { behaviour_.btnTestSpeedClick(); }
-  void tmrPassTimer();
-  void tmrAnimTimer() { behaviour_.tmrAnimTimer(); }
-  void pbDownloadPaint(QPainter& canvas);
-  void btnViewOnlineScoresClick() { behaviour_.btnViewOnlineScoresClick(); }
-  void PayPalClick() { behaviour_.PayPalClick(); }
-  void btnCloseClick() { behaviour_.btnCloseClick(); }
+  void ShowCaption();
+  void StartTest() { behaviour_.StartTest(); }
+  void CountdownTick();
+  void AnimationTick() { behaviour_.AnimationTick(); }
+  void PaintBar(QPainter& canvas);
+  void OpenScoreList() { behaviour_.OpenScoreList(); }
+  void OpenDonationPage() { behaviour_.OpenDonationPage(); }
+  void CloseThroughAbout() { behaviour_.CloseThroughAbout(); }
 
   // MainView
   void EnablePassTimer(bool enabled) override;
@@ -74,15 +74,15 @@ class TfmMain final : public QWidget, public MainView, public UrlOpener {
   CursorTable& cursors_;
   MainBehaviour behaviour_;
 
-  QPushButton* btnTestSpeed = nullptr;
-  QPushButton* btnViewOnlineScores = nullptr;
-  QPushButton* btnClose = nullptr;
-  QPushButton* Button2 = nullptr;
-  PaintBox* pbDownload = nullptr;
-  QLabel* imgSmileDownload = nullptr;
-  std::array<QPixmap, 2> imglstSmile;
-  QTimer* tmrPass = nullptr;
-  QTimer* tmrAnim = nullptr;
+  QPushButton* test_button_ = nullptr;
+  QPushButton* scores_button_ = nullptr;
+  QPushButton* close_button_ = nullptr;
+  QPushButton* donate_button_ = nullptr;
+  PaintBox* bar_ = nullptr;
+  QLabel* animation_ = nullptr;
+  std::array<QPixmap, 2> animation_frames_;
+  QTimer* countdown_timer_ = nullptr;
+  QTimer* animation_timer_ = nullptr;
 };
 
 }  // namespace korvex::app

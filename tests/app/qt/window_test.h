@@ -8,7 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/windows/application_cursors.h"
+#include "app/qt/application_cursors.h"
+#include "app/qt/main_window.h"
 #include "tests/app/support/recorders.h"
 #include "platform/simulated/simulated_machine.h"
 
@@ -26,6 +27,13 @@ platform::SimulatedMachine& RunMachine();
 void WhenModalShown(std::function<void(QWidget&)> inspect);
 // Releases the windows whose deferred release is pending.
 void ProcessDeferredReleases();
+
+// The road to the result window on the virtual clock: shows `window`, clicks
+// "Test My Speed!" and lets the ten ticks pass on `machine`, 300 ms each; the
+// result window, once shown modally, goes to `at_result`, and closes after it.
+// False when the main window never became active.
+bool RunTestToResult(app::MainWindow& window, platform::SimulatedMachine& machine,
+                     std::function<void(QWidget&)> at_result);
 
 // The labels and buttons whose text does not fit the room the window gives them.
 QStringList ClippedTexts(const QWidget& window);

@@ -9,16 +9,16 @@
 #include <QTimer>
 
 #include "app/behaviour/site.h"
-#include "app/windows/tfm_about.h"
-#include "app/windows/tfm_main.h"
-#include "app/windows/tfm_speed_result.h"
-#include "tests/app/windows/window_test.h"
-#include "app/windows/window_style.h"
+#include "app/qt/about_window.h"
+#include "app/qt/main_window.h"
+#include "app/qt/speed_result_window.h"
+#include "tests/app/qt/window_test.h"
+#include "app/qt/window_style.h"
 
 namespace korvex::test {
 namespace {
 
-using app::TfmMain;
+using app::MainWindow;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -27,7 +27,7 @@ class MainWindowTest : public QObject {
   void init() {
     opener = std::make_unique<RecordingOpener>();
     cursors = std::make_unique<app::ApplicationCursors>();
-    window = std::make_unique<TfmMain>(*opener, *cursors);
+    window = std::make_unique<MainWindow>(*opener, *cursors);
   }
 
   void cleanup() {
@@ -153,16 +153,16 @@ class MainWindowTest : public QObject {
     QVERIFY(pass->isActive());
     QVERIFY(anim->isActive());
     const int pass_timer = pass->timerId();
-    window->btnTestSpeedClick();
+    window->StartTest();
     QCOMPARE(pass->timerId(), pass_timer);  // a second click does not restart the timer
     pass->stop();
     anim->stop();
   }
 
   void theBarIsBlueUpToItsWidthOverTheBlackPanel() {
-    window->btnTestSpeedClick();
+    window->StartTest();
     StopTimers();
-    for (int tick = 0; tick < 4; ++tick) window->tmrPassTimer();
+    for (int tick = 0; tick < 4; ++tick) window->CountdownTick();
     QCOMPARE(window->Behaviour().BarWidth(), 113);
     const QImage bar = Find<QWidget>(*window, "pnlBar")->grab().toImage();
     // The paint box sits one pixel inside the panel's bevel.
@@ -173,9 +173,9 @@ class MainWindowTest : public QObject {
   void theAnimationShowsTheOtherFrame() {
     const auto* smile = Find<QLabel>(*window, "imgSmileDownload");
     const QImage first = smile->pixmap().toImage();
-    window->tmrAnimTimer();
+    window->AnimationTick();
     QVERIFY(smile->pixmap().toImage() != first);
-    window->tmrAnimTimer();
+    window->AnimationTick();
     QCOMPARE(smile->pixmap().toImage(), first);
   }
 
@@ -183,21 +183,21 @@ class MainWindowTest : public QObject {
     ShowActive();
     QTest::mouseClick(Find<QPushButton>(*window, "btnTestSpeed"), Qt::LeftButton);
     StopTimers();
-    for (int tick = 1; tick < app::kTicksPerTest; ++tick) window->tmrPassTimer();
-    QVERIFY(window->findChildren<app::TfmSpeedResult*>().isEmpty());
+    for (int tick = 1; tick < app::kTicksPerTest; ++tick) window->CountdownTick();
+    QVERIFY(window->findChildren<app::SpeedResultWindow*>().isEmpty());
 
     RunMachine().ClearLogs();
     QString shown_speed;
     QString shown_verdict;
     bool main_blocked = false;
     WhenModalShown([&](QWidget& modal) {
-      auto* result = qobject_cast<app::TfmSpeedResult*>(&modal);
+      auto* result = qobject_cast<app::SpeedResultWindow*>(&modal);
       if (result == nullptr) return;
       shown_speed = Find<QLabel>(*result, "lblSpeed")->text();
       shown_verdict = Find<QLabel>(*result, "lblTip")->text();
       main_blocked = result->isModal() && result->parentWidget() == window.get();
     });
-    window->tmrPassTimer();
+    window->CountdownTick();
 
     QCOMPARE(shown_speed, QStringLiteral("2400.0 MHz"));
     QCOMPARE(shown_verdict.toStdString(), std::string(app::VerdictText(1)));
@@ -207,19 +207,19 @@ class MainWindowTest : public QObject {
     QVERIFY(!Find<QTimer>(*window, "tmrPass")->isActive());
     QVERIFY(!Find<QTimer>(*window, "tmrAnim")->isActive());
     ProcessDeferredReleases();
-    QVERIFY(window->findChildren<app::TfmSpeedResult*>().isEmpty());
+    QVERIFY(window->findChildren<app::SpeedResultWindow*>().isEmpty());
   }
 
   // Close during a running test: About comes up with both timers stopped.
   void closeHidesShowsAboutThenEnds() {
     ShowActive();
-    window->btnTestSpeedClick();
-    QSignalSpy closed(window.get(), &TfmMain::Closed);
+    window->StartTest();
+    QSignalSpy closed(window.get(), &MainWindow::Closed);
     bool about_shown = false;
     bool main_hidden = false;
     bool timers_stopped = false;
     WhenModalShown([&](QWidget& modal) {
-      about_shown = qobject_cast<app::TfmAbout*>(&modal) != nullptr;
+      about_shown = qobject_cast<app::AboutWindow*>(&modal) != nullptr;
       main_hidden = window->isHidden();
       timers_stopped = !Find<QTimer>(*window, "tmrPass")->isActive() && !Find<QTimer>(*window, "tmrAnim")->isActive();
       QCOMPARE(closed.count(), 0);
@@ -230,16 +230,16 @@ class MainWindowTest : public QObject {
     QVERIFY(timers_stopped);
     QCOMPARE(closed.count(), 1);
     ProcessDeferredReleases();
-    QVERIFY(window->findChildren<app::TfmAbout*>().isEmpty());
+    QVERIFY(window->findChildren<app::AboutWindow*>().isEmpty());
   }
 
   void theTitleBarCloseEndsAtOnce() {
     ShowActive();
-    window->btnTestSpeedClick();
-    QSignalSpy closed(window.get(), &TfmMain::Closed);
+    window->StartTest();
+    QSignalSpy closed(window.get(), &MainWindow::Closed);
     QVERIFY(window->close());
     QCOMPARE(closed.count(), 1);
-    QVERIFY(window->findChildren<app::TfmAbout*>().isEmpty());
+    QVERIFY(window->findChildren<app::AboutWindow*>().isEmpty());
     QVERIFY(!Find<QTimer>(*window, "tmrPass")->isActive());
   }
 
@@ -258,7 +258,7 @@ class MainWindowTest : public QObject {
 
   std::unique_ptr<RecordingOpener> opener;
   std::unique_ptr<app::ApplicationCursors> cursors;
-  std::unique_ptr<TfmMain> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 const bool registered = RegisterWindowTest([] { return std::make_unique<MainWindowTest>(); });

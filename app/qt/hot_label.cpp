@@ -1,4 +1,4 @@
-#include "app/windows/hot_label.h"
+#include "app/qt/hot_label.h"
 
 #include <QMouseEvent>
 

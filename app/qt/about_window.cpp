@@ -1,14 +1,14 @@
-#include "app/windows/tfm_about.h"
+#include "app/qt/about_window.h"
 
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "app/windows/default_cursor_events.h"
-#include "app/windows/hot_label.h"
+#include "app/qt/default_cursor_events.h"
+#include "app/qt/hot_label.h"
 #include "app/behaviour/site.h"
-#include "app/windows/tfm_main.h"
-#include "app/windows/window_style.h"
+#include "app/qt/main_window.h"
+#include "app/qt/window_style.h"
 
 namespace korvex::app {
 namespace {
@@ -21,7 +21,7 @@ QString Latin1(std::string_view text) {
 
 }  // namespace
 
-TfmAbout::TfmAbout(TfmMain& owner) : QDialog(&owner), behaviour_(*this, owner, owner.Cursors()) {
+AboutWindow::AboutWindow(MainWindow& owner) : QDialog(&owner), behaviour_(*this, owner, owner.Cursors()) {
   setObjectName(QStringLiteral("fmAbout"));
   style::MakeFixedWindow(*this, kClientSize);
   setWindowTitle(QStringLiteral("About Korvex"));
@@ -34,17 +34,17 @@ TfmAbout::TfmAbout(TfmMain& owner) : QDialog(&owner), behaviour_(*this, owner, o
   style::MakeLabel(this, "lblProgname", QStringLiteral("Korvex by Quenwick Software"), QRect(82, 10, 245, 16),
                    {.bold = true});
 
-  grpHello = new QGroupBox(this);
-  grpHello->setObjectName(QStringLiteral("grpHello"));
-  grpHello->setGeometry(82, 30, 237, 82);
-  grpHello->setMouseTracking(true);
-  grpHello->installEventFilter(this);
-  auto* lblBrimset = style::MakeLabel<HotLabel>(grpHello, "lblBrimset", Latin1(SiteBaseUrl()), QRect(10, 10, 217, 18),
+  site_box_ = new QGroupBox(this);
+  site_box_->setObjectName(QStringLiteral("grpHello"));
+  site_box_->setGeometry(82, 30, 237, 82);
+  site_box_->setMouseTracking(true);
+  site_box_->installEventFilter(this);
+  auto* site_link = style::MakeLabel<HotLabel>(site_box_, "lblBrimset", Latin1(SiteBaseUrl()), QRect(10, 10, 217, 18),
                                                 {.bold = true, .colour = style::kBlue});
   QLabel* texts[] = {
-      style::MakeLabel(grpHello, "lblChristmas", QStringLiteral("\u00A9 2004-2009 Quenwick Software"),
+      style::MakeLabel(site_box_, "lblChristmas", QStringLiteral("\u00A9 2004-2009 Quenwick Software"),
                        QRect(10, 32, 217, 18)),
-      style::MakeLabel(grpHello, "lblVersion", QStringLiteral("version %1 (May 21st 2009)").arg(Latin1(kVersionText)),
+      style::MakeLabel(site_box_, "lblVersion", QStringLiteral("version %1 (May 21st 2009)").arg(Latin1(kVersionText)),
                        QRect(10, 54, 217, 18))};
   // Without tracking, Qt drops the plain texts' movement and a hand set over
   // the box's surface would stay on over them; with it, the box hears of it.
@@ -56,37 +56,37 @@ TfmAbout::TfmAbout(TfmMain& owner) : QDialog(&owner), behaviour_(*this, owner, o
                    QStringLiteral("Please take 5 seconds to visit my sponsors who help support Korvex. "),
                    QRect(12, 144, 315, 32), {.wrap = true, .align = Qt::AlignLeft | Qt::AlignTop, .colour = style::kRed});
 
-  auto* btnAnotherTime = style::MakeButton(this, "btnAnotherTime", QStringLiteral("Another Time"),
+  auto* another_time = style::MakeButton(this, "btnAnotherTime", QStringLiteral("Another Time"),
                                            QRect(44, 188, 115, 30));
-  auto* btnThanks = style::MakeButton(this, "btnThanks", QStringLiteral("Thank You!"), QRect(180, 188, 115, 30));
-  btnThanks->setFont(style::Bold(btnThanks->font()));
+  auto* thanks = style::MakeButton(this, "btnThanks", QStringLiteral("Thank You!"), QRect(180, 188, 115, 30));
+  thanks->setFont(style::Bold(thanks->font()));
 
   style::MakeLabel(this, "Label5", QStringLiteral("You can also donate here -->>"), QRect(20, 250, 200, 20),
                    {.align = Qt::AlignRight | Qt::AlignVCenter, .colour = style::kRed});
-  auto* imgPayPal = style::MakePicture<HotLabel>(this, "imgPayPal", QStringLiteral(":/pictures/donate.png"),
+  auto* donate = style::MakePicture<HotLabel>(this, "imgPayPal", QStringLiteral(":/pictures/donate.png"),
                                                  QRect(228, 244, 62, 31));
 
-  connect(lblBrimset, &HotLabel::clicked, this, &TfmAbout::lblBrimsetClick);
-  connect(imgPayPal, &HotLabel::clicked, this, &TfmAbout::PayPalClick);
-  for (HotLabel* link : {lblBrimset, imgPayPal}) {
-    connect(link, &HotLabel::entered, this, &TfmAbout::imgPayPalMouseEnter);
-    connect(link, &HotLabel::left, this, &TfmAbout::imgPayPalMouseLeave);
+  connect(site_link, &HotLabel::clicked, this, &AboutWindow::OpenSite);
+  connect(donate, &HotLabel::clicked, this, &AboutWindow::OpenDonationPage);
+  for (HotLabel* link : {site_link, donate}) {
+    connect(link, &HotLabel::entered, this, &AboutWindow::PointerEntersLink);
+    connect(link, &HotLabel::left, this, &AboutWindow::PointerLeavesLink);
   }
-  connect(btnThanks, &QPushButton::clicked, this, &TfmAbout::btnThanksClick);
-  connect(btnAnotherTime, &QPushButton::clicked, this, &TfmAbout::btnAnotherTimeClick);
-  FormCreate();
+  connect(thanks, &QPushButton::clicked, this, &AboutWindow::ThankAndClose);
+  connect(another_time, &QPushButton::clicked, this, &AboutWindow::Close);
+  RegisterHandCursor();
 }
 
-void TfmAbout::CloseWindow() { close(); }
+void AboutWindow::CloseWindow() { close(); }
 
 // Movement over the group box's own surface shows the hand (the link shows
 // it on entering); the plain texts inside it are not the box, and movement
 // over them, passed up to the box by Qt, is movement off it.
-bool TfmAbout::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grpHello && event->type() == QEvent::MouseMove) {
-    const QWidget* under = grpHello->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-    if (under == nullptr) grpHelloMouseMove();
-    else behaviour_.FormMouseMove();
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == site_box_ && event->type() == QEvent::MouseMove) {
+    const QWidget* under = site_box_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (under == nullptr) PointerOverSiteBox();
+    else behaviour_.PointerOverSurface();
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -13,23 +13,23 @@ class QGroupBox;
 namespace korvex::app {
 
 class HotLabel;
-class TfmMain;
+class MainWindow;
 
-class TfmAbout final : public QDialog, public AboutView {
+class AboutWindow final : public QDialog, public AboutView {
   Q_OBJECT
  public:
   // Owned by the main window, through which it opens addresses.
-  explicit TfmAbout(TfmMain& owner);
+  explicit AboutWindow(MainWindow& owner);
 
   // Event handlers, public so that tests can drive them.
-  void FormCreate() { behaviour_.FormCreate(); }
-  void grpHelloMouseMove() { behaviour_.grpHelloMouseMove(); }
-  void imgPayPalMouseEnter() { behaviour_.imgPayPalMouseEnter(); }
-  void imgPayPalMouseLeave() { behaviour_.imgPayPalMouseLeave(); }
-  void lblBrimsetClick() { behaviour_.lblBrimsetClick(); }
-  void PayPalClick() { behaviour_.PayPalClick(); }
-  void btnThanksClick() { behaviour_.btnThanksClick(); }
-  void btnAnotherTimeClick() { behaviour_.btnAnotherTimeClick(); }
+  void RegisterHandCursor() { behaviour_.RegisterHandCursor(); }
+  void PointerOverSiteBox() { behaviour_.PointerOverSiteBox(); }
+  void PointerEntersLink() { behaviour_.PointerEntersLink(); }
+  void PointerLeavesLink() { behaviour_.PointerLeavesLink(); }
+  void OpenSite() { behaviour_.OpenSite(); }
+  void OpenDonationPage() { behaviour_.OpenDonationPage(); }
+  void ThankAndClose() { behaviour_.ThankAndClose(); }
+  void Close() { behaviour_.Close(); }
 
   // AboutView
   void CloseWindow() override;
@@ -39,7 +39,7 @@ class TfmAbout final : public QDialog, public AboutView {
 
  private:
   AboutBehaviour behaviour_;
-  QGroupBox* grpHello = nullptr;
+  QGroupBox* site_box_ = nullptr;
 };
 
 }  // namespace korvex::app

@@ -1,4 +1,4 @@
-#include "app/windows/window_style.h"
+#include "app/qt/window_style.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/windows/default_cursor_events.h"
+#include "app/qt/default_cursor_events.h"
 
 #include <QMouseEvent>
 #include <QWidget>
@@ -14,9 +14,9 @@ bool DefaultCursorEvents::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &window_) {
     if (event->type() == QEvent::MouseMove) {
       // Qt passes a control's movement up to the window too: only the window's own surface counts.
-      if (window_.childAt(static_cast<QMouseEvent*>(event)->position().toPoint()) == nullptr) handlers_.FormMouseMove();
+      if (window_.childAt(static_cast<QMouseEvent*>(event)->position().toPoint()) == nullptr) handlers_.PointerOverSurface();
     } else if (event->type() == QEvent::Hide) {
-      handlers_.FormHide();
+      handlers_.WindowHidden();
     }
   }
   return QObject::eventFilter(watched, event);
