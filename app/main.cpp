@@ -9,6 +9,7 @@
 #include "app/qt/desktop_url_opener.h"
 #include "app/qt/display_start.h"
 #include "app/qt/main_window.h"
+#include "app/qt/unopened_address_box.h"
 
 int main(int argc, char* argv[]) {
   using namespace korvex::app;
@@ -29,7 +30,9 @@ int main(int argc, char* argv[]) {
   // The main window decides when the program ends, not the last window to close.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  DesktopUrlOpener opener;
+  DesktopUrlOpener desktop;
+  UnopenedAddressBox notice;
+  NoticingOpener opener(desktop, notice);
   ApplicationCursors cursors;
   MainWindow main_window(opener, cursors);
   QObject::connect(&main_window, &MainWindow::Closed, &*application, &QApplication::quit, Qt::QueuedConnection);

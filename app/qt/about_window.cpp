@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "app/behaviour/control_names.h"
 #include "app/qt/default_cursor_events.h"
 #include "app/qt/hot_label.h"
 #include "app/behaviour/site.h"
@@ -28,7 +29,8 @@ AboutWindow::AboutWindow(MainWindow& owner) : QDialog(&owner), behaviour_(*this,
   setMouseTracking(true);
   new DefaultCursorEvents(*this, behaviour_);
 
-  style::MakePicture(this, "imgRAS", QStringLiteral(":/pictures/logo.png"), QRect(10, 10, 54, 43));
+  style::MakePicture(this, "imgRAS", QStringLiteral(":/pictures/logo.png"), QRect(10, 10, 54, 43))
+      ->setAccessibleName(Latin1(control_name::kLogo));
   style::MakeLabel(this, "lblOstrel", QStringLiteral("Korvex"), QRect(6, 54, 62, 14),
                    {.bold = true, .align = Qt::AlignCenter, .point_size = 7});
   style::MakeLabel(this, "lblProgname", QStringLiteral("Korvex by Quenwick Software"), QRect(82, 10, 245, 16),
@@ -67,7 +69,17 @@ AboutWindow::AboutWindow(MainWindow& owner) : QDialog(&owner), behaviour_(*this,
                                                  QRect(228, 244, 62, 31));
 
   connect(site_link, &HotLabel::clicked, this, &AboutWindow::OpenSite);
+  connect(site_link, &HotLabel::pressed, this, &AboutWindow::OpenSite);
   connect(donate, &HotLabel::clicked, this, &AboutWindow::OpenDonationPage);
+  connect(donate, &HotLabel::pressed, this, &AboutWindow::OpenDonationPage);
+  site_link->MakeKeyboardReachable(Latin1(control_name::kSiteLink));
+  donate->MakeKeyboardReachable(Latin1(control_name::kDonate));
+  another_time->setAccessibleName(Latin1(control_name::kAnotherTime));
+  thanks->setAccessibleName(Latin1(control_name::kThanks));
+  // The buttons first, as ever; then the controls that only the pointer reached.
+  setTabOrder(another_time, thanks);
+  setTabOrder(thanks, site_link);
+  setTabOrder(site_link, donate);
   for (HotLabel* link : {site_link, donate}) {
     connect(link, &HotLabel::entered, this, &AboutWindow::PointerEntersLink);
     connect(link, &HotLabel::left, this, &AboutWindow::PointerLeavesLink);
@@ -77,7 +89,7 @@ AboutWindow::AboutWindow(MainWindow& owner) : QDialog(&owner), behaviour_(*this,
   RegisterHandCursor();
 }
 
-void AboutWindow::CloseWindow() { close(); }
+void AboutWindow::CloseWindow() { QDialog::reject(); }
 
 // Movement over the group box's own surface shows the hand (the link shows
 // it on entering); the plain texts inside it are not the box, and movement

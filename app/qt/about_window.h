@@ -30,6 +30,8 @@ class AboutWindow final : public QDialog, public AboutView {
   void OpenDonationPage() { behaviour_.OpenDonationPage(); }
   void ThankAndClose() { behaviour_.ThankAndClose(); }
   void Close() { behaviour_.Close(); }
+  // Escape, and the title bar's close box: as "Another Time".
+  void reject() override { behaviour_.Close(); }
 
   // AboutView
   void CloseWindow() override;

@@ -7,7 +7,7 @@ namespace korvex::app {
 
 class DesktopUrlOpener final : public UrlOpener {
  public:
-  void OpenUrl(const std::string& address) override;
+  bool OpenUrl(const std::string& address) override;
 };
 
 }  // namespace korvex::app

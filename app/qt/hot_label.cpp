@@ -1,12 +1,33 @@
 #include "app/qt/hot_label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace korvex::app {
+
+void HotLabel::MakeKeyboardReachable(const QString& name) {
+  setFocusPolicy(Qt::TabFocus);
+  setAccessibleName(name);
+}
 
 void HotLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
   QLabel::mouseReleaseEvent(event);
+}
+
+void HotLabel::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (!event->isAutoRepeat()) emit pressed();
+      event->accept();
+      return;
+    default:
+      QLabel::keyPressEvent(event);
+  }
 }
 
 void HotLabel::enterEvent(QEnterEvent* event) {
@@ -17,6 +38,16 @@ void HotLabel::enterEvent(QEnterEvent* event) {
 void HotLabel::leaveEvent(QEvent* event) {
   emit left();
   QLabel::leaveEvent(event);
+}
+
+void HotLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  QStylePainter painter(this);
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  focus.rect = contentsRect().adjusted(1, 1, -1, -1);
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 }  // namespace korvex::app

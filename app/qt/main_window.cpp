@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/behaviour/clock_rate.h"
+#include "app/behaviour/control_names.h"
 #include "platform/machine.h"
 #include "app/qt/paint_box.h"
 #include "app/qt/scale_label.h"
@@ -23,6 +24,8 @@ constexpr QSize kClientSize(401, 513);
 constexpr QRect kBarPanel(58, 120, 285, 40);
 // Below the bottom edge of the client area: only the keyboard reaches it.
 constexpr QRect kDonateButton(12, 582, 100, 25);
+
+QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString Caption() {
   return QStringLiteral("Korvex %1 - Copyright \u00A9 2004-2009 Quenwick Software")
@@ -61,7 +64,8 @@ MainWindow::MainWindow(UrlOpener& opener, CursorTable& cursors)
 }
 
 void MainWindow::BuildHeader() {
-  style::MakePicture(this, "imgRAS", QStringLiteral(":/pictures/logo.png"), QRect(8, 6, 54, 43));
+  style::MakePicture(this, "imgRAS", QStringLiteral(":/pictures/logo.png"), QRect(8, 6, 54, 43))
+      ->setAccessibleName(Latin1(control_name::kLogo));
   style::MakeLabel(this, "lblOstrel", QStringLiteral("Korvex"), QRect(4, 50, 62, 14),
                    {.bold = true, .align = Qt::AlignCenter, .point_size = 7});
   QFrame* title = style::MakePanel(this, "pnlTitle", QRect(70, 6, 323, 22), QFrame::Raised, 1);
@@ -82,6 +86,7 @@ void MainWindow::BuildProgress() {
   style::SetBackground(*bar, style::kBlack);
   bar_ = new PaintBox(bar, [this](QPainter& canvas) { PaintBar(canvas); });
   bar_->setObjectName(QStringLiteral("pbDownload"));
+  bar_->setAccessibleName(Latin1(control_name::kProgress));
   bar_->setGeometry(1, 1, kBarPanel.width() - 2, kBarPanel.height() - 2);
   style::MakeLabel<ScaleLabel>(
       this, "lblTicks",
@@ -95,6 +100,7 @@ void MainWindow::BuildInstructions() {
   animation_frames_ = {QPixmap(QStringLiteral(":/pictures/smile0.png")), QPixmap(QStringLiteral(":/pictures/smile1.png"))};
   animation_ = style::MakePicture(this, "imgSmileDownload", {}, QRect(14, 192, 54, 43));
   animation_->setPixmap(animation_frames_[0]);
+  animation_->setAccessibleName(Latin1(control_name::kAnimation));
   style::MakeLabel(this, "lblInfo",
                    QStringLiteral("Remember, for the most accurate speed test, I need exclusive access to your "
                                   "CPU.  So please close all other applications."),
@@ -102,7 +108,8 @@ void MainWindow::BuildInstructions() {
   style::MakeSeparator(this, 6, 244, 389);
 
   QFrame* panel = style::MakePanel(this, "pnlInstructions", QRect(6, 262, 389, 118));
-  style::MakePicture(panel, "imgInstructions", QStringLiteral(":/pictures/instructions.png"), QRect(4, 8, 64, 64));
+  style::MakePicture(panel, "imgInstructions", QStringLiteral(":/pictures/instructions.png"), QRect(4, 8, 64, 64))
+      ->setAccessibleName(Latin1(control_name::kInstructions));
   style::MakeLabel(panel, "lblSmile", QStringLiteral("Accurate speed testing ahead"), QRect(80, 4, 305, 16),
                    {.bold = true});
   style::MakeLabel(panel, "lblWorksforall", QStringLiteral("Please make sure that you:"), QRect(80, 22, 305, 16));
@@ -139,6 +146,14 @@ void MainWindow::BuildButtons() {
   connect(donate_button_, &QPushButton::clicked, this, &MainWindow::OpenDonationPage);
   connect(close_button_, &QPushButton::clicked, this, &MainWindow::CloseThroughAbout);
 
+  const std::pair<QWidget*, std::string_view> names[] = {
+      {test_button_, control_name::kTestSpeed},
+      {scores_button_, control_name::kViewScores},
+      {donate_button_, control_name::kDonate},
+      {close_button_, control_name::kCloseProgram},
+  };
+  for (const auto& [control, name] : names) control->setAccessibleName(Latin1(name));
+
   setTabOrder(test_button_, scores_button_);
   setTabOrder(scores_button_, donate_button_);
   setTabOrder(donate_button_, close_button_);
@@ -147,7 +162,7 @@ void MainWindow::BuildButtons() {
 
 void MainWindow::ShowCaption() { setWindowTitle(Caption()); }
 
-void MainWindow::OpenUrl(const std::string& address) { opener_.OpenUrl(address); }
+bool MainWindow::OpenUrl(const std::string& address) { return opener_.OpenUrl(address); }
 
 double MainWindow::MeasureClockRate() { return korvex::app::MeasureClockRate(platform::CurrentMachine()); }
 

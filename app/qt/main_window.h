@@ -30,7 +30,7 @@ class MainWindow final : public QWidget, public MainView, public UrlOpener {
   MainWindow(UrlOpener& opener, CursorTable& cursors);
 
   // UrlOpener: every window of the program opens addresses here.
-  void OpenUrl(const std::string& address) override;
+  bool OpenUrl(const std::string& address) override;
   CursorTable& Cursors() { return cursors_; }
   const MainBehaviour& Behaviour() const { return behaviour_; }
 

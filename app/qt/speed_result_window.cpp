@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "app/behaviour/control_names.h"
 #include "app/qt/default_cursor_events.h"
 #include "app/qt/hot_label.h"
 #include "app/qt/main_window.h"
@@ -13,6 +14,8 @@ namespace korvex::app {
 namespace {
 
 constexpr QSize kClientSize(508, 386);
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 constexpr int kSpeedFontPixels = 19;
 constexpr int kQuestionFontPixels = 13;
 constexpr int kCoreClockFontPixels = 11;
@@ -60,7 +63,8 @@ void SpeedResultWindow::BuildVerdict() {
   QFrame* info = style::MakePanel(top, "pnlInfo", QRect(5, 5, kClientSize.width() - 10, 57));
   info->setFrameStyle(QFrame::Box | QFrame::Plain);
   style::SetBackground(*info, style::kGray);
-  style::MakePicture(info, "imgOstrel", QStringLiteral(":/pictures/logo.png"), QRect(8, 7, 54, 43));
+  style::MakePicture(info, "imgOstrel", QStringLiteral(":/pictures/logo.png"), QRect(8, 7, 54, 43))
+      ->setAccessibleName(Text(control_name::kLogo));
   verdict_ = style::MakeLabel(info, "lblTip", QString(), QRect(74, 14, 361, 29),
                             {.wrap = true, .align = Qt::AlignLeft | Qt::AlignVCenter, .colour = style::kWhite});
 }
@@ -103,8 +107,16 @@ void SpeedResultWindow::BuildBanners() {
       this, "lblSponsor", QStringLiteral("Now you've checked your CPU, why not check your bandwidth? Click below "),
       QRect(6, 248, kClientSize.width() - 12, 16), {.bold = true, .align = Qt::AlignCenter, .colour = style::kBlue});
   connect(bandwidth_link_, &HotLabel::clicked, this, &SpeedResultWindow::OpenBandwidthMeter);
+  connect(bandwidth_link_, &HotLabel::pressed, this, &SpeedResultWindow::OpenBandwidthMeter);
+  bandwidth_link_->MakeKeyboardReachable(Text(control_name::kBandwidthLink));
 
-  QFrame* base = style::MakePanel(this, "pnlAdBase", QRect((kClientSize.width() - 480) / 2, 268, 480, 73));
+  // The banners take turns, so the keyboard stops on what holds them, which
+  // shows its focus around them.
+  auto* base = new HotLabel(this);
+  base->setObjectName(QStringLiteral("pnlAdBase"));
+  base->setGeometry((kClientSize.width() - 480) / 2, 268, 480, 73);
+  base->MakeKeyboardReachable(Text(control_name::kBandwidthBanner));
+  connect(base, &HotLabel::pressed, this, &SpeedResultWindow::OpenBandwidthMeter);
   QFrame* ad = style::MakePanel(base, "pnlAd", QRect(5, 5, 470, 63), QFrame::Sunken, 1);
   const QRect inside(1, 1, 468, 61);
   banner1_ = style::MakePicture<HotLabel>(ad, "imgAd1", QStringLiteral(":/pictures/banner1.png"), inside);
@@ -114,11 +126,19 @@ void SpeedResultWindow::BuildBanners() {
     connect(banner, &HotLabel::clicked, this, &SpeedResultWindow::OpenBandwidthMeter);
     connect(banner, &HotLabel::entered, this, &SpeedResultWindow::PointerEntersBanner);
     connect(banner, &HotLabel::left, this, &SpeedResultWindow::PointerLeavesBanner);
+    banner->setAccessibleName(Text(control_name::kBandwidthBanner));
   }
 
   close_button_ = style::MakeButton(this, "btnClose", QStringLiteral("&Close"),
                                QRect(kClientSize.width() - 14 - 80, 349, 80, 28));
   connect(close_button_, &QPushButton::clicked, this, &SpeedResultWindow::Close);
+  submit_button_->setAccessibleName(Text(control_name::kSubmitScore));
+  close_button_->setAccessibleName(Text(control_name::kCloseResult));
+
+  // The buttons first, as ever; then the controls that only the pointer reached.
+  setTabOrder(submit_button_, close_button_);
+  setTabOrder(close_button_, bandwidth_link_);
+  setTabOrder(bandwidth_link_, base);
 }
 
 void SpeedResultWindow::ShowSpeedText(const std::string& text) { speed_->setText(QString::fromStdString(text)); }
@@ -145,6 +165,6 @@ void SpeedResultWindow::SetBannerVisible(Banner banner, bool visible) {
   (banner == Banner::First ? banner1_ : banner2_)->setVisible(visible);
 }
 
-void SpeedResultWindow::CloseWindow() { close(); }
+void SpeedResultWindow::CloseWindow() { QDialog::reject(); }
 
 }  // namespace korvex::app

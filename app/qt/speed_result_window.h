@@ -36,6 +36,8 @@ class SpeedResultWindow final : public QDialog, public SpeedResultView {
   void PointerLeavesBanner() { behaviour_.PointerLeavesBanner(); }
   void SubmitScore() { behaviour_.SubmitScore(); }
   void Close() { behaviour_.Close(); }
+  // Escape, and the title bar's close box: as the Close button.
+  void reject() override { behaviour_.Close(); }
 
   // SpeedResultView
   void ShowSpeedText(const std::string& text) override;

@@ -119,7 +119,7 @@ void MainWindow::Show() {
   SetFocus(FirstTabStop(Handle()));
 }
 
-void MainWindow::OpenUrl(const std::string& address) { opener_.OpenUrl(address); }
+bool MainWindow::OpenUrl(const std::string& address) { return opener_.OpenUrl(address); }
 
 void MainWindow::PaintBar(HDC canvas, const RECT& box) const {
   const RECT filled{0, 0, behaviour_.BarWidth(), box.bottom};

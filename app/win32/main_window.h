@@ -46,7 +46,7 @@ class MainWindow final : public Form, public app::MainView, public app::UrlOpene
   MainWindow(app::UrlOpener& opener, ApplicationCursors& cursors);
 
   // UrlOpener: every window of the program opens addresses here.
-  void OpenUrl(const std::string& address) override;
+  bool OpenUrl(const std::string& address) override;
   const app::MainBehaviour& Behaviour() const { return behaviour_; }
   ApplicationCursors& Cursors() { return Form::Cursors(); }
   // Shows the window at start, with the focus on the test button.

@@ -142,6 +142,47 @@ class AboutWindowTest : public QObject {
     ExpectScreenCursor(app::kDefaultCursor);
   }
 
+  void escapeActsAsAnotherTime() {
+    about->show();
+    about->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!about->isVisible());
+    QVERIFY(opener->opened.empty());
+  }
+
+  void tabReachesTheSiteLinkAndTheDonationAfterTheButtons() {
+    QCOMPARE(TabRoad(*about, "btnAnotherTime", 4), (QStringList{"btnThanks", "lblBrimset", "imgPayPal", "btnAnotherTime"}));
+    QCOMPARE(UnnamedTabStops(*about), QStringList());
+    for (const char* name : {"lblBrimset", "imgPayPal"}) QVERIFY2(ShowsFocus(*Find<QWidget>(*about, name)), name);
+  }
+
+  void enterAndSpaceOnTheLinksOpenTheirPages_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opens");
+    const QString base = QString::fromLatin1(app::SiteBaseUrl().data());
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+      const QString pressed = key == Qt::Key_Return ? QStringLiteral(" Enter") : QStringLiteral(" Space");
+      QTest::newRow(qPrintable(QStringLiteral("site link") + pressed)) << QStringLiteral("lblBrimset") << key << base;
+      QTest::newRow(qPrintable(QStringLiteral("donation") + pressed))
+          << QStringLiteral("imgPayPal") << key << base + QStringLiteral("korvex/paypal.htm");
+    }
+  }
+
+  void enterAndSpaceOnTheLinksOpenTheirPages() {
+    QFETCH(QString, name);
+    QFETCH(int, key);
+    QFETCH(QString, opens);
+    about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    auto* control = about->findChild<QWidget*>(name);
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, static_cast<Qt::Key>(key));
+    QCOMPARE(opener->opened, std::vector<std::string>{opens.toStdString()});
+    QVERIFY(about->isVisible());
+  }
+
  private:
   void MoveOn(QWidget& target, QPoint at) {
     QMouseEvent move(QEvent::MouseMove, at, target.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);

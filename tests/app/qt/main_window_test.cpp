@@ -135,6 +135,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(opener->opened, std::vector<std::string>{app::SiteAddress("korvex/paypal.htm")});
   }
 
+  void everyTabStopHasAnAccessibleName() { QCOMPARE(UnnamedTabStops(*window), QStringList()); }
+
   void viewScoresOpensTheScoreList() {
     ShowActive();
     QTest::mouseClick(Find<QPushButton>(*window, "btnViewOnlineScores"), Qt::LeftButton);

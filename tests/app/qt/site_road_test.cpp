@@ -52,11 +52,12 @@ class LoopbackSite {
 class FetchingOpener final : public app::UrlOpener {
  public:
   explicit FetchingOpener(const LoopbackSite& site) : site_(site) {}
-  void OpenUrl(const std::string& address) override {
+  bool OpenUrl(const std::string& address) override {
     const std::string base(app::SiteBaseUrl());
-    if (address.rfind(base, 0) != 0) return;
+    if (address.rfind(base, 0) != 0) return false;
     const auto res = site_.Client().Get(("/" + address.substr(base.size())).c_str());
     pages.push_back(res ? std::to_string(res->status) + "\n" + res->body : std::string("no answer"));
+    return true;
   }
   std::vector<std::string> pages;
 

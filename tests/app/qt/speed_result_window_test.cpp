@@ -214,6 +214,42 @@ class SpeedResultWindowTest : public QObject {
     QVERIFY(!result->isVisible());
   }
 
+  void escapeActsAsClose() {
+    ShowExposed();
+    result->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(result));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!result->isVisible());
+    QVERIFY(opener->opened.empty());
+  }
+
+  void tabReachesTheBandwidthLinkAndBannerAfterTheButtons() {
+    QCOMPARE(TabRoad(*result, "btnSubmitScore", 4),
+             (QStringList{"btnClose", "lblSponsor", "pnlAdBase", "btnSubmitScore"}));
+    QCOMPARE(UnnamedTabStops(*result), QStringList());
+    for (const char* name : {"lblSponsor", "pnlAdBase"}) QVERIFY2(ShowsFocus(*Find<QWidget>(*result, name)), name);
+  }
+
+  void enterAndSpaceOnTheLinkAndBannerOpenTheBandwidthMeter_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+    for (const char* name : {"lblSponsor", "pnlAdBase"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1 Enter").arg(QLatin1String(name)))) << QString::fromLatin1(name) << int(Qt::Key_Return);
+      QTest::newRow(qPrintable(QStringLiteral("%1 Space").arg(QLatin1String(name)))) << QString::fromLatin1(name) << int(Qt::Key_Space);
+    }
+  }
+
+  void enterAndSpaceOnTheLinkAndBannerOpenTheBandwidthMeter() {
+    QFETCH(QString, name);
+    QFETCH(int, key);
+    ShowExposed();
+    auto* control = result->findChild<QWidget*>(name);
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, static_cast<Qt::Key>(key));
+    QCOMPARE(opener->opened, std::vector<std::string>{app::SiteAddress("meter")});
+    QVERIFY(result->isVisible());
+  }
+
  private:
   void ShowExposed() {
     result->show();

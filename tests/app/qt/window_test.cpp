@@ -62,6 +62,37 @@ bool RunTestToResult(app::MainWindow& window, platform::SimulatedMachine& machin
   return true;
 }
 
+QStringList TabRoad(QWidget& window, const char* start, int steps) {
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) return {QStringLiteral("window not active")};
+  Find<QWidget>(window, start)->setFocus(Qt::TabFocusReason);
+  QStringList road;
+  for (int i = 0; i < steps; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    road << QApplication::focusWidget()->objectName();
+  }
+  return road;
+}
+
+QStringList UnnamedTabStops(const QWidget& window) {
+  QStringList unnamed;
+  for (const QWidget* control : window.findChildren<QWidget*>()) {
+    if ((control->focusPolicy() & Qt::TabFocus) && control->accessibleName().isEmpty()) {
+      unnamed << control->objectName();
+    }
+  }
+  return unnamed;
+}
+
+bool ShowsFocus(QWidget& control) {
+  control.clearFocus();
+  const QImage without = control.grab().toImage();
+  control.setFocus(Qt::TabFocusReason);
+  const QImage with = control.grab().toImage();
+  return control.hasFocus() && with != without;
+}
+
 QStringList ClippedTexts(const QWidget& window) {
   QStringList clipped;
   for (const QLabel* label : window.findChildren<QLabel*>()) {

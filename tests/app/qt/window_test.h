@@ -35,6 +35,13 @@ void ProcessDeferredReleases();
 bool RunTestToResult(app::MainWindow& window, platform::SimulatedMachine& machine,
                      std::function<void(QWidget&)> at_result);
 
+// The object names that Tab visits from the control named `start`, `steps` presses.
+QStringList TabRoad(QWidget& window, const char* start, int steps);
+// The controls that Tab reaches in `window` whose accessible name is empty.
+QStringList UnnamedTabStops(const QWidget& window);
+// Whether `control` looks different with the focus than without it.
+bool ShowsFocus(QWidget& control);
+
 // The labels and buttons whose text does not fit the room the window gives them.
 QStringList ClippedTexts(const QWidget& window);
 
