@@ -1,5 +1,6 @@
 #include "app/win32/about_window.h"
 
+#include "app/behaviour/control_names.h"
 #include "app/behaviour/site.h"
 #include "app/win32/main_window.h"
 
@@ -9,7 +10,7 @@ AboutWindow::AboutWindow(MainWindow& owner)
     : Form(owner.Handle(), kAboutCaption, kAboutClientSize, owner.Cursors()),
       behaviour_(*this, owner, owner.Cursors()) {
   HWND form = Handle();
-  Add<PictureBox>(form, kAboutLogo, Rect(10, 10, 54, 43), Picture(L"LOGO"));
+  Add<PictureBox>(form, kAboutLogo, Rect(10, 10, 54, 43), Picture(L"LOGO")).SetAccessibleName(app::control_name::kLogo);
   Add<Label>(form, kAboutProductName, Rect(6, 54, 62, 14), L"Korvex",
              LabelStyle{.font = {.points = 7, .bold = true}, .align = Align::Centre});
   Add<Label>(form, kAboutTitle, Rect(82, 10, 245, 16), L"Korvex by Quenwick Software",
@@ -18,14 +19,15 @@ AboutWindow::AboutWindow(MainWindow& owner)
   // Movement over the group box's own surface shows the hand (the link shows
   // it on entering); the plain texts inside it are not the box, and movement
   // over them is movement off it.
-  auto& site_box_ = Add<Panel>(form, kAboutSiteBox, Rect(82, 30, 237, 82), Border::Etched);
-  site_box_.SetPointer({.move = [this] { behaviour_.PointerOverSiteBox(); }});
-  HWND box = site_box_.Handle();
+  auto& site_box = Add<Panel>(form, kAboutSiteBox, Rect(82, 30, 237, 82), Border::Etched);
+  site_box.SetPointer({.move = [this] { behaviour_.PointerOverSiteBox(); }});
+  HWND box = site_box.Handle();
   auto& site_link = Add<Label>(box, kAboutSiteLink, Rect(10, 10, 217, 18), Wide(app::SiteBaseUrl()),
                                 LabelStyle{.font = {.bold = true}, .colour = kBlue});
   site_link.SetPointer({.click = [this] { behaviour_.OpenSite(); },
                          .enter = [this] { behaviour_.PointerEntersLink(); },
                          .leave = [this] { behaviour_.PointerLeavesLink(); }});
+  site_link.SetKeyboardPress([this] { behaviour_.OpenSite(); });
   Label* texts[] = {
       &Add<Label>(box, kAboutCopyright, Rect(10, 32, 217, 18), L"\u00A9 2004-2009 Quenwick Software", LabelStyle{}),
       &Add<Label>(box, kAboutVersion, Rect(10, 54, 217, 18),
@@ -36,8 +38,8 @@ AboutWindow::AboutWindow(MainWindow& owner)
   Add<Label>(form, kAboutSponsorPlea, Rect(12, 144, 315, 32),
              L"Please take 5 seconds to visit my sponsors who help support Korvex. ",
              LabelStyle{.colour = kRed, .wrap = true, .middle = false});
-  AddButton(form, kAboutAnotherTime, L"Another Time", Rect(44, 188, 115, 30), {},
-            [this] { behaviour_.Close(); });
+  SetEscapeButton(AddButton(form, kAboutAnotherTime, L"Another Time", Rect(44, 188, 115, 30), {},
+                            [this] { behaviour_.Close(); }));
   AddButton(form, kAboutThanks, L"Thank You!", Rect(180, 188, 115, 30), {.bold = true},
             [this] { behaviour_.ThankAndClose(); });
 
@@ -47,6 +49,11 @@ AboutWindow::AboutWindow(MainWindow& owner)
   donate.SetPointer({.click = [this] { behaviour_.OpenDonationPage(); },
                         .enter = [this] { behaviour_.PointerEntersLink(); },
                         .leave = [this] { behaviour_.PointerLeavesLink(); }});
+  donate.SetKeyboardPress([this] { behaviour_.OpenDonationPage(); });
+  donate.SetAccessibleName(app::control_name::kDonate);
+  // The buttons first, as ever; then the controls that only the pointer reached.
+  PlaceLastInTabOrder(site_link.Handle());
+  PlaceLastInTabOrder(donate.Handle());
   behaviour_.RegisterHandCursor();
 }
 

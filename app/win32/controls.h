@@ -38,6 +38,15 @@ class Control {
   COLORREF Background() const;
   void SetBackground(COLORREF colour);
 
+  // Makes the control a Tab stop of its window that shows its focus and that
+  // Enter and Space press (Form::PreTranslate); the controls holding it let
+  // Tab in. The pointer is left as it was.
+  void SetKeyboardPress(std::function<void()> press);
+  // Runs the keyboard press; false for a control without one.
+  bool Press();
+  // What a screen reader says for a control that paints no text: its window text.
+  void SetAccessibleName(std::string_view utf8);
+
   // The font set with WM_SETFONT, which WM_GETFONT answers.
   HFONT FontHandle() const { return font_; }
 
@@ -57,6 +66,7 @@ class Control {
 
   HWND handle_ = nullptr;
   PointerHandlers pointer_;
+  std::function<void()> keyboard_press_;
   std::optional<COLORREF> background_;
   HFONT font_ = nullptr;
   bool pointer_inside_ = false;

@@ -1,6 +1,7 @@
 #include "app/win32/main_window.h"
 
 #include "app/behaviour/clock_rate.h"
+#include "app/behaviour/control_names.h"
 #include "app/behaviour/site.h"
 #include "app/win32/about_window.h"
 #include "app/win32/speed_result_window.h"
@@ -42,7 +43,7 @@ MainWindow::MainWindow(app::UrlOpener& opener, ApplicationCursors& cursors)
 
 void MainWindow::BuildHeader() {
   HWND form = Handle();
-  Add<PictureBox>(form, kMainLogo, Rect(8, 6, 54, 43), Picture(L"LOGO"));
+  Add<PictureBox>(form, kMainLogo, Rect(8, 6, 54, 43), Picture(L"LOGO")).SetAccessibleName(app::control_name::kLogo);
   Add<Label>(form, kMainProductName, Rect(4, 50, 62, 14), L"Korvex",
              LabelStyle{.font = {.points = 7, .bold = true}, .align = Align::Centre});
   auto& title = Add<Panel>(form, 0, Rect(70, 6, 323, 22), Border::Raised);
@@ -61,7 +62,8 @@ void MainWindow::BuildProgress() {
              LabelStyle{.font = {.bold = true}, .colour = kBlue, .align = Align::Centre});
   auto& bar = Add<Panel>(form, kMainBarPanel, Rect(kBarLeft, kBarTop, kBarWidth, kBarHeight), Border::Lowered, kBlack);
   bar_ = &Add<PaintBox>(bar.Handle(), kMainBar, Rect(1, 1, kBarWidth - 2, kBarHeight - 2),
-                              [this](HDC canvas, const RECT& box) { PaintBar(canvas, box); });
+                        [this](HDC canvas, const RECT& box) { PaintBar(canvas, box); });
+  bar_->SetAccessibleName(app::control_name::kProgress);
   Add<ScaleLabel>(form, kMainScale, Rect(kBarLeft, kBarTop + kBarHeight + 1, kBarWidth, 13),
                   L"0                            25                               50                             75 "
                   L"                           100",
@@ -73,6 +75,7 @@ void MainWindow::BuildInstructions() {
   HWND form = Handle();
   animation_frames_ = {Picture(L"SMILE0"), Picture(L"SMILE1")};
   animation_ = &Add<PictureBox>(form, kMainAnimation, Rect(14, 192, 54, 43), animation_frames_[0]);
+  animation_->SetAccessibleName(app::control_name::kAnimation);
   Add<Label>(form, kMainExclusiveAccess, Rect(76, 190, 317, 48),
              L"Remember, for the most accurate speed test, I need exclusive access to your CPU.  So please close all "
              L"other applications.",
@@ -81,7 +84,8 @@ void MainWindow::BuildInstructions() {
 
   auto& panel = Add<Panel>(form, 0, Rect(6, 262, 389, 118), Border::None);
   HWND inside = panel.Handle();
-  Add<PictureBox>(inside, kMainInstructions, Rect(4, 8, 64, 64), Picture(L"INSTRUCTIONS"));
+  Add<PictureBox>(inside, kMainInstructions, Rect(4, 8, 64, 64), Picture(L"INSTRUCTIONS"))
+      .SetAccessibleName(app::control_name::kInstructions);
   Add<Label>(inside, kMainChecklistHeading, Rect(80, 4, 305, 16), L"Accurate speed testing ahead",
              LabelStyle{.font = {.bold = true}});
   Add<Label>(inside, kMainChecklistIntro, Rect(80, 22, 305, 16), L"Please make sure that you:", LabelStyle{});

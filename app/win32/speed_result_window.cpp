@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/behaviour/control_names.h"
 #include "app/win32/main_window.h"
 
 namespace korvex::win32 {
@@ -31,7 +32,8 @@ void SpeedResultWindow::BuildVerdict() {
   // single line with two pixels inside it.
   auto& top = Add<Panel>(Handle(), 0, Rect(0, 0, kClientWidth, 67), Border::None);
   auto& info = Add<Panel>(top.Handle(), kResultInfoPanel, Rect(5, 5, kClientWidth - 10, 57), Border::Single, kGray);
-  Add<PictureBox>(info.Handle(), kResultLogo, Rect(8, 7, 54, 43), Picture(L"LOGO"));
+  Add<PictureBox>(info.Handle(), kResultLogo, Rect(8, 7, 54, 43), Picture(L"LOGO"))
+      .SetAccessibleName(app::control_name::kLogo);
   verdict_ = &Add<Label>(info.Handle(), kResultVerdict, Rect(74, 14, 361, 29), L"Subject:",
                        LabelStyle{.colour = kWhite, .wrap = true});
 }
@@ -72,8 +74,13 @@ void SpeedResultWindow::BuildBanners() {
                              L"Now you've checked your CPU, why not check your bandwidth? Click below ",
                              LabelStyle{.font = {.bold = true}, .colour = kBlue, .align = Align::Centre});
   sponsor.SetPointer({.click = [this] { behaviour_.OpenBandwidthMeter(); }});
+  sponsor.SetKeyboardPress([this] { behaviour_.OpenBandwidthMeter(); });
 
-  auto& base = Add<Panel>(form, 0, Rect((kClientWidth - 480) / 2, 256, 480, 73), Border::None);
+  // The banners take turns, so the keyboard stops on what holds them, which
+  // shows its focus around them.
+  auto& base = Add<Panel>(form, kResultBannerBase, Rect((kClientWidth - 480) / 2, 256, 480, 73), Border::None);
+  base.SetKeyboardPress([this] { behaviour_.OpenBandwidthMeter(); });
+  base.SetAccessibleName(app::control_name::kBandwidthBanner);
   auto& ad = Add<Panel>(base.Handle(), kResultBannerPanel, Rect(5, 5, 470, 63), Border::Lowered);
   const RECT inside = Rect(1, 1, 468, 61);
   banner1_ = &Add<PictureBox>(ad.Handle(), kResultBanner1, inside, Picture(L"BANNER1"));
@@ -83,9 +90,13 @@ void SpeedResultWindow::BuildBanners() {
     banner->SetPointer({.click = [this] { behaviour_.OpenBandwidthMeter(); },
                         .enter = [this] { behaviour_.PointerEntersBanner(); },
                         .leave = [this] { behaviour_.PointerLeavesBanner(); }});
+    banner->SetAccessibleName(app::control_name::kBandwidthBanner);
   }
-  AddButton(form, kResultClose, L"&Close", Rect(kClientWidth - 14 - 80, 343, 80, 28), {},
-            [this] { behaviour_.Close(); });
+  SetEscapeButton(AddButton(form, kResultClose, L"&Close", Rect(kClientWidth - 14 - 80, 343, 80, 28), {},
+                            [this] { behaviour_.Close(); }));
+  // The buttons first, as ever; then the controls that only the pointer reached.
+  PlaceLastInTabOrder(sponsor.Handle());
+  PlaceLastInTabOrder(base.Handle());
 }
 
 void SpeedResultWindow::ShowSpeedText(const std::string& text) { speed_->SetText(Wide(text)); }

@@ -31,6 +31,7 @@ enum ResultControl : int {
   kResultInfoPanel,
   kResultBannerPanel,
   kResultCoreClock,
+  kResultBannerBase,
 };
 enum ResultTimer : UINT_PTR { kTimerBanners = 1, kTimerFlash = 2 };
 
