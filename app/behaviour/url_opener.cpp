@@ -3,8 +3,8 @@
 namespace korvex::app {
 
 std::string UnopenedAddressText(std::string_view address) {
-  std::string text =
-      "Korvex could not open this address in your web browser. Copy it and open it in your browser yourself:\n\n";
+  std::string text(kUnopenedAddressSentence);
+  text += "\n\n";
   text += address;
   return text;
 }

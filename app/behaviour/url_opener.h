@@ -26,7 +26,9 @@ class UnopenedAddressNotice {
 };
 
 inline constexpr std::string_view kUnopenedAddressTitle = "Korvex: the address did not open";
-// The notice's sentence, with the address on a line of its own after it.
+inline constexpr std::string_view kUnopenedAddressSentence =
+    "Korvex could not open this address in your web browser. Copy it and open it in your browser yourself:";
+// The sentence, with the address on a line of its own after a blank line.
 std::string UnopenedAddressText(std::string_view address);
 
 // Opens through `opener`; an address it refuses goes to `notice`.

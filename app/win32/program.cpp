@@ -31,9 +31,9 @@ int RunProgram() {
   InitCommonControlsEx(&controls);
 
   ShellUrlOpener shell;
-  UnopenedAddressBox notice;
-  app::NoticingOpener opener(shell, notice);
   ApplicationCursors cursors;
+  UnopenedAddressBox notice(cursors);
+  app::NoticingOpener opener(shell, notice);
   MainWindow main_window(opener, cursors);
   if (main_window.Handle() == nullptr) return ReportNoDisplay();
   shell.SetParent(main_window.Handle());

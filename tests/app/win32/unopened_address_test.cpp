@@ -1,5 +1,6 @@
-// An address the shell refuses (no browser, no handler for http): a message
-// box over the window in use says so and carries the address in its text.
+// An address the shell refuses (no browser, no handler for http): a small
+// window over the window in use says so and shows the address in a read-only
+// box, from which it can be copied.
 
 #include "app/behaviour/site.h"
 #include "app/win32/unopened_address_box.h"
@@ -20,32 +21,41 @@ class UnopenedAddressTest : public Win32WindowTest {
     main_window->Show();
   }
 
-  UnopenedAddressBox notice;
+  UnopenedAddressBox notice{cursors};
   app::NoticingOpener noticing{opener, notice};
 };
 
-TEST_F(UnopenedAddressTest, ARefusedAddressIsShownInAMessageBoxOverTheActiveWindow) {
+TEST_F(UnopenedAddressTest, ARefusedAddressIsShownReadyToCopyOverTheActiveWindow) {
   SetActiveWindow(main_window->Handle());
-  std::wstring caption;
-  std::wstring texts;
-  HWND owner = nullptr;
   bool ran = false;
-  WhenMessageBoxShown(
-      [&](HWND box) {
-        caption = WindowText(box);
-        texts = ChildTexts(box);
-        owner = GetWindow(box, GW_OWNER);
-        SendMessageW(box, WM_COMMAND, IDOK, 0);
+  WhenModalShown(
+      [&](Form& modal) {
+        const HWND shown = modal.Handle();
+        EXPECT_EQ(WindowText(shown), L"Korvex: the address did not open");
+        EXPECT_EQ(GetWindow(shown, GW_OWNER), main_window->Handle());
+        EXPECT_FALSE(IsWindowEnabled(main_window->Handle()));
+        EXPECT_NE(WindowText(Descendant(shown, kUnopenedSentence)).find(L"could not open"), std::wstring::npos);
+        HWND address = Descendant(shown, kUnopenedAddress);
+        EXPECT_EQ(Utf8(WindowText(address)), app::SiteAddress(app::site_path::kScoreList));
+        EXPECT_NE(GetWindowLongPtrW(address, GWL_STYLE) & ES_READONLY, 0);
+        EXPECT_EQ(ClippedLabels(shown), std::vector<std::wstring>{});
+
+        // OK has the focus; Tab selects the whole address; Escape dismisses.
+        EXPECT_EQ(GetFocus(), Descendant(shown, kUnopenedOk));
+        PressKey(VK_TAB);
+        EXPECT_EQ(GetFocus(), address);
+        DWORD from = 1;
+        DWORD to = 0;
+        SendMessageW(address, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        EXPECT_EQ(from, 0u);
+        EXPECT_EQ(to, static_cast<DWORD>(GetWindowTextLengthW(address)));
+        PressKey(VK_ESCAPE);
       },
       &ran);
   SendMessageW(Descendant(main_window->Handle(), kMainViewOnlineScores), BM_CLICK, 0, 0);
 
-  ASSERT_TRUE(ran) << "no message box was shown";
-  const std::string address = app::SiteAddress(app::site_path::kScoreList);
-  EXPECT_EQ(opener.opened, std::vector<std::string>{address});
-  EXPECT_EQ(caption, L"Korvex: the address did not open");
-  EXPECT_NE(texts.find(L"\n\n" + Wide(address)), std::wstring::npos) << Utf8(texts);
-  EXPECT_EQ(owner, main_window->Handle());
+  ASSERT_TRUE(ran) << "no notice was shown";
+  EXPECT_EQ(opener.opened, std::vector<std::string>{app::SiteAddress(app::site_path::kScoreList)});
   EXPECT_TRUE(IsWindowEnabled(main_window->Handle()));
 }
 

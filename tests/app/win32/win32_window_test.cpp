@@ -32,7 +32,6 @@ void Deliver(MSG message) {
 }
 
 std::function<void(win32::Form&)> pending_inspection;
-std::function<void(HWND)> pending_box_inspection;
 bool* pending_ran = nullptr;
 
 BOOL CALLBACK FindModal(HWND window, LPARAM found) {
@@ -42,24 +41,7 @@ BOOL CALLBACK FindModal(HWND window, LPARAM found) {
   return FALSE;
 }
 
-BOOL CALLBACK FindMessageBox(HWND window, LPARAM found) {
-  wchar_t kind[16] = {};
-  GetClassNameW(window, kind, 16);
-  if (lstrcmpW(kind, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
 LRESULT CALLBACK InspectorProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_APP + 1 && pending_box_inspection) {
-    auto inspect = std::exchange(pending_box_inspection, nullptr);
-    HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindMessageBox, reinterpret_cast<LPARAM>(&box));
-    if (box == nullptr) return 0;
-    *pending_ran = true;
-    inspect(box);
-    return 0;
-  }
   if (message != WM_APP || !pending_inspection) return DefWindowProcW(window, message, wparam, lparam);
   auto inspect = std::exchange(pending_inspection, nullptr);
   win32::Form* modal = nullptr;
@@ -169,21 +151,6 @@ void WhenModalShown(std::function<void(win32::Form&)> inspect, bool* ran) {
   PostMessageW(Inspector(), WM_APP, 0, 0);
 }
 
-void WhenMessageBoxShown(std::function<void(HWND)> inspect, bool* ran) {
-  *ran = false;
-  pending_box_inspection = std::move(inspect);
-  pending_ran = ran;
-  PostMessageW(Inspector(), WM_APP + 1, 0, 0);
-}
-
-std::wstring ChildTexts(HWND window) {
-  std::vector<HWND> children;
-  EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
-  std::wstring texts;
-  for (HWND child : children) texts += win32::WindowText(child) + L"\n";
-  return texts;
-}
-
 void Win32WindowTest::SetUp() {
   if (!DisplayAvailable()) GTEST_SKIP() << "no display to show windows on";
   machine.emplace(TestProcessor(), kTestMhz);
@@ -194,7 +161,6 @@ void Win32WindowTest::SetUp() {
 void Win32WindowTest::TearDown() {
   main_window.reset();
   pending_inspection = nullptr;
-  pending_box_inspection = nullptr;
   MSG message{};
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
   }

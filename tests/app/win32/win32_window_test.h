@@ -47,10 +47,6 @@ void ClickControl(HWND control);
 // loop; the inspection must close it. Whether a window was shown modally
 // and inspected is `*ran`.
 void WhenModalShown(std::function<void(win32::Form&)> inspect, bool* ran);
-// The same for the next system message box, handed over by its window.
-void WhenMessageBoxShown(std::function<void(HWND)> inspect, bool* ran);
-// The texts of the controls in `window`, joined by line ends.
-std::wstring ChildTexts(HWND window);
 
 class Win32WindowTest : public ::testing::Test {
  protected:
