@@ -2,8 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include <QPainter>
 
 namespace korvex::app {
 
@@ -43,11 +42,11 @@ void HotLabel::leaveEvent(QEvent* event) {
 void HotLabel::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
   if (!hasFocus()) return;
-  QStylePainter painter(this);
-  QStyleOptionFocusRect focus;
-  focus.initFrom(this);
-  focus.rect = contentsRect().adjusted(1, 1, -1, -1);
-  painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  // A plain frame in the selection colour: the style's own focus frame is
+  // too faint to find on a picture.
+  QPainter painter(this);
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 }  // namespace korvex::app
