@@ -1,8 +1,12 @@
 #include "app/behaviour/main_behaviour.h"
 
+#include "app/behaviour/clock_rate.h"
 #include "app/behaviour/site.h"
+#include "platform/machine.h"
 
 namespace korvex::app {
+
+double MeasureClockRateHere() { return MeasureClockRate(platform::CurrentMachine()); }
 
 int BarWidthAt(int tick, int box_width) {
   const double done = tick * 10 / 100.0;
@@ -22,7 +26,10 @@ void MainBehaviour::CountdownTick(int bar_box_width) {
   if (tick_count_ == kTicksPerTest) {
     view_.EnableAnimTimer(false);
     view_.EnablePassTimer(false);
-    view_.ShowResult();
+    // The facts of the score address are taken before the measurement.
+    view_.OpenResult();
+    const double mhz = measure_();
+    view_.ShowResult(mhz);
   }
 }
 

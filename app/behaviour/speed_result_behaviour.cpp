@@ -48,7 +48,7 @@ std::string_view VerdictText(int verdict) {
 
 void SpeedResultBehaviour::Prepare() {
   flash_phase_ = true;
-  facts_ = GatherFacts();
+  facts_ = facts_source_();
   if (const std::optional<double> mhz = core_clock_()) {
     view_.ShowCoreClockText(CoreClockText(*mhz, divir::CurrentNumberLocale().decimal_separator));
   }

@@ -5,9 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/behaviour/clock_rate.h"
 #include "app/behaviour/control_names.h"
-#include "platform/machine.h"
 #include "app/qt/paint_box.h"
 #include "app/qt/scale_label.h"
 #include "app/behaviour/site.h"
@@ -164,7 +162,6 @@ void MainWindow::ShowCaption() { setWindowTitle(Caption()); }
 
 bool MainWindow::OpenUrl(const std::string& address) { return opener_.OpenUrl(address); }
 
-double MainWindow::MeasureClockRate() { return korvex::app::MeasureClockRate(platform::CurrentMachine()); }
 
 void MainWindow::CountdownTick() { behaviour_.CountdownTick(bar_->width()); }
 
@@ -182,12 +179,13 @@ void MainWindow::ShowSmileFrame(int frame) {
   animation_->setPixmap(animation_frames_[frame == 0 ? 0 : 1]);
 }
 
-void MainWindow::ShowResult() {
-  // Creation gathers the facts of the score address; the measurement comes after it.
-  auto* result = new SpeedResultWindow(*this);
-  result->SetSpeed(MeasureClockRate());
-  result->exec();
-  result->deleteLater();
+void MainWindow::OpenResult() { result_ = new SpeedResultWindow(*this); }
+
+void MainWindow::ShowResult(double mhz) {
+  result_->SetSpeed(mhz);
+  result_->exec();
+  result_->deleteLater();
+  result_ = nullptr;
 }
 
 void MainWindow::HideWindow() { hide(); }

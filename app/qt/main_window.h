@@ -21,6 +21,7 @@ class QTimer;
 namespace korvex::app {
 
 class PaintBox;
+class SpeedResultWindow;
 
 inline constexpr const char* kApplicationTitle = "Quenwick Soft Korvex";
 
@@ -33,9 +34,6 @@ class MainWindow final : public QWidget, public MainView, public UrlOpener {
   bool OpenUrl(const std::string& address) override;
   CursorTable& Cursors() { return cursors_; }
   const MainBehaviour& Behaviour() const { return behaviour_; }
-
-  // The clock rate in MHz, measured on the current machine.
-  double MeasureClockRate();
 
   // Event handlers, public so that tests can drive them without real timers.
   void ShowCaption();
@@ -52,7 +50,8 @@ class MainWindow final : public QWidget, public MainView, public UrlOpener {
   void EnableAnimTimer(bool enabled) override;
   void RepaintBar() override;
   void ShowSmileFrame(int frame) override;
-  void ShowResult() override;
+  void OpenResult() override;
+  void ShowResult(double mhz) override;
   void HideWindow() override;
   void RunAbout() override;
   void CloseWindow() override;
@@ -83,6 +82,8 @@ class MainWindow final : public QWidget, public MainView, public UrlOpener {
   std::array<QPixmap, 2> animation_frames_;
   QTimer* countdown_timer_ = nullptr;
   QTimer* animation_timer_ = nullptr;
+  // Between OpenResult and ShowResult.
+  SpeedResultWindow* result_ = nullptr;
 };
 
 }  // namespace korvex::app

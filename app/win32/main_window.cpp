@@ -1,11 +1,9 @@
 #include "app/win32/main_window.h"
 
-#include "app/behaviour/clock_rate.h"
 #include "app/behaviour/control_names.h"
 #include "app/behaviour/site.h"
 #include "app/win32/about_window.h"
 #include "app/win32/speed_result_window.h"
-#include "platform/machine.h"
 
 namespace korvex::win32 {
 namespace {
@@ -117,6 +115,8 @@ void MainWindow::BuildButtons() {
   Add<Panel>(form, 0, Rect(6, 474, 389, 2), Border::Lowered);
 }
 
+MainWindow::~MainWindow() = default;
+
 void MainWindow::Show() {
   ShowWindow(Handle(), SW_SHOW);
   UpdateWindow(Handle());
@@ -140,11 +140,12 @@ void MainWindow::RepaintBar() { bar_->RepaintNow(); }
 
 void MainWindow::ShowSmileFrame(int frame) { animation_->SetPicture(animation_frames_[frame == 0 ? 0 : 1]); }
 
-void MainWindow::ShowResult() {
-  // Creation gathers the facts of the score address; the measurement comes after it.
-  SpeedResultWindow result(*this);
-  result.SetSpeed(app::MeasureClockRate(platform::CurrentMachine()));
-  result.ShowModal();
+void MainWindow::OpenResult() { result_ = std::make_unique<SpeedResultWindow>(*this); }
+
+void MainWindow::ShowResult(double mhz) {
+  result_->SetSpeed(mhz);
+  result_->ShowModal();
+  result_.reset();
 }
 
 void MainWindow::HideWindow() { ShowWindow(Handle(), SW_HIDE); }

@@ -6,6 +6,7 @@
 // opener of web addresses, which the windows it owns reach through it.
 
 #include <array>
+#include <memory>
 
 #include "app/behaviour/main_behaviour.h"
 #include "app/behaviour/url_opener.h"
@@ -41,9 +42,12 @@ enum MainControl : int {
 };
 enum MainTimer : UINT_PTR { kTimerCountdown = 1, kTimerAnimation = 2 };
 
+class SpeedResultWindow;
+
 class MainWindow final : public Form, public app::MainView, public app::UrlOpener {
  public:
   MainWindow(app::UrlOpener& opener, ApplicationCursors& cursors);
+  ~MainWindow() override;
 
   // UrlOpener: every window of the program opens addresses here.
   bool OpenUrl(const std::string& address) override;
@@ -57,7 +61,8 @@ class MainWindow final : public Form, public app::MainView, public app::UrlOpene
   void EnableAnimTimer(bool enabled) override;
   void RepaintBar() override;
   void ShowSmileFrame(int frame) override;
-  void ShowResult() override;
+  void OpenResult() override;
+  void ShowResult(double mhz) override;
   void HideWindow() override;
   void RunAbout() override;
   void CloseWindow() override;
@@ -79,6 +84,8 @@ class MainWindow final : public Form, public app::MainView, public app::UrlOpene
   std::array<HBITMAP, 2> animation_frames_{};
   FormTimer* countdown_timer_ = nullptr;
   FormTimer* animation_timer_ = nullptr;
+  // Between OpenResult and ShowResult.
+  std::unique_ptr<SpeedResultWindow> result_;
 };
 
 }  // namespace korvex::win32

@@ -18,7 +18,11 @@ class RecordingMainView final : public MainView {
   void EnableAnimTimer(bool enabled) override { calls.push_back(enabled ? "anim on" : "anim off"); }
   void RepaintBar() override { calls.push_back("repaint"); }
   void ShowSmileFrame(int frame) override { frames.push_back(frame); }
-  void ShowResult() override { calls.push_back("result"); }
+  void OpenResult() override { ++opened_results; }
+  void ShowResult(double mhz) override {
+    calls.push_back("result");
+    shown_rates.push_back(mhz);
+  }
   void HideWindow() override { calls.push_back("hide"); }
   void RunAbout() override { calls.push_back("about"); }
   void CloseWindow() override { calls.push_back("close"); }
@@ -27,6 +31,8 @@ class RecordingMainView final : public MainView {
 
   std::vector<std::string> calls;
   std::vector<int> frames;
+  int opened_results = 0;
+  std::vector<double> shown_rates;
 };
 
 constexpr int kBoxWidth = 283;
@@ -39,8 +45,21 @@ class MainBehaviourTest : public ::testing::Test {
 
   RecordingMainView view;
   test::RecordingOpener opener;
-  MainBehaviour main{view, opener};
+  // The result is open when the rate is measured, not yet shown.
+  std::vector<std::pair<int, std::size_t>> measured_at;
+  MainBehaviour main{view, opener, [this] {
+                       measured_at.emplace_back(view.opened_results, view.shown_rates.size());
+                       return 2394.99;
+                     }};
 };
+
+TEST_F(MainBehaviourTest, TheLastTickOpensTheResultThenMeasuresThenShowsTheRate) {
+  main.StartTest();
+  Ticks(kTicksPerTest);
+  EXPECT_EQ(view.opened_results, 1);
+  EXPECT_EQ(measured_at, (std::vector<std::pair<int, std::size_t>>{{1, 0}}));
+  EXPECT_EQ(view.shown_rates, std::vector<double>{2394.99});
+}
 
 TEST_F(MainBehaviourTest, TenTicksFillTheBarInTenthsAndOpenTheResultAtTheLast) {
   const int expected[kTicksPerTest] = {28, 56, 84, 113, 141, 169, 198, 226, 254, 283};

@@ -172,6 +172,25 @@ TEST_F(SpeedResultTest, ACoreClockAddsItsLineAndChangesNothingElse) {
   EXPECT_EQ(opener.opened[0], opener.opened[1]);
 }
 
+TEST_F(SpeedResultTest, TheFactsComeFromTheSourceItIsGivenOnceWhenPrepared) {
+  RecordingResultView given_view;
+  int asked = 0;
+  SpeedResultBehaviour given{given_view, opener, cursors, [] { return std::optional<double>(); }, [&] {
+                               ++asked;
+                               return ScoreFacts{"0011223344AA", "Given CPU", "Given Vendor", "1.0 Ghz", "x86 Family 6"};
+                             }};
+  EXPECT_EQ(asked, 0);
+  given.Prepare();
+  given.SetSpeed(999.6);
+  given.SubmitScore();
+  given.SubmitScore();
+  EXPECT_EQ(asked, 1);
+  const std::string expected = std::string(SiteBaseUrl()) +
+                               "korvex/addscore.php?macaddress=0011223344AA&speed=1000&cpudesc=Given%20CPU"
+                               "&vendor=Given%20Vendor&speedpub=1.0%20Ghz&family=x86%20Family%206&ver=2.7";
+  EXPECT_EQ(opener.opened, (std::vector<std::string>{expected, expected}));
+}
+
 TEST(CoreClockOfInvariantProcessor, AReplayedProcessorGivesNoLineInvariantOrNot) {
   for (const std::uint32_t power_management : {0x000U, 0x100U}) {
     test::SimulatedMachineScope machine(test::DumpOf({{{0, test::VendorLeaf("AuthenticAMD", 1)},
