@@ -22,7 +22,8 @@ QString Latin1(std::string_view text) {
 
 }  // namespace
 
-AboutWindow::AboutWindow(MainWindow& owner) : QDialog(&owner), behaviour_(*this, owner, owner.Cursors()) {
+AboutWindow::AboutWindow(MainWindow& owner, UrlOpener& opener)
+    : QDialog(&owner), behaviour_(*this, opener, owner.Cursors()) {
   setObjectName(QStringLiteral("fmAbout"));
   style::MakeFixedWindow(*this, kClientSize);
   setWindowTitle(QStringLiteral("About Korvex"));

@@ -18,8 +18,8 @@ class MainWindow;
 class AboutWindow final : public QDialog, public AboutView {
   Q_OBJECT
  public:
-  // Owned by the main window, through which it opens addresses.
-  explicit AboutWindow(MainWindow& owner);
+  // Owned by the main window; opens addresses through `opener`.
+  AboutWindow(MainWindow& owner, UrlOpener& opener);
 
   // Event handlers, public so that tests can drive them.
   void RegisterHandCursor() { behaviour_.RegisterHandCursor(); }

@@ -46,7 +46,7 @@ void Enable(QTimer& timer, bool enabled) {
 }  // namespace
 
 MainWindow::MainWindow(UrlOpener& opener, CursorTable& cursors)
-    : opener_(opener), cursors_(cursors), behaviour_(*this, *this) {
+    : opener_(opener), cursors_(cursors), behaviour_(*this, opener) {
   setObjectName(QStringLiteral("fmMain"));
   style::MakeFixedWindow(*this, kClientSize);
   BuildHeader();
@@ -160,7 +160,6 @@ void MainWindow::BuildButtons() {
 
 void MainWindow::ShowCaption() { setWindowTitle(Caption()); }
 
-bool MainWindow::OpenUrl(const std::string& address) { return opener_.OpenUrl(address); }
 
 
 void MainWindow::CountdownTick() { behaviour_.CountdownTick(bar_->width()); }
@@ -179,7 +178,7 @@ void MainWindow::ShowSmileFrame(int frame) {
   animation_->setPixmap(animation_frames_[frame == 0 ? 0 : 1]);
 }
 
-void MainWindow::OpenResult() { result_ = new SpeedResultWindow(*this); }
+void MainWindow::OpenResult() { result_ = new SpeedResultWindow(*this, opener_); }
 
 void MainWindow::ShowResult(double mhz) {
   result_->SetSpeed(mhz);
@@ -191,7 +190,7 @@ void MainWindow::ShowResult(double mhz) {
 void MainWindow::HideWindow() { hide(); }
 
 void MainWindow::RunAbout() {
-  auto* about = new AboutWindow(*this);
+  auto* about = new AboutWindow(*this, opener_);
   about->exec();
   about->deleteLater();
 }

@@ -2,8 +2,8 @@
 // The main window: the test button and its three-second countdown, the
 // progress bar and animation, the score-list link, the hidden donation
 // button and Close. Its behaviour lives in MainBehaviour; this class builds
-// the controls and forwards their events. It is also the program's one
-// opener of web addresses, which the windows it owns reach through it.
+// the controls and forwards their events. It hands the program's opener of
+// web addresses to the result and About windows it makes.
 
 #include <QPixmap>
 #include <QWidget>
@@ -25,13 +25,11 @@ class SpeedResultWindow;
 
 inline constexpr const char* kApplicationTitle = "Quenwick Soft Korvex";
 
-class MainWindow final : public QWidget, public MainView, public UrlOpener {
+class MainWindow final : public QWidget, public MainView {
   Q_OBJECT
  public:
   MainWindow(UrlOpener& opener, CursorTable& cursors);
 
-  // UrlOpener: every window of the program opens addresses here.
-  bool OpenUrl(const std::string& address) override;
   CursorTable& Cursors() { return cursors_; }
   const MainBehaviour& Behaviour() const { return behaviour_; }
 

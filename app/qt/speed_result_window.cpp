@@ -31,8 +31,8 @@ constexpr int kQuestionTopWithCoreClock = 117;
 
 }  // namespace
 
-SpeedResultWindow::SpeedResultWindow(MainWindow& owner, CoreClockSource core_clock)
-    : QDialog(&owner), behaviour_(*this, owner, owner.Cursors(), std::move(core_clock)) {
+SpeedResultWindow::SpeedResultWindow(MainWindow& owner, UrlOpener& opener, CoreClockSource core_clock)
+    : QDialog(&owner), behaviour_(*this, opener, owner.Cursors(), std::move(core_clock)) {
   setObjectName(QStringLiteral("fmSpeedResult"));
   style::MakeFixedWindow(*this, kClientSize);
   setWindowTitle(QStringLiteral("Quenwick Soft Korvex Result"));

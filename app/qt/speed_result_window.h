@@ -21,9 +21,9 @@ class MainWindow;
 class SpeedResultWindow final : public QDialog, public SpeedResultView {
   Q_OBJECT
  public:
-  // Owned by the main window, through which it opens addresses. Creation
+  // Owned by the main window; opens addresses through `opener`. Creation
   // measures the core clock for the line under the speed (about 250 ms).
-  explicit SpeedResultWindow(MainWindow& owner, CoreClockSource core_clock = CoreClockOfInvariantProcessor);
+  SpeedResultWindow(MainWindow& owner, UrlOpener& opener, CoreClockSource core_clock = CoreClockOfInvariantProcessor);
 
   void SetSpeed(double mhz) { behaviour_.SetSpeed(mhz); }
 

@@ -6,9 +6,9 @@
 
 namespace korvex::win32 {
 
-AboutWindow::AboutWindow(MainWindow& owner)
+AboutWindow::AboutWindow(MainWindow& owner, app::UrlOpener& opener)
     : Form(owner.Handle(), kAboutCaption, kAboutClientSize, owner.Cursors()),
-      behaviour_(*this, owner, owner.Cursors()) {
+      behaviour_(*this, opener, owner.Cursors()) {
   HWND form = Handle();
   Add<PictureBox>(form, kAboutLogo, Rect(10, 10, 54, 43), Picture(L"LOGO")).SetAccessibleName(app::control_name::kLogo);
   Add<Label>(form, kAboutProductName, Rect(6, 54, 62, 14), L"Korvex",

@@ -33,8 +33,8 @@ enum AboutControl : int {
 
 class AboutWindow final : public Form, public app::AboutView {
  public:
-  // Owned by the main window, through which it opens addresses.
-  explicit AboutWindow(MainWindow& owner);
+  // Owned by the main window; opens addresses through `opener`.
+  AboutWindow(MainWindow& owner, app::UrlOpener& opener);
 
   // AboutView
   void CloseWindow() override;

@@ -28,7 +28,7 @@ int ClientWidth(HWND window) {
 }  // namespace
 
 MainWindow::MainWindow(app::UrlOpener& opener, ApplicationCursors& cursors)
-    : Form(nullptr, L"Korvex", kMainClientSize, cursors), opener_(opener), behaviour_(*this, *this) {
+    : Form(nullptr, L"Korvex", kMainClientSize, cursors), opener_(opener), behaviour_(*this, opener) {
   BuildHeader();
   BuildProgress();
   BuildInstructions();
@@ -123,7 +123,6 @@ void MainWindow::Show() {
   SetFocus(FirstTabStop(Handle()));
 }
 
-bool MainWindow::OpenUrl(const std::string& address) { return opener_.OpenUrl(address); }
 
 void MainWindow::PaintBar(HDC canvas, const RECT& box) const {
   const RECT filled{0, 0, behaviour_.BarWidth(), box.bottom};
@@ -140,7 +139,7 @@ void MainWindow::RepaintBar() { bar_->RepaintNow(); }
 
 void MainWindow::ShowSmileFrame(int frame) { animation_->SetPicture(animation_frames_[frame == 0 ? 0 : 1]); }
 
-void MainWindow::OpenResult() { result_ = std::make_unique<SpeedResultWindow>(*this); }
+void MainWindow::OpenResult() { result_ = std::make_unique<SpeedResultWindow>(*this, opener_); }
 
 void MainWindow::ShowResult(double mhz) {
   result_->SetSpeed(mhz);
@@ -151,7 +150,7 @@ void MainWindow::ShowResult(double mhz) {
 void MainWindow::HideWindow() { ShowWindow(Handle(), SW_HIDE); }
 
 void MainWindow::RunAbout() {
-  AboutWindow about(*this);
+  AboutWindow about(*this, opener_);
   about.ShowModal();
 }
 

@@ -2,8 +2,8 @@
 // The main window: the test button and its three-second countdown, the
 // progress bar and animation, the score-list link, the hidden donation
 // button and Close. Its behaviour lives in MainBehaviour; this class builds
-// the controls and forwards their events. It is also the program's one
-// opener of web addresses, which the windows it owns reach through it.
+// the controls and forwards their events. It hands the program's opener of
+// web addresses to the result and About windows it makes.
 
 #include <array>
 #include <memory>
@@ -44,13 +44,11 @@ enum MainTimer : UINT_PTR { kTimerCountdown = 1, kTimerAnimation = 2 };
 
 class SpeedResultWindow;
 
-class MainWindow final : public Form, public app::MainView, public app::UrlOpener {
+class MainWindow final : public Form, public app::MainView {
  public:
   MainWindow(app::UrlOpener& opener, ApplicationCursors& cursors);
   ~MainWindow() override;
 
-  // UrlOpener: every window of the program opens addresses here.
-  bool OpenUrl(const std::string& address) override;
   const app::MainBehaviour& Behaviour() const { return behaviour_; }
   ApplicationCursors& Cursors() { return Form::Cursors(); }
   // Shows the window at start, with the focus on the test button.

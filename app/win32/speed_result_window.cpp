@@ -15,9 +15,9 @@ constexpr int kCoreClockFontPixels = 11;
 
 }  // namespace
 
-SpeedResultWindow::SpeedResultWindow(MainWindow& owner, app::CoreClockSource core_clock)
+SpeedResultWindow::SpeedResultWindow(MainWindow& owner, app::UrlOpener& opener, app::CoreClockSource core_clock)
     : Form(owner.Handle(), kResultCaption, kResultClientSize, owner.Cursors()),
-      behaviour_(*this, owner, owner.Cursors(), std::move(core_clock)) {
+      behaviour_(*this, opener, owner.Cursors(), std::move(core_clock)) {
   BuildVerdict();
   BuildSpeedLine();
   BuildSubmission();

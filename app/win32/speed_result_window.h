@@ -37,9 +37,10 @@ enum ResultTimer : UINT_PTR { kTimerBanners = 1, kTimerFlash = 2 };
 
 class SpeedResultWindow final : public Form, public app::SpeedResultView {
  public:
-  // Owned by the main window, through which it opens addresses; the core
+  // Owned by the main window; opens addresses through `opener`; the core
   // clock for the line under the speed comes from `core_clock`.
-  explicit SpeedResultWindow(MainWindow& owner, app::CoreClockSource core_clock = app::CoreClockOfInvariantProcessor);
+  SpeedResultWindow(MainWindow& owner, app::UrlOpener& opener,
+                    app::CoreClockSource core_clock = app::CoreClockOfInvariantProcessor);
 
   void SetSpeed(double mhz) { behaviour_.SetSpeed(mhz); }
   const app::SpeedResultBehaviour& Behaviour() const { return behaviour_; }

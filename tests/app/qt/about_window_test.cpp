@@ -29,7 +29,7 @@ class AboutWindowTest : public QObject {
     opener = std::make_unique<RecordingOpener>();
     cursors = std::make_unique<app::ApplicationCursors>();
     main = std::make_unique<app::MainWindow>(*opener, *cursors);
-    about = new AboutWindow(*main);
+    about = new AboutWindow(*main, *opener);
   }
 
   void cleanup() {

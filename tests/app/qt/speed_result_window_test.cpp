@@ -34,7 +34,7 @@ class SpeedResultWindowTest : public QObject {
     opener = std::make_unique<RecordingOpener>();
     cursors = std::make_unique<app::ApplicationCursors>();
     main = std::make_unique<app::MainWindow>(*opener, *cursors);
-    result = new SpeedResultWindow(*main);
+    result = new SpeedResultWindow(*main, *opener);
     // The tests run the ticks themselves.
     Find<QTimer>(*result, "tmrAd")->stop();
     Find<QTimer>(*result, "tmrSpeed")->stop();
@@ -48,7 +48,7 @@ class SpeedResultWindowTest : public QObject {
   }
 
   void captionSizeAndTimers() {
-    SpeedResultWindow fresh(*main);
+    SpeedResultWindow fresh(*main, *opener);
     QCOMPARE(fresh.windowTitle(), QStringLiteral("Quenwick Soft Korvex Result"));
     QCOMPARE(fresh.size(), QSize(508, 386));
     QCOMPARE(fresh.minimumSize(), fresh.maximumSize());
@@ -97,7 +97,7 @@ class SpeedResultWindowTest : public QObject {
     QVERIFY(Find<QLabel>(*result, "lblCoreClock")->isHidden());
     QCOMPARE(Find<QLabel>(*result, "lblSpeed")->geometry(), QRect(143, 78, 221, 30));
 
-    SpeedResultWindow with_line(*main, [] { return std::optional<double>(3150.2); });
+    SpeedResultWindow with_line(*main, *opener, [] { return std::optional<double>(3150.2); });
     with_line.SetSpeed(8888.8);
     const auto* line = Find<QLabel>(with_line, "lblCoreClock");
     QVERIFY(!line->isHidden());

@@ -24,7 +24,7 @@ class PointerTest : public Win32WindowTest {
 };
 
 TEST_F(PointerTest, AboutRegistersTheHandResourceAndShowsItOverTheBoxTheLinkAndTheDonation) {
-  AboutWindow about(*main_window);
+  AboutWindow about(*main_window, opener);
   HCURSOR hand = cursors.Find(app::kHandCursor);
   ASSERT_NE(hand, nullptr) << "HANDCURSOR is a cursor resource of the program";
   const HWND form = about.Handle();
@@ -52,7 +52,7 @@ TEST_F(PointerTest, AboutRegistersTheHandResourceAndShowsItOverTheBoxTheLinkAndT
 }
 
 TEST_F(PointerTest, PlainTextsLetThePointerThroughToWhatTheyLieOn) {
-  AboutWindow about(*main_window);
+  AboutWindow about(*main_window, opener);
   const auto hit = [](HWND control) {
     RECT place{};
     GetWindowRect(control, &place);
@@ -66,7 +66,7 @@ TEST_F(PointerTest, PlainTextsLetThePointerThroughToWhatTheyLieOn) {
 }
 
 TEST_F(PointerTest, BannersShowTheSystemHandAndTheWindowSurfaceTakesItBack) {
-  SpeedResultWindow result(*main_window);
+  SpeedResultWindow result(*main_window, opener);
   const HWND form = result.Handle();
   for (int banner : {kResultBanner1, kResultBanner2}) {
     MoveOver(Descendant(form, banner));
@@ -78,8 +78,8 @@ TEST_F(PointerTest, BannersShowTheSystemHandAndTheWindowSurfaceTakesItBack) {
 }
 
 TEST_F(PointerTest, LinksBehindPicturesAndTextsOpenTheirAddresses) {
-  SpeedResultWindow result(*main_window);
-  AboutWindow about(*main_window);
+  SpeedResultWindow result(*main_window, opener);
+  AboutWindow about(*main_window, opener);
   const std::pair<HWND, std::string_view> links[] = {
       {Descendant(result.Handle(), kResultBanner1), app::site_path::kBandwidthMeter},
       {Descendant(result.Handle(), kResultBandwidthLink), app::site_path::kBandwidthMeter},

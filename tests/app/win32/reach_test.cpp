@@ -18,7 +18,7 @@ using namespace win32;
 
 struct Reach {
   const char* window;
-  std::unique_ptr<Form> (*make)(MainWindow& owner);
+  std::unique_ptr<Form> (*make)(MainWindow& owner, app::UrlOpener& opener);
   // Tab from the first control visits the rest and comes round to it.
   std::vector<int> tab_road;
   // The controls only the pointer reached before, and the page each opens.
@@ -26,10 +26,10 @@ struct Reach {
 };
 
 const Reach kReaches[] = {
-    {"result", [](MainWindow& owner) -> std::unique_ptr<Form> { return std::make_unique<SpeedResultWindow>(owner); },
+    {"result", [](MainWindow& owner, app::UrlOpener& opener) -> std::unique_ptr<Form> { return std::make_unique<SpeedResultWindow>(owner, opener); },
      {kResultSubmitScore, kResultClose, kResultBandwidthLink, kResultBannerBase, kResultSubmitScore},
      {{kResultBandwidthLink, app::site_path::kBandwidthMeter}, {kResultBannerBase, app::site_path::kBandwidthMeter}}},
-    {"About", [](MainWindow& owner) -> std::unique_ptr<Form> { return std::make_unique<AboutWindow>(owner); },
+    {"About", [](MainWindow& owner, app::UrlOpener& opener) -> std::unique_ptr<Form> { return std::make_unique<AboutWindow>(owner, opener); },
      {kAboutAnotherTime, kAboutThanks, kAboutSiteLink, kAboutDonate, kAboutAnotherTime},
      {{kAboutSiteLink, ""}, {kAboutDonate, app::site_path::kDonation}}},
 };
@@ -37,7 +37,7 @@ const Reach kReaches[] = {
 class ReachTest : public Win32WindowTest {
  protected:
   std::unique_ptr<Form> Show(const Reach& reach) {
-    std::unique_ptr<Form> form = reach.make(*main_window);
+    std::unique_ptr<Form> form = reach.make(*main_window, opener);
     ShowWindow(form->Handle(), SW_SHOW);
     SetFocus(Descendant(form->Handle(), reach.tab_road.front()));
     return form;
@@ -92,8 +92,8 @@ TEST_F(ReachTest, EscapeActsAsTheWindowsClose) {
 }
 
 TEST_F(ReachTest, ControlsThatPaintNoTextAreNamedForScreenReaders) {
-  SpeedResultWindow result(*main_window);
-  AboutWindow about(*main_window);
+  SpeedResultWindow result(*main_window, opener);
+  AboutWindow about(*main_window, opener);
   const std::pair<HWND, std::string_view> named[] = {
       {Descendant(main_window->Handle(), kMainLogo), app::control_name::kLogo},
       {Descendant(main_window->Handle(), kMainBar), app::control_name::kProgress},

@@ -24,8 +24,8 @@ struct Expected {
 };
 
 TEST_F(WindowFramesTest, FixedSingleBorderExactClientSizeCentredCaptionAndNothingClipped) {
-  SpeedResultWindow result(*main_window);
-  AboutWindow about(*main_window);
+  SpeedResultWindow result(*main_window, opener);
+  AboutWindow about(*main_window, opener);
   const std::pair<HWND, Expected> windows[] = {
       {main_window->Handle(), {L"Korvex 2.7 - Copyright \u00A9 2004-2009 Quenwick Software", {401, 513}}},
       {result.Handle(), {L"Quenwick Soft Korvex Result", {508, 386}}},
@@ -53,10 +53,10 @@ TEST_F(WindowFramesTest, FixedSingleBorderExactClientSizeCentredCaptionAndNothin
 }
 
 TEST_F(WindowFramesTest, TheCoreClockLineShowsOnlyWithAClockAndFitsBetweenSpeedAndQuestion) {
-  SpeedResultWindow without_line(*main_window, [] { return std::optional<double>(); });
+  SpeedResultWindow without_line(*main_window, opener, [] { return std::optional<double>(); });
   EXPECT_FALSE(ControlOf<Label>(without_line.Handle(), kResultCoreClock).Visible());
 
-  SpeedResultWindow with_line(*main_window, [] { return std::optional<double>(3150.2); });
+  SpeedResultWindow with_line(*main_window, opener, [] { return std::optional<double>(3150.2); });
   with_line.SetSpeed(8888.8);
   const HWND line = Descendant(with_line.Handle(), kResultCoreClock);
   EXPECT_TRUE(ControlOf<Label>(with_line.Handle(), kResultCoreClock).Visible());
@@ -72,8 +72,8 @@ TEST_F(WindowFramesTest, TheCoreClockLineShowsOnlyWithAClockAndFitsBetweenSpeedA
 }
 
 TEST_F(WindowFramesTest, ControlsCarryTheirCaptionsAndFonts) {
-  SpeedResultWindow result(*main_window);
-  AboutWindow about(*main_window);
+  SpeedResultWindow result(*main_window, opener);
+  AboutWindow about(*main_window, opener);
   struct Row {
     HWND window;
     int id;
@@ -130,7 +130,7 @@ TEST_F(WindowFramesTest, Button2LiesBelowTheClientAreaAndColoursAreAsNamed) {
   EXPECT_EQ(hidden.top, Px(582));
   EXPECT_GT(hidden.top, ClientSize(main_window->Handle()).cy);
 
-  SpeedResultWindow result(*main_window);
+  SpeedResultWindow result(*main_window, opener);
   EXPECT_EQ(ControlOf<Label>(result.Handle(), kResultVerdict).Colour(), kWhite);
   EXPECT_EQ(ControlOf<Label>(result.Handle(), kResultVerdict).Background(), kGray);
   EXPECT_EQ(ControlOf<Label>(result.Handle(), kResultQuestion).Colour(), kRed);
