@@ -8,10 +8,10 @@
 namespace korvex::app::style {
 
 QFont WindowFont() {
-  const QString preferred = QStringLiteral("Tahoma");
+  const QString preferred = QString::fromLatin1(palette::kWindowFontFace);
   QFont font = QFontDatabase::hasFamily(preferred) ? QFont(preferred)
                                                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPointSize(8);
+  font.setPointSize(palette::kWindowFontPoints);
   return font;
 }
 

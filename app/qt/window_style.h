@@ -12,15 +12,18 @@
 #include <QRect>
 #include <QSize>
 
+#include "app/behaviour/palette.h"
+
 namespace korvex::app::style {
 
-inline const QColor kRed{0xFF, 0x00, 0x00};
-inline const QColor kMaroon{0x80, 0x00, 0x00};
-inline const QColor kBlue{0x00, 0x00, 0xFF};
-inline const QColor kGreen{0x00, 0x80, 0x00};
-inline const QColor kGray{0x80, 0x80, 0x80};
-inline const QColor kWhite{0xFF, 0xFF, 0xFF};
-inline const QColor kBlack{0x00, 0x00, 0x00};
+inline QColor Colour(palette::Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+inline const QColor kRed = Colour(palette::kRed);
+inline const QColor kMaroon = Colour(palette::kMaroon);
+inline const QColor kBlue = Colour(palette::kBlue);
+inline const QColor kGreen = Colour(palette::kGreen);
+inline const QColor kGray = Colour(palette::kGray);
+inline const QColor kWhite = Colour(palette::kWhite);
+inline const QColor kBlack = Colour(palette::kBlack);
 
 // Tahoma 8 pt where installed, otherwise the system's sans font at 8 pt.
 QFont WindowFont();
