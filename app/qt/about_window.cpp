@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <vector>
+
+#include "app/behaviour/about_window_description.h"
 #include "app/behaviour/control_names.h"
 #include "app/qt/default_cursor_events.h"
 #include "app/qt/hot_label.h"
@@ -14,7 +17,7 @@
 namespace korvex::app {
 namespace {
 
-constexpr QSize kClientSize(339, 304);
+constexpr QSize kClientSize(about_window::kClient.width, about_window::kClient.height);
 
 QString Latin1(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -32,40 +35,27 @@ AboutWindow::AboutWindow(MainWindow& owner, UrlOpener& opener)
 
   style::MakePicture(this, "imgRAS", QStringLiteral(":/pictures/logo.png"), QRect(10, 10, 54, 43))
       ->setAccessibleName(Latin1(control_name::kLogo));
-  style::MakeLabel(this, "lblOstrel", QStringLiteral("Korvex"), QRect(6, 54, 62, 14),
-                   {.bold = true, .align = Qt::AlignCenter, .point_size = 7});
-  style::MakeLabel(this, "lblProgname", QStringLiteral("Korvex by Quenwick Software"), QRect(82, 10, 245, 16),
-                   {.bold = true});
+  for (const layout::Text& text : about_window::WindowTexts()) style::MakeText(this, text);
 
   site_box_ = new QGroupBox(this);
   site_box_->setObjectName(QStringLiteral("grpHello"));
-  site_box_->setGeometry(82, 30, 237, 82);
+  const layout::Box& place = about_window::kSiteBox;
+  site_box_->setGeometry(place.x, place.y, place.width, place.height);
   site_box_->setMouseTracking(true);
   site_box_->installEventFilter(this);
   auto* site_link = style::MakeLabel<HotLabel>(site_box_, "lblBrimset", Latin1(SiteBaseUrl()), QRect(10, 10, 217, 18),
                                                 {.bold = true, .colour = style::kBlue});
-  QLabel* texts[] = {
-      style::MakeLabel(site_box_, "lblChristmas", QStringLiteral("\u00A9 2004-2009 Quenwick Software"),
-                       QRect(10, 32, 217, 18)),
-      style::MakeLabel(site_box_, "lblVersion", QStringLiteral("version %1 (May 21st 2009)").arg(Latin1(kVersionText)),
-                       QRect(10, 54, 217, 18))};
+  std::vector<QLabel*> texts;
+  for (const layout::Text& text : about_window::SiteBoxTexts()) texts.push_back(style::MakeText(site_box_, text));
   // Without tracking, Qt drops the plain texts' movement and a hand set over
   // the box's surface would stay on over them; with it, the box hears of it.
   for (QLabel* text : texts) text->setMouseTracking(true);
-
-  style::MakeLabel(this, "Label1", QStringLiteral("No cost to you: "), QRect(12, 126, 315, 16),
-                   {.colour = style::kRed});
-  style::MakeLabel(this, "Label2",
-                   QStringLiteral("Please take 5 seconds to visit my sponsors who help support Korvex. "),
-                   QRect(12, 144, 315, 32), {.wrap = true, .align = Qt::AlignLeft | Qt::AlignTop, .colour = style::kRed});
 
   auto* another_time = style::MakeButton(this, "btnAnotherTime", QStringLiteral("Another Time"),
                                            QRect(44, 188, 115, 30));
   auto* thanks = style::MakeButton(this, "btnThanks", QStringLiteral("Thank You!"), QRect(180, 188, 115, 30));
   thanks->setFont(style::Bold(thanks->font()));
 
-  style::MakeLabel(this, "Label5", QStringLiteral("You can also donate here -->>"), QRect(20, 250, 200, 20),
-                   {.align = Qt::AlignRight | Qt::AlignVCenter, .colour = style::kRed});
   auto* donate = style::MakePicture<HotLabel>(this, "imgPayPal", QStringLiteral(":/pictures/donate.png"),
                                                  QRect(228, 244, 62, 31));
 

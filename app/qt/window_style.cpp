@@ -68,6 +68,20 @@ void SetUpPicture(QLabel& picture, const char* name, const QString& resource, co
   picture.setPixmap(QPixmap(resource));
 }
 
+QLabel* MakeText(QWidget* parent, const layout::Text& text) {
+  const layout::TextStyle& look = text.style;
+  const Qt::Alignment across = look.align == layout::Align::Centre  ? Qt::AlignHCenter
+                               : look.align == layout::Align::Right ? Qt::AlignRight
+                                                                    : Qt::AlignLeft;
+  const LabelStyle style{.bold = look.bold,
+                         .wrap = look.wrap,
+                         .align = across | (look.from_top ? Qt::AlignTop : Qt::AlignVCenter),
+                         .colour = look.colour ? Colour(*look.colour) : QColor(),
+                         .point_size = look.points};
+  return MakeLabel(parent, text.name, QString::fromStdString(text.text),
+                   QRect(text.box.x, text.box.y, text.box.width, text.box.height), style);
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));

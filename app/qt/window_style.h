@@ -13,6 +13,7 @@
 #include <QSize>
 
 #include "app/behaviour/palette.h"
+#include "app/behaviour/window_description.h"
 
 namespace korvex::app::style {
 
@@ -63,6 +64,9 @@ Label* MakePicture(QWidget* parent, const char* name, const QString& resource, c
   SetUpPicture(*picture, name, resource, geometry);
   return picture;
 }
+
+// A plain text built from its toolkit-free description.
+QLabel* MakeText(QWidget* parent, const layout::Text& text);
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
 QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFrame::Shadow shadow = QFrame::Plain,

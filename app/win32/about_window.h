@@ -5,13 +5,14 @@
 // forwards their events.
 
 #include "app/behaviour/about_behaviour.h"
+#include "app/behaviour/about_window_description.h"
 #include "app/win32/form.h"
 
 namespace korvex::win32 {
 
 class MainWindow;
 
-inline constexpr SIZE kAboutClientSize{339, 304};
+inline constexpr SIZE kAboutClientSize{app::about_window::kClient.width, app::about_window::kClient.height};
 inline constexpr const wchar_t* kAboutCaption = L"About Korvex";
 
 // Control numbers of the About window.
@@ -19,15 +20,15 @@ enum AboutControl : int {
   kAboutAnotherTime = 301,
   kAboutThanks,
   kAboutLogo,
-  kAboutProductName,
-  kAboutTitle,
+  kAboutProductName = app::about_window::kProductNameNumber,
+  kAboutTitle = app::about_window::kTitleNumber,
   kAboutSiteBox,
   kAboutSiteLink,
-  kAboutCopyright,
-  kAboutVersion,
-  kAboutNoCost,
-  kAboutSponsorPlea,
-  kAboutDonateHint,
+  kAboutCopyright = app::about_window::kCopyrightNumber,
+  kAboutVersion = app::about_window::kVersionNumber,
+  kAboutNoCost = app::about_window::kNoCostNumber,
+  kAboutSponsorPlea = app::about_window::kSponsorPleaNumber,
+  kAboutDonateHint = app::about_window::kDonateHintNumber,
   kAboutDonate,
 };
 

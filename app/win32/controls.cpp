@@ -203,6 +203,16 @@ void Label::Paint(HDC dc, const RECT& client) {
   SelectObject(dc, previous);
 }
 
+LabelStyle StyleOf(const app::layout::TextStyle& look) {
+  LabelStyle style{.font = {.bold = look.bold}, .wrap = look.wrap, .middle = !look.from_top};
+  if (look.points > 0) style.font.points = look.points;
+  if (look.colour) style.colour = Colour(*look.colour);
+  style.align = look.align == app::layout::Align::Centre  ? Align::Centre
+                : look.align == app::layout::Align::Right ? Align::Right
+                                                          : Align::Left;
+  return style;
+}
+
 void ScaleLabel::Paint(HDC dc, const RECT& client) {
   std::vector<std::wstring> marks;
   const std::wstring text = Text();

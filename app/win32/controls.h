@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/behaviour/window_description.h"
 #include "app/win32/gdi.h"
 
 namespace korvex::win32 {
@@ -105,6 +106,9 @@ class Label : public Control {
 // right and the others centred on their share of the width. The caption lays
 // them out with runs of blanks, which only line up in the font it was
 // written for.
+// The label style of a toolkit-free text description.
+LabelStyle StyleOf(const app::layout::TextStyle& look);
+
 class ScaleLabel final : public Label {
  public:
   using Label::Label;
