@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/behaviour/palette.h"
 
@@ -36,6 +37,17 @@ struct Text {
   Box box;
   std::string text;
   TextStyle style;
+};
+
+// A push button: its caption (with & before the accelerator letter) and, for
+// screen readers, what it does.
+struct Button {
+  const char* name;
+  int number;
+  Box box;
+  std::string_view caption;
+  bool bold;
+  std::string_view accessible_name;
 };
 
 }  // namespace korvex::app::layout

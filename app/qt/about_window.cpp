@@ -51,10 +51,8 @@ AboutWindow::AboutWindow(MainWindow& owner, UrlOpener& opener)
   // the box's surface would stay on over them; with it, the box hears of it.
   for (QLabel* text : texts) text->setMouseTracking(true);
 
-  auto* another_time = style::MakeButton(this, "btnAnotherTime", QStringLiteral("Another Time"),
-                                           QRect(44, 188, 115, 30));
-  auto* thanks = style::MakeButton(this, "btnThanks", QStringLiteral("Thank You!"), QRect(180, 188, 115, 30));
-  thanks->setFont(style::Bold(thanks->font()));
+  auto* another_time = style::MakeButton(this, about_window::kAnotherTime);
+  auto* thanks = style::MakeButton(this, about_window::kThanks);
 
   auto* donate = style::MakePicture<HotLabel>(this, "imgPayPal", QStringLiteral(":/pictures/donate.png"),
                                                  QRect(228, 244, 62, 31));
@@ -65,8 +63,6 @@ AboutWindow::AboutWindow(MainWindow& owner, UrlOpener& opener)
   connect(donate, &HotLabel::pressed, this, &AboutWindow::OpenDonationPage);
   site_link->MakeKeyboardReachable(Latin1(control_name::kSiteLink));
   donate->MakeKeyboardReachable(Latin1(control_name::kDonate));
-  another_time->setAccessibleName(Latin1(control_name::kAnotherTime));
-  thanks->setAccessibleName(Latin1(control_name::kThanks));
   // The buttons first, as ever; then the controls that only the pointer reached.
   setTabOrder(another_time, thanks);
   setTabOrder(thanks, site_link);

@@ -91,6 +91,17 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   return button;
 }
 
+QPushButton* MakeButton(QWidget* parent, const layout::Button& button) {
+  const auto text = [](std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  };
+  QPushButton* made = MakeButton(parent, button.name, text(button.caption),
+                                 QRect(button.box.x, button.box.y, button.box.width, button.box.height));
+  if (button.bold) made->setFont(Bold(made->font()));
+  made->setAccessibleName(text(button.accessible_name));
+  return made;
+}
+
 QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFrame::Shadow shadow, int line_width) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(QString::fromLatin1(name));

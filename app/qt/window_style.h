@@ -69,6 +69,8 @@ Label* MakePicture(QWidget* parent, const char* name, const QString& resource, c
 QLabel* MakeText(QWidget* parent, const layout::Text& text);
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
+// A button built from its toolkit-free description.
+QPushButton* MakeButton(QWidget* parent, const layout::Button& button);
 QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFrame::Shadow shadow = QFrame::Plain,
                   int line_width = 0);
 // A thin lowered panel two pixels high that separates two areas.

@@ -38,10 +38,8 @@ AboutWindow::AboutWindow(MainWindow& owner, app::UrlOpener& opener)
   }
   for (Label* text : texts) text->SetPointer({.move = [this] { behaviour_.PointerOverSurface(); }});
 
-  SetEscapeButton(AddButton(form, kAboutAnotherTime, L"Another Time", Rect(44, 188, 115, 30), {},
-                            [this] { behaviour_.Close(); }));
-  AddButton(form, kAboutThanks, L"Thank You!", Rect(180, 188, 115, 30), {.bold = true},
-            [this] { behaviour_.ThankAndClose(); });
+  SetEscapeButton(AddButton(form, app::about_window::kAnotherTime, [this] { behaviour_.Close(); }));
+  AddButton(form, app::about_window::kThanks, [this] { behaviour_.ThankAndClose(); });
 
   auto& donate = Add<PictureBox>(form, kAboutDonate, Rect(228, 244, 62, 31), Picture(L"DONATE"));
   donate.SetPointer({.click = [this] { behaviour_.OpenDonationPage(); },

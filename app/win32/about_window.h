@@ -17,8 +17,8 @@ inline constexpr const wchar_t* kAboutCaption = L"About Korvex";
 
 // Control numbers of the About window.
 enum AboutControl : int {
-  kAboutAnotherTime = 301,
-  kAboutThanks,
+  kAboutAnotherTime = app::about_window::kAnotherTime.number,
+  kAboutThanks = app::about_window::kThanks.number,
   kAboutLogo,
   kAboutProductName = app::about_window::kProductNameNumber,
   kAboutTitle = app::about_window::kTitleNumber,

@@ -97,6 +97,12 @@ HWND Form::AddButton(HWND parent, int id, std::wstring_view caption, const RECT&
   return button;
 }
 
+HWND Form::AddButton(HWND parent, const app::layout::Button& button, std::function<void()> click) {
+  const app::layout::Box& box = button.box;
+  return AddButton(parent, button.number, Wide(button.caption), Rect(box.x, box.y, box.width, box.height),
+                   {.bold = button.bold}, std::move(click));
+}
+
 FormTimer& Form::AddTimer(UINT_PTR id, UINT interval_ms, std::function<void()> tick) {
   timers_.push_back(std::make_unique<FormTimer>(handle_, id, interval_ms, std::move(tick)));
   return *timers_.back();

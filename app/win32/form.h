@@ -79,6 +79,8 @@ class Form {
   }
   HWND AddButton(HWND parent, int id, std::wstring_view caption, const RECT& place, const ButtonStyle& style,
                  std::function<void()> click);
+  // A push button built from its toolkit-free description.
+  HWND AddButton(HWND parent, const app::layout::Button& button, std::function<void()> click);
   FormTimer& AddTimer(UINT_PTR id, UINT interval_ms, std::function<void()> tick);
   // The button that Escape presses.
   void SetEscapeButton(HWND button) { escape_button_ = button; }
