@@ -7,10 +7,11 @@
 #include <iostream>
 #include <optional>
 
-#include "app/windows/application_cursors.h"
-#include "app/windows/desktop_url_opener.h"
-#include "app/windows/display_start.h"
-#include "app/windows/tfm_main.h"
+#include "app/qt/application_cursors.h"
+#include "app/qt/desktop_url_opener.h"
+#include "app/qt/display_start.h"
+#include "app/qt/main_window.h"
+#include "app/qt/unopened_address_box.h"
 
 namespace {
 
@@ -57,10 +58,12 @@ int main(int argc, char* argv[]) {
   // The main window decides when the program ends, not the last window to close.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  DesktopUrlOpener opener;
+  DesktopUrlOpener desktop;
+  UnopenedAddressBox notice;
+  NoticingOpener opener(desktop, notice);
   ApplicationCursors cursors;
-  TfmMain main_window(opener, cursors);
-  QObject::connect(&main_window, &TfmMain::Closed, &*application, &QApplication::quit, Qt::QueuedConnection);
+  MainWindow main_window(opener, cursors);
+  QObject::connect(&main_window, &MainWindow::Closed, &*application, &QApplication::quit, Qt::QueuedConnection);
   main_window.show();
   return QApplication::exec();
 }

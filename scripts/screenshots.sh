@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs Korvex under a virtual X display and captures its windows as a user
 # sees them, into docs/screenshots/: the main window idle and in the middle
-# of a test, the result window, and the About window. The program is driven
-# from outside with xdotool (mouse clicks on its buttons), exactly as a user
-# would, and measures the real processor it runs on.
+# of a test, the result window, the result window with the focus on the
+# bandwidth banner, the notice of an address that could not be opened, and the
+# About window. The program is driven from outside with xdotool (mouse clicks
+# and keys), exactly as a user would, and measures the real processor it runs
+# on. It runs without a web browser (no program on its PATH), so that
+# "Submit My CPU Score" shows the notice.
 #   scripts/screenshots.sh [path/to/korvex]
 # Without a path it builds build/release like scripts/run.sh. The virtual
 # display has no window manager, so the pictures show the client areas
@@ -32,7 +35,7 @@ window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 
 capture() { import -window "$1" "$out/$2"; echo "$out/$2"; }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
-"$program" &
+env PATH=/nonexistent "$program" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
@@ -47,6 +50,15 @@ capture "$main" main-testing.png
 result=$(window '^Quenwick Soft Korvex Result$')
 sleep 1.2                          # two flashes: the speed line is red again
 capture "$result" result.png
+xdotool windowfocus --sync "$result" key --delay 150 Tab Tab Tab  # from Submit: Close, the bandwidth text, the banner
+sleep 0.4
+capture "$result" result-banner-focus.png
+click "$result" 254 207            # Submit My CPU Score: no browser to open it
+notice=$(window '^Korvex: the address did not open$')
+sleep 0.5
+capture "$notice" unopened-address.png
+xdotool windowfocus --sync "$notice" key Return
+timeout 20 bash -c "while xdotool search --onlyvisible --name '^Korvex: the address did not open\$' >/dev/null; do sleep 0.1; done"
 click "$result" 454 363            # Close
 timeout 20 bash -c "while xdotool search --onlyvisible --name '^Quenwick Soft Korvex Result\$' >/dev/null; do sleep 0.1; done"
 

@@ -4,23 +4,23 @@
 
 namespace korvex::app {
 
-void AboutBehaviour::FormCreate() { cursors_.Register(kHandCursor, kHandCursorResource); }
+void AboutBehaviour::RegisterHandCursor() { cursors_.Register(kHandCursor, kHandCursorResource); }
 
-void AboutBehaviour::grpHelloMouseMove() { cursors_.SetScreenCursor(kHandCursor); }
+void AboutBehaviour::PointerOverSiteBox() { cursors_.SetScreenCursor(kHandCursor); }
 
-void AboutBehaviour::imgPayPalMouseEnter() { cursors_.SetScreenCursor(kHandCursor); }
+void AboutBehaviour::PointerEntersLink() { cursors_.SetScreenCursor(kHandCursor); }
 
-void AboutBehaviour::imgPayPalMouseLeave() { cursors_.SetScreenCursor(kDefaultCursor); }
+void AboutBehaviour::PointerLeavesLink() { cursors_.SetScreenCursor(kDefaultCursor); }
 
-void AboutBehaviour::lblBrimsetClick() { opener_.OpenUrl(std::string(SiteBaseUrl())); }
+void AboutBehaviour::OpenSite() { opener_.OpenUrl(std::string(SiteBaseUrl())); }
 
-void AboutBehaviour::PayPalClick() { opener_.OpenUrl(SiteAddress(site_path::kDonation)); }
+void AboutBehaviour::OpenDonationPage() { opener_.OpenUrl(SiteAddress(site_path::kDonation)); }
 
-void AboutBehaviour::btnThanksClick() {
+void AboutBehaviour::ThankAndClose() {
   opener_.OpenUrl(SiteAddress(site_path::kScoreListThanks));
   view_.CloseWindow();
 }
 
-void AboutBehaviour::btnAnotherTimeClick() { view_.CloseWindow(); }
+void AboutBehaviour::Close() { view_.CloseWindow(); }
 
 }  // namespace korvex::app

@@ -20,17 +20,17 @@ class AboutBehaviour : public DefaultCursorHandlers {
       : DefaultCursorHandlers(cursors), view_(view), opener_(opener) {}
 
   // Registers the HANDCURSOR resource as cursor 12 for the rest of the run.
-  void FormCreate();
-  // (FormMouseMove also answers movement over the plain texts in the group box.)
+  void RegisterHandCursor();
+  // (PointerOverSurface also answers movement over the plain texts in the group box.)
   // Movement over the group box's own surface.
-  void grpHelloMouseMove();
+  void PointerOverSiteBox();
   // Bound to the donation picture and the site link.
-  void imgPayPalMouseEnter();
-  void imgPayPalMouseLeave();
-  void lblBrimsetClick();
-  void PayPalClick();
-  void btnThanksClick();
-  void btnAnotherTimeClick();
+  void PointerEntersLink();
+  void PointerLeavesLink();
+  void OpenSite();
+  void OpenDonationPage();
+  void ThankAndClose();
+  void Close();
 
  private:
   AboutView& view_;

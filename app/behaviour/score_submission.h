@@ -4,6 +4,7 @@
 // them to the score table.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ struct ScoreFacts {
 // Asks the library about processor 0, afresh for each fact, in this order:
 // identifier, name, vendor, signature, nominal rate (which measures for 200 ms).
 ScoreFacts GatherFacts();
+// Where a result window takes its facts from: GatherFacts in the program.
+using FactsSource = std::function<ScoreFacts()>;
 
 // The node bytes of a new time-based UUID (a network adapter's address) as 12
 // upper-case hex digits: characters 26 to 37 of the braced upper-case UUID

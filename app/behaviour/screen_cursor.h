@@ -29,8 +29,8 @@ class CursorTable {
 class DefaultCursorHandlers {
  public:
   explicit DefaultCursorHandlers(CursorTable& cursors) : cursors_(cursors) {}
-  void FormMouseMove() { cursors_.SetScreenCursor(kDefaultCursor); }
-  void FormHide() { cursors_.SetScreenCursor(kDefaultCursor); }
+  void PointerOverSurface() { cursors_.SetScreenCursor(kDefaultCursor); }
+  void WindowHidden() { cursors_.SetScreenCursor(kDefaultCursor); }
 
  protected:
   CursorTable& cursors_;

@@ -46,15 +46,15 @@ std::string_view VerdictText(int verdict) {
   return kVerdicts[static_cast<std::size_t>(verdict - 1)];
 }
 
-void SpeedResultBehaviour::FormCreate() {
+void SpeedResultBehaviour::Prepare() {
   flash_phase_ = true;
-  facts_ = GatherFacts();
+  facts_ = facts_source_();
   if (const std::optional<double> mhz = core_clock_()) {
     view_.ShowCoreClockText(CoreClockText(*mhz, divir::CurrentNumberLocale().decimal_separator));
   }
 }
 
-void SpeedResultBehaviour::btnSubmitScoreClick() { opener_.OpenUrl(ScoreUrl(SiteBaseUrl(), facts_, measured_speed_)); }
+void SpeedResultBehaviour::SubmitScore() { opener_.OpenUrl(ScoreUrl(SiteBaseUrl(), facts_, measured_speed_)); }
 
 void SpeedResultBehaviour::SetSpeed(double mhz) {
   measured_speed_ = mhz;
@@ -64,7 +64,7 @@ void SpeedResultBehaviour::SetSpeed(double mhz) {
 
 void SpeedResultBehaviour::ShowVerdict(int verdict) { view_.ShowVerdictText(VerdictText(verdict)); }
 
-void SpeedResultBehaviour::tmrSpeedTimer() {
+void SpeedResultBehaviour::FlashTick() {
   flash_phase_ = !flash_phase_;
   const FlashColour colour = flash_phase_ ? FlashColour::Red : FlashColour::Maroon;
   view_.SetLabelColour(FlashLabel::Speed, colour);
@@ -72,19 +72,19 @@ void SpeedResultBehaviour::tmrSpeedTimer() {
   view_.SetLabelColour(FlashLabel::ArrowLeft, colour);
 }
 
-void SpeedResultBehaviour::tmrAdTimer() {
+void SpeedResultBehaviour::TurnBanners() {
   ad1_visible_ = !ad1_visible_;
   view_.SetBannerVisible(Banner::First, ad1_visible_);
   ad2_visible_ = !ad2_visible_;
   view_.SetBannerVisible(Banner::Second, ad2_visible_);
 }
 
-void SpeedResultBehaviour::imgAd1Click() { opener_.OpenUrl(SiteAddress(site_path::kBandwidthMeter)); }
+void SpeedResultBehaviour::OpenBandwidthMeter() { opener_.OpenUrl(SiteAddress(site_path::kBandwidthMeter)); }
 
-void SpeedResultBehaviour::imgAd2MouseEnter() { cursors_.SetScreenCursor(kHandPointCursor); }
+void SpeedResultBehaviour::PointerEntersBanner() { cursors_.SetScreenCursor(kHandPointCursor); }
 
-void SpeedResultBehaviour::imgAd2MouseLeave() { cursors_.SetScreenCursor(kDefaultCursor); }
+void SpeedResultBehaviour::PointerLeavesBanner() { cursors_.SetScreenCursor(kDefaultCursor); }
 
-void SpeedResultBehaviour::btnCloseClick() { view_.CloseWindow(); }
+void SpeedResultBehaviour::Close() { view_.CloseWindow(); }
 
 }  // namespace korvex::app

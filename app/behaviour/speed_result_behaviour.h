@@ -44,25 +44,29 @@ std::string_view VerdictText(int verdict);
 class SpeedResultBehaviour : public DefaultCursorHandlers {
  public:
   SpeedResultBehaviour(SpeedResultView& view, UrlOpener& opener, CursorTable& cursors,
-                       CoreClockSource core_clock = CoreClockOfInvariantProcessor)
-      : DefaultCursorHandlers(cursors), view_(view), opener_(opener), core_clock_(std::move(core_clock)) {}
+                       CoreClockSource core_clock = CoreClockOfInvariantProcessor, FactsSource facts = GatherFacts)
+      : DefaultCursorHandlers(cursors),
+        view_(view),
+        opener_(opener),
+        core_clock_(std::move(core_clock)),
+        facts_source_(std::move(facts)) {}
 
-  // Gathers the score facts, then measures the core clock for its line.
-  void FormCreate();
+  // Takes the score facts from its source, then measures the core clock for its line.
+  void Prepare();
   // Stores the rate, shows it with the user's decimal separator and picks the verdict.
   void SetSpeed(double mhz);
   void ShowVerdict(int verdict);
-  void tmrSpeedTimer();
-  void tmrAdTimer();
+  void FlashTick();
+  void TurnBanners();
   // Bound to both banners and to the sponsor text.
-  void imgAd1Click();
+  void OpenBandwidthMeter();
   // Bound to both banners.
-  void imgAd2MouseEnter();
-  void imgAd2MouseLeave();
+  void PointerEntersBanner();
+  void PointerLeavesBanner();
   // Opens the score address made of the facts gathered at creation; every
   // click opens the same address again.
-  void btnSubmitScoreClick();
-  void btnCloseClick();
+  void SubmitScore();
+  void Close();
 
   double MeasuredSpeed() const { return measured_speed_; }
   const ScoreFacts& Facts() const { return facts_; }
@@ -73,6 +77,7 @@ class SpeedResultBehaviour : public DefaultCursorHandlers {
   SpeedResultView& view_;
   UrlOpener& opener_;
   CoreClockSource core_clock_;
+  FactsSource facts_source_;
   double measured_speed_ = 0.0;
   ScoreFacts facts_;
   bool flash_phase_ = false;

@@ -70,6 +70,10 @@ LRESULT Control::Answer(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font_);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Repaint();
+      return 0;
     case WM_NCHITTEST:
       return pointer_.Any() ? HTCLIENT : HTTRANSPARENT;
     case WM_MOUSEMOVE:
@@ -116,12 +120,34 @@ void Control::PaintBuffered() {
   FillRect(buffer, &client, fill);
   DeleteObject(fill);
   Paint(buffer, client);
+  if (GetFocus() == handle_) {
+    RECT focus = client;
+    InflateRect(&focus, -1, -1);
+    DrawFocusRect(buffer, &focus);
+  }
   BitBlt(screen, 0, 0, Width(client), Height(client), buffer, 0, 0, SRCCOPY);
   SelectObject(buffer, previous);
   DeleteObject(surface);
   DeleteDC(buffer);
   EndPaint(handle_, &paint);
 }
+
+void Control::SetKeyboardPress(std::function<void()> press) {
+  keyboard_press_ = std::move(press);
+  SetWindowLongPtrW(handle_, GWL_STYLE, GetWindowLongPtrW(handle_, GWL_STYLE) | WS_TABSTOP);
+  for (HWND holder = GetParent(handle_); FromHandle(holder) != nullptr; holder = GetParent(holder)) {
+    SetWindowLongPtrW(holder, GWL_EXSTYLE, GetWindowLongPtrW(holder, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+  }
+}
+
+bool Control::Press() {
+  if (!keyboard_press_) return false;
+  const auto press = keyboard_press_;  // the press may release the window
+  press();
+  return true;
+}
+
+void Control::SetAccessibleName(std::string_view utf8) { SetWindowTextW(handle_, Wide(utf8).c_str()); }
 
 void Control::Repaint() {
   if (handle_ != nullptr) InvalidateRect(handle_, nullptr, FALSE);
@@ -175,6 +201,16 @@ void Label::Paint(HDC dc, const RECT& client) {
   }
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
   SelectObject(dc, previous);
+}
+
+LabelStyle StyleOf(const app::layout::TextStyle& look) {
+  LabelStyle style{.font = {.bold = look.bold}, .wrap = look.wrap, .middle = !look.from_top};
+  if (look.points > 0) style.font.points = look.points;
+  if (look.colour) style.colour = Colour(*look.colour);
+  style.align = look.align == app::layout::Align::Centre  ? Align::Centre
+                : look.align == app::layout::Align::Right ? Align::Right
+                                                          : Align::Left;
+  return style;
 }
 
 void ScaleLabel::Paint(HDC dc, const RECT& client) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/behaviour/window_description.h"
 #include "app/win32/gdi.h"
 
 namespace korvex::win32 {
@@ -38,6 +39,15 @@ class Control {
   COLORREF Background() const;
   void SetBackground(COLORREF colour);
 
+  // Makes the control a Tab stop of its window that shows its focus and that
+  // Enter and Space press (Form::PreTranslate); the controls holding it let
+  // Tab in. The pointer is left as it was.
+  void SetKeyboardPress(std::function<void()> press);
+  // Runs the keyboard press; false for a control without one.
+  bool Press();
+  // What a screen reader says for a control that paints no text: its window text.
+  void SetAccessibleName(std::string_view utf8);
+
   // The font set with WM_SETFONT, which WM_GETFONT answers.
   HFONT FontHandle() const { return font_; }
 
@@ -57,6 +67,7 @@ class Control {
 
   HWND handle_ = nullptr;
   PointerHandlers pointer_;
+  std::function<void()> keyboard_press_;
   std::optional<COLORREF> background_;
   HFONT font_ = nullptr;
   bool pointer_inside_ = false;
@@ -95,6 +106,9 @@ class Label : public Control {
 // right and the others centred on their share of the width. The caption lays
 // them out with runs of blanks, which only line up in the font it was
 // written for.
+// The label style of a toolkit-free text description.
+LabelStyle StyleOf(const app::layout::TextStyle& look);
+
 class ScaleLabel final : public Label {
  public:
   using Label::Label;

@@ -97,9 +97,21 @@ HWND Form::AddButton(HWND parent, int id, std::wstring_view caption, const RECT&
   return button;
 }
 
+HWND Form::AddButton(HWND parent, const app::layout::Button& button, std::function<void()> click) {
+  const app::layout::Box& box = button.box;
+  return AddButton(parent, button.number, Wide(button.caption), Rect(box.x, box.y, box.width, box.height),
+                   {.bold = button.bold}, std::move(click));
+}
+
 FormTimer& Form::AddTimer(UINT_PTR id, UINT interval_ms, std::function<void()> tick) {
   timers_.push_back(std::make_unique<FormTimer>(handle_, id, interval_ms, std::move(tick)));
   return *timers_.back();
+}
+
+void Form::PlaceLastInTabOrder(HWND control) {
+  HWND top = control;
+  while (top != nullptr && GetParent(top) != handle_) top = GetParent(top);
+  if (top != nullptr) SetWindowPos(top, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 FormTimer* Form::Timer(UINT_PTR id) {
@@ -159,6 +171,11 @@ bool Form::PreTranslate(MSG& message) {
   if (message.hwnd == nullptr) return false;
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
   if (FromHandle(root) == nullptr) return false;
+  if (message.message == WM_KEYDOWN && (message.wParam == VK_RETURN || message.wParam == VK_SPACE)) {
+    HWND focus = GetFocus();
+    Control* control = Control::FromHandle(focus);
+    if (control != nullptr && IsChild(root, focus) && control->Press()) return true;
+  }
   if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
     HWND focus = GetFocus();
     if (focus != nullptr && IsChild(root, focus) && IsButton(focus) && IsWindowEnabled(focus)) {
@@ -188,6 +205,12 @@ LRESULT CALLBACK Form::Procedure(HWND window, UINT message, WPARAM wparam, LPARA
 LRESULT Form::Answer(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
+      // Escape, as the dialog manager reports it.
+      if (LOWORD(wparam) == IDCANCEL && lparam == 0) {
+        if (escape_button_ != nullptr) SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(escape_button_), BN_CLICKED),
+                                                    reinterpret_cast<LPARAM>(escape_button_));
+        return 0;
+      }
       if (HIWORD(wparam) == BN_CLICKED) {
         for (const Button& button : buttons_) {
           if (button.handle == reinterpret_cast<HWND>(lparam) && button.click) {

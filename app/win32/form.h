@@ -60,7 +60,9 @@ class Form {
   // The window of ours behind `window`, a top-level window of the program.
   static Form* FromHandle(HWND window);
   // Keyboard handling of our windows: Tab order, the & accelerators, Enter
-  // pressing the focused button. True when the message was used.
+  // pressing the focused button, Enter and Space pressing a focused control
+  // with a keyboard press, Escape the window's escape button. True when the
+  // message was used.
   static bool PreTranslate(MSG& message);
   // The message loop of the program, until the quit message.
   static int RunMessageLoop();
@@ -77,7 +79,13 @@ class Form {
   }
   HWND AddButton(HWND parent, int id, std::wstring_view caption, const RECT& place, const ButtonStyle& style,
                  std::function<void()> click);
+  // A push button built from its toolkit-free description.
+  HWND AddButton(HWND parent, const app::layout::Button& button, std::function<void()> click);
   FormTimer& AddTimer(UINT_PTR id, UINT interval_ms, std::function<void()> tick);
+  // The button that Escape presses.
+  void SetEscapeButton(HWND button) { escape_button_ = button; }
+  // Puts `control` (or what holds it in this window) after every other Tab stop.
+  void PlaceLastInTabOrder(HWND control);
   ApplicationCursors& Cursors() { return cursors_; }
 
   // Movement over the window's own surface, or over a control that takes
@@ -108,6 +116,7 @@ class Form {
   std::vector<Button> buttons_;
   std::vector<std::unique_ptr<FormTimer>> timers_;
   HWND focus_ = nullptr;
+  HWND escape_button_ = nullptr;
   bool showing_ = false;
   bool closed_ = false;
 };

@@ -40,7 +40,7 @@ HFONT Font(const FontSpec& spec) {
   face.lfOutPrecision = OUT_DEFAULT_PRECIS;
   face.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   face.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
-  wcsncpy(face.lfFaceName, kWindowFontFace, LF_FACESIZE - 1);
+  wcsncpy(face.lfFaceName, Wide(app::palette::kWindowFontFace).c_str(), LF_FACESIZE - 1);
   HFONT font = CreateFontIndirectW(&face);
   made.emplace_back(spec, font);
   return font;

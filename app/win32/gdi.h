@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/behaviour/palette.h"
+
 namespace korvex::win32 {
 
 // Layout is written in pixels of a 96-dpi screen; Px scales to this screen.
@@ -17,23 +19,21 @@ RECT Rect(int x, int y, int width, int height);  // scaled
 int Width(const RECT& rect);
 int Height(const RECT& rect);
 
-inline constexpr COLORREF kRed = RGB(0xFF, 0x00, 0x00);
-inline constexpr COLORREF kMaroon = RGB(0x80, 0x00, 0x00);
-inline constexpr COLORREF kBlue = RGB(0x00, 0x00, 0xFF);
-inline constexpr COLORREF kGreen = RGB(0x00, 0x80, 0x00);
-inline constexpr COLORREF kGray = RGB(0x80, 0x80, 0x80);
-inline constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
-inline constexpr COLORREF kBlack = RGB(0x00, 0x00, 0x00);
+constexpr COLORREF Colour(app::palette::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
+inline constexpr COLORREF kRed = Colour(app::palette::kRed);
+inline constexpr COLORREF kMaroon = Colour(app::palette::kMaroon);
+inline constexpr COLORREF kBlue = Colour(app::palette::kBlue);
+inline constexpr COLORREF kGreen = Colour(app::palette::kGreen);
+inline constexpr COLORREF kGray = Colour(app::palette::kGray);
+inline constexpr COLORREF kWhite = Colour(app::palette::kWhite);
+inline constexpr COLORREF kBlack = Colour(app::palette::kBlack);
 // The face of windows and buttons in the user's colour scheme.
 COLORREF FaceColour();
 COLORREF WindowTextColour();
 
-inline constexpr const wchar_t* kWindowFontFace = L"Tahoma";
-inline constexpr int kWindowFontPoints = 8;
-
 // A font of the window face: a size in points, or in pixels when `pixels` is set.
 struct FontSpec {
-  int points = kWindowFontPoints;
+  int points = app::palette::kWindowFontPoints;
   int pixels = 0;
   bool bold = false;
   friend bool operator==(const FontSpec&, const FontSpec&) = default;

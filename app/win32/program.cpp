@@ -7,7 +7,8 @@
 
 #include "app/win32/application_cursors.h"
 #include "app/win32/shell_url_opener.h"
-#include "app/win32/tfm_main.h"
+#include "app/win32/unopened_address_box.h"
+#include "app/win32/main_window.h"
 
 namespace korvex::win32 {
 namespace {
@@ -29,11 +30,13 @@ int RunProgram() {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  ShellUrlOpener opener;
+  ShellUrlOpener shell;
   ApplicationCursors cursors;
-  TfmMain main_window(opener, cursors);
+  UnopenedAddressBox notice(cursors);
+  app::NoticingOpener opener(shell, notice);
+  MainWindow main_window(opener, cursors);
   if (main_window.Handle() == nullptr) return ReportNoDisplay();
-  opener.SetParent(main_window.Handle());
+  shell.SetParent(main_window.Handle());
   main_window.Show();
   return Form::RunMessageLoop();
 }

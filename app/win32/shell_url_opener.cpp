@@ -4,7 +4,6 @@
 
 namespace korvex::win32 {
 
-// Whether a browser opened it is not observed, and a failure shows nothing.
-void ShellUrlOpener::OpenUrl(const std::string& address) { platform::OpenWebAddress(address, parent_); }
+bool ShellUrlOpener::OpenUrl(const std::string& address) { return platform::OpenWebAddress(address, parent_); }
 
 }  // namespace korvex::win32

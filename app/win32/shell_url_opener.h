@@ -13,7 +13,7 @@ class ShellUrlOpener final : public app::UrlOpener {
   // `parent` is the window the shell may show its own messages over.
   explicit ShellUrlOpener(HWND parent = nullptr) : parent_(parent) {}
   void SetParent(HWND parent) { parent_ = parent; }
-  void OpenUrl(const std::string& address) override;
+  bool OpenUrl(const std::string& address) override;
 
  private:
   HWND parent_;

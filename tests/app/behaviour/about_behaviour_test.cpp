@@ -26,7 +26,7 @@ class AboutBehaviourTest : public ::testing::Test {
 };
 
 TEST_F(AboutBehaviourTest, CreationRegistersTheHandCursorAsNumberTwelve) {
-  about.FormCreate();
+  about.RegisterHandCursor();
   EXPECT_EQ(cursors.registered, (std::vector<std::pair<CursorNumber, std::string>>{{12, "HANDCURSOR"}}));
 }
 
@@ -36,9 +36,9 @@ TEST_F(AboutBehaviourTest, TheHandShowsOverTheGroupBoxAndTheLinksOnly) {
     CursorNumber expected;
   };
   const Step steps[] = {
-      {&AboutBehaviour::grpHelloMouseMove, kHandCursor},     {&AboutBehaviour::FormMouseMove, kDefaultCursor},
-      {&AboutBehaviour::imgPayPalMouseEnter, kHandCursor},   {&AboutBehaviour::imgPayPalMouseLeave, kDefaultCursor},
-      {&AboutBehaviour::imgPayPalMouseEnter, kHandCursor},   {&AboutBehaviour::FormHide, kDefaultCursor},
+      {&AboutBehaviour::PointerOverSiteBox, kHandCursor},     {&AboutBehaviour::PointerOverSurface, kDefaultCursor},
+      {&AboutBehaviour::PointerEntersLink, kHandCursor},   {&AboutBehaviour::PointerLeavesLink, kDefaultCursor},
+      {&AboutBehaviour::PointerEntersLink, kHandCursor},   {&AboutBehaviour::WindowHidden, kDefaultCursor},
   };
   for (const Step& step : steps) {
     (about.*step.event)();
@@ -54,10 +54,10 @@ TEST_F(AboutBehaviourTest, LinksOpenTheirPagesAndOnlyTheButtonsClose) {
     bool closes;
   };
   const Case cases[] = {
-      {"site link", &AboutBehaviour::lblBrimsetClick, "", false},
-      {"donation picture", &AboutBehaviour::PayPalClick, "korvex/paypal.htm", false},
-      {"Thank You!", &AboutBehaviour::btnThanksClick, "korvex/cpulist.php?v=ex", true},
-      {"Another Time", &AboutBehaviour::btnAnotherTimeClick, nullptr, true},
+      {"site link", &AboutBehaviour::OpenSite, "", false},
+      {"donation picture", &AboutBehaviour::OpenDonationPage, "korvex/paypal.htm", false},
+      {"Thank You!", &AboutBehaviour::ThankAndClose, "korvex/cpulist.php?v=ex", true},
+      {"Another Time", &AboutBehaviour::Close, nullptr, true},
   };
   for (const Case& c : cases) {
     opener.opened.clear();

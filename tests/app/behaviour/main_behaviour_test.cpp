@@ -18,7 +18,11 @@ class RecordingMainView final : public MainView {
   void EnableAnimTimer(bool enabled) override { calls.push_back(enabled ? "anim on" : "anim off"); }
   void RepaintBar() override { calls.push_back("repaint"); }
   void ShowSmileFrame(int frame) override { frames.push_back(frame); }
-  void ShowResult() override { calls.push_back("result"); }
+  void OpenResult() override { ++opened_results; }
+  void ShowResult(double mhz) override {
+    calls.push_back("result");
+    shown_rates.push_back(mhz);
+  }
   void HideWindow() override { calls.push_back("hide"); }
   void RunAbout() override { calls.push_back("about"); }
   void CloseWindow() override { calls.push_back("close"); }
@@ -27,6 +31,8 @@ class RecordingMainView final : public MainView {
 
   std::vector<std::string> calls;
   std::vector<int> frames;
+  int opened_results = 0;
+  std::vector<double> shown_rates;
 };
 
 constexpr int kBoxWidth = 283;
@@ -34,21 +40,34 @@ constexpr int kBoxWidth = 283;
 class MainBehaviourTest : public ::testing::Test {
  protected:
   void Ticks(int count) {
-    for (int i = 0; i < count; ++i) main.tmrPassTimer(kBoxWidth);
+    for (int i = 0; i < count; ++i) main.CountdownTick(kBoxWidth);
   }
 
   RecordingMainView view;
   test::RecordingOpener opener;
-  MainBehaviour main{view, opener};
+  // The result is open when the rate is measured, not yet shown.
+  std::vector<std::pair<int, std::size_t>> measured_at;
+  MainBehaviour main{view, opener, [this] {
+                       measured_at.emplace_back(view.opened_results, view.shown_rates.size());
+                       return 2394.99;
+                     }};
 };
+
+TEST_F(MainBehaviourTest, TheLastTickOpensTheResultThenMeasuresThenShowsTheRate) {
+  main.StartTest();
+  Ticks(kTicksPerTest);
+  EXPECT_EQ(view.opened_results, 1);
+  EXPECT_EQ(measured_at, (std::vector<std::pair<int, std::size_t>>{{1, 0}}));
+  EXPECT_EQ(view.shown_rates, std::vector<double>{2394.99});
+}
 
 TEST_F(MainBehaviourTest, TenTicksFillTheBarInTenthsAndOpenTheResultAtTheLast) {
   const int expected[kTicksPerTest] = {28, 56, 84, 113, 141, 169, 198, 226, 254, 283};
-  main.btnTestSpeedClick();
+  main.StartTest();
   EXPECT_EQ(view.calls, (std::vector<std::string>{"pass on", "anim on"}));
   for (int tick = 1; tick <= kTicksPerTest; ++tick) {
     view.calls.clear();
-    main.tmrPassTimer(kBoxWidth);
+    main.CountdownTick(kBoxWidth);
     EXPECT_EQ(main.TickCount(), tick);
     EXPECT_EQ(main.BarWidth(), expected[tick - 1]) << "tick " << tick;
     const std::vector<std::string> last = {"repaint", "anim off", "pass off", "result"};
@@ -67,9 +86,9 @@ TEST(BarWidthAt, TruncatesTheFilledShareOfTheBox) {
 }
 
 TEST_F(MainBehaviourTest, AClickDuringATestRestartsTheCount) {
-  main.btnTestSpeedClick();
+  main.StartTest();
   Ticks(6);
-  main.btnTestSpeedClick();
+  main.StartTest();
   EXPECT_EQ(main.TickCount(), 0);
   EXPECT_EQ(main.BarWidth(), 169) << "the bar keeps its width until the next tick";
   Ticks(9);
@@ -79,28 +98,28 @@ TEST_F(MainBehaviourTest, AClickDuringATestRestartsTheCount) {
 }
 
 TEST_F(MainBehaviourTest, ASecondTestShowsTheFullBarUntilItsFirstTick) {
-  main.btnTestSpeedClick();
+  main.StartTest();
   Ticks(kTicksPerTest);
-  main.btnTestSpeedClick();
+  main.StartTest();
   EXPECT_EQ(main.BarWidth(), 283);
   Ticks(1);
   EXPECT_EQ(main.BarWidth(), 28);
 }
 
 TEST_F(MainBehaviourTest, TheAnimationAlternatesAndIsNeverReset) {
-  main.btnTestSpeedClick();
-  for (int i = 0; i < 3; ++i) main.tmrAnimTimer();
+  main.StartTest();
+  for (int i = 0; i < 3; ++i) main.AnimationTick();
   EXPECT_EQ(view.frames, (std::vector<int>{1, 0, 1}));
   Ticks(kTicksPerTest);
-  main.btnTestSpeedClick();
-  main.tmrAnimTimer();
+  main.StartTest();
+  main.AnimationTick();
   EXPECT_EQ(view.frames.back(), 0) << "a new test goes on where the last one stopped";
   EXPECT_EQ(main.SmileFrame(), 0);
 }
 
 TEST_F(MainBehaviourTest, LinksOpenTheScoreListAndTheDonationPage) {
-  main.btnViewOnlineScoresClick();
-  main.PayPalClick();
+  main.OpenScoreList();
+  main.OpenDonationPage();
   const std::string base(SiteBaseUrl());
   EXPECT_EQ(opener.opened, (std::vector<std::string>{base + "korvex/cpulist.php", base + "korvex/paypal.htm"}));
   ASSERT_FALSE(base.empty());
@@ -110,10 +129,10 @@ TEST_F(MainBehaviourTest, LinksOpenTheScoreListAndTheDonationPage) {
 // Within a running test too: a tick left running would fire inside About's
 // modal loop and open the result over it.
 TEST_F(MainBehaviourTest, CloseStopsBothTimersBeforeItHidesShowsAboutThenCloses) {
-  main.btnTestSpeedClick();
+  main.StartTest();
   Ticks(4);
   view.calls.clear();
-  main.btnCloseClick();
+  main.CloseThroughAbout();
   EXPECT_EQ(view.calls, (std::vector<std::string>{"anim off", "pass off", "hide", "about", "close"}));
   EXPECT_TRUE(opener.opened.empty());
 }

@@ -34,7 +34,7 @@ class RecordingResultView final : public SpeedResultView {
 
 class SpeedResultTest : public ::testing::Test {
  protected:
-  SpeedResultTest() { result.FormCreate(); }
+  SpeedResultTest() { result.Prepare(); }
 
   // Creation gathers the score facts of processor 0 on this machine.
   test::SimulatedMachineScope machine{
@@ -90,8 +90,8 @@ TEST_F(SpeedResultTest, TheSpeedUsesTheLocalesDecimalSeparatorAndNoGrouping) {
 TEST_F(SpeedResultTest, FlashingStartsMaroonThenRedInLabelOrder) {
   EXPECT_TRUE(result.FlashPhase());
   EXPECT_TRUE(view.colours.empty()) << "no colour before the first tick";
-  result.tmrSpeedTimer();
-  result.tmrSpeedTimer();
+  result.FlashTick();
+  result.FlashTick();
   using enum FlashLabel;
   using enum FlashColour;
   const std::vector<std::pair<FlashLabel, FlashColour>> expected = {
@@ -102,9 +102,9 @@ TEST_F(SpeedResultTest, FlashingStartsMaroonThenRedInLabelOrder) {
 TEST_F(SpeedResultTest, BannersSwapEveryTurnWithExactlyOneVisible) {
   EXPECT_TRUE(result.BannerVisible(Banner::First));
   EXPECT_FALSE(result.BannerVisible(Banner::Second));
-  result.tmrAdTimer();
+  result.TurnBanners();
   EXPECT_EQ(view.banners, (std::vector<std::pair<Banner, bool>>{{Banner::First, false}, {Banner::Second, true}}));
-  result.tmrAdTimer();
+  result.TurnBanners();
   EXPECT_TRUE(result.BannerVisible(Banner::First));
   EXPECT_FALSE(result.BannerVisible(Banner::Second));
 }
@@ -115,12 +115,12 @@ TEST_F(SpeedResultTest, TheHandShowsOverTheBannersOnly) {
     CursorNumber expected;
   };
   const Step steps[] = {
-      {&SpeedResultBehaviour::imgAd2MouseEnter, kHandPointCursor},
-      {&SpeedResultBehaviour::imgAd2MouseLeave, kDefaultCursor},
-      {&SpeedResultBehaviour::imgAd2MouseEnter, kHandPointCursor},
-      {&SpeedResultBehaviour::FormMouseMove, kDefaultCursor},
-      {&SpeedResultBehaviour::imgAd2MouseEnter, kHandPointCursor},
-      {&SpeedResultBehaviour::FormHide, kDefaultCursor},
+      {&SpeedResultBehaviour::PointerEntersBanner, kHandPointCursor},
+      {&SpeedResultBehaviour::PointerLeavesBanner, kDefaultCursor},
+      {&SpeedResultBehaviour::PointerEntersBanner, kHandPointCursor},
+      {&SpeedResultBehaviour::PointerOverSurface, kDefaultCursor},
+      {&SpeedResultBehaviour::PointerEntersBanner, kHandPointCursor},
+      {&SpeedResultBehaviour::WindowHidden, kDefaultCursor},
   };
   for (const Step& step : steps) {
     (result.*step.event)();
@@ -129,9 +129,9 @@ TEST_F(SpeedResultTest, TheHandShowsOverTheBannersOnly) {
 }
 
 TEST_F(SpeedResultTest, TheSponsorLinkOpensTheBandwidthMeterAndCloseCloses) {
-  result.imgAd1Click();
+  result.OpenBandwidthMeter();
   EXPECT_EQ(opener.opened, std::vector<std::string>{std::string(SiteBaseUrl()) + "meter"});
-  result.btnCloseClick();
+  result.Close();
   EXPECT_EQ(view.closes, 1);
 }
 
@@ -142,8 +142,8 @@ TEST_F(SpeedResultTest, SubmitOpensTheAddressOfTheFactsGatheredAtCreation) {
   // What the processor answers later changes nothing already gathered.
   machine->SetLeaf(0, 1, {0x0F29, 0, 0, 0});
   machine->SetNextUuid(std::nullopt);
-  result.btnSubmitScoreClick();
-  result.btnSubmitScoreClick();
+  result.SubmitScore();
+  result.SubmitScore();
   const std::string expected = std::string(SiteBaseUrl()) +
                                "korvex/addscore.php?macaddress=001B213C4D5E&speed=2402&cpudesc=Intel%20Pentium%20III"
                                "&vendor=Intel%20Corporation&speedpub=1.5%20Ghz"
@@ -155,7 +155,7 @@ TEST_F(SpeedResultTest, ACoreClockAddsItsLineAndChangesNothingElse) {
   EXPECT_TRUE(view.core_clock.empty()) << "no invariant counter on this machine: no line";
   RecordingResultView with_view;
   SpeedResultBehaviour with_line{with_view, opener, cursors, [] { return std::optional<double>(3150.2); }};
-  with_line.FormCreate();
+  with_line.Prepare();
   EXPECT_EQ(with_view.core_clock,
             std::vector<std::string>{"Core clock under load: 3150.2 MHz (the time-stamp counter runs at a fixed rate)"});
   EXPECT_EQ(CoreClockText(3150.25, ","), "Core clock under load: 3150,2 MHz (the time-stamp counter runs at a fixed rate)");
@@ -166,10 +166,29 @@ TEST_F(SpeedResultTest, ACoreClockAddsItsLineAndChangesNothingElse) {
   result.SetSpeed(2096.0);
   EXPECT_EQ(with_view.speed, view.speed);
   EXPECT_EQ(with_view.verdict, view.verdict);
-  with_line.btnSubmitScoreClick();
-  result.btnSubmitScoreClick();
+  with_line.SubmitScore();
+  result.SubmitScore();
   ASSERT_EQ(opener.opened.size(), 2U);
   EXPECT_EQ(opener.opened[0], opener.opened[1]);
+}
+
+TEST_F(SpeedResultTest, TheFactsComeFromTheSourceItIsGivenOnceWhenPrepared) {
+  RecordingResultView given_view;
+  int asked = 0;
+  SpeedResultBehaviour given{given_view, opener, cursors, [] { return std::optional<double>(); }, [&] {
+                               ++asked;
+                               return ScoreFacts{"0011223344AA", "Given CPU", "Given Vendor", "1.0 Ghz", "x86 Family 6"};
+                             }};
+  EXPECT_EQ(asked, 0);
+  given.Prepare();
+  given.SetSpeed(999.6);
+  given.SubmitScore();
+  given.SubmitScore();
+  EXPECT_EQ(asked, 1);
+  const std::string expected = std::string(SiteBaseUrl()) +
+                               "korvex/addscore.php?macaddress=0011223344AA&speed=1000&cpudesc=Given%20CPU"
+                               "&vendor=Given%20Vendor&speedpub=1.0%20Ghz&family=x86%20Family%206&ver=2.7";
+  EXPECT_EQ(opener.opened, (std::vector<std::string>{expected, expected}));
 }
 
 TEST(CoreClockOfInvariantProcessor, AReplayedProcessorGivesNoLineInvariantOrNot) {

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins that record what the windows asked for: the addresses opened and
-// the cursors set.
+// Stand-ins that record what the windows asked for: the addresses opened,
+// the addresses shown as not opened, and the cursors set.
 
 #include <string>
 #include <utility>
@@ -11,10 +11,22 @@
 
 namespace korvex::test {
 
+// Records every address; answers that it opened them, or with `opens` false,
+// that the desktop refused them, as a machine without a browser does.
 class RecordingOpener final : public app::UrlOpener {
  public:
-  void OpenUrl(const std::string& address) override { opened.push_back(address); }
+  bool OpenUrl(const std::string& address) override {
+    opened.push_back(address);
+    return opens;
+  }
   std::vector<std::string> opened;
+  bool opens = true;
+};
+
+class RecordingNotice final : public app::UnopenedAddressNotice {
+ public:
+  void ShowUnopenedAddress(const std::string& address) override { shown.push_back(address); }
+  std::vector<std::string> shown;
 };
 
 class RecordingCursors final : public app::CursorTable {

@@ -17,7 +17,7 @@ class KeyboardTest : public Win32WindowTest {
 
 TEST_F(KeyboardTest, TabVisitsTheButtonsInOrderAndComesRound) {
   ASSERT_EQ(GetFocus(), Button(kMainTestSpeed));
-  for (int next : {kMainViewOnlineScores, kMainButton2, kMainClose, kMainTestSpeed}) {
+  for (int next : {kMainViewOnlineScores, kMainDonate, kMainClose, kMainTestSpeed}) {
     PressKey(VK_TAB);
     EXPECT_EQ(GetFocus(), Button(next)) << "expected button " << next;
   }
@@ -26,7 +26,7 @@ TEST_F(KeyboardTest, TabVisitsTheButtonsInOrderAndComesRound) {
 TEST_F(KeyboardTest, SpaceAndEnterPressTheInvisibleDonationButtonOnceTabReachesIt) {
   SetFocus(Button(kMainViewOnlineScores));
   PressKey(VK_TAB);
-  ASSERT_EQ(GetFocus(), Button(kMainButton2));
+  ASSERT_EQ(GetFocus(), Button(kMainDonate));
   PressKey(VK_SPACE);
   PressKey(VK_RETURN);
   const std::string donation = app::SiteAddress(app::site_path::kDonation);
@@ -37,8 +37,8 @@ TEST_F(KeyboardTest, AcceleratorsPressTheirButtons) {
   PressAlt(L'v');
   EXPECT_EQ(opener.opened, std::vector<std::string>{app::SiteAddress(app::site_path::kScoreList)});
   PressAlt(L't');
-  EXPECT_TRUE(main_window->Timer(kTimerPass)->Enabled());
-  EXPECT_TRUE(main_window->Timer(kTimerAnim)->Enabled());
+  EXPECT_TRUE(main_window->Timer(kTimerCountdown)->Enabled());
+  EXPECT_TRUE(main_window->Timer(kTimerAnimation)->Enabled());
 }
 
 }  // namespace

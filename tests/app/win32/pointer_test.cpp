@@ -3,8 +3,8 @@
 // the links behind pictures and texts.
 
 #include "app/behaviour/site.h"
-#include "app/win32/tfm_about.h"
-#include "app/win32/tfm_speed_result.h"
+#include "app/win32/about_window.h"
+#include "app/win32/speed_result_window.h"
 #include "tests/app/win32/win32_window_test.h"
 
 namespace korvex::test {
@@ -24,25 +24,25 @@ class PointerTest : public Win32WindowTest {
 };
 
 TEST_F(PointerTest, AboutRegistersTheHandResourceAndShowsItOverTheBoxTheLinkAndTheDonation) {
-  TfmAbout about(*main_window);
+  AboutWindow about(*main_window, opener);
   HCURSOR hand = cursors.Find(app::kHandCursor);
   ASSERT_NE(hand, nullptr) << "HANDCURSOR is a cursor resource of the program";
   const HWND form = about.Handle();
 
-  MoveOver(Descendant(form, kAboutHello));
+  MoveOver(Descendant(form, kAboutSiteBox));
   EXPECT_EQ(cursors.ScreenCursor(), app::kHandCursor);
   EXPECT_EQ(CursorShownOver(form), hand);
   MoveOver(form);
   EXPECT_EQ(cursors.ScreenCursor(), app::kDefaultCursor);
 
   // The plain texts inside the box are not the box: over them the hand goes.
-  for (int text : {kAboutChristmas, kAboutVersion}) {
-    MoveOver(Descendant(form, kAboutHello));
+  for (int text : {kAboutCopyright, kAboutVersion}) {
+    MoveOver(Descendant(form, kAboutSiteBox));
     MoveOver(Descendant(form, text));
     EXPECT_EQ(cursors.ScreenCursor(), app::kDefaultCursor) << text;
   }
 
-  for (int link : {kAboutBrimset, kAboutPayPal}) {
+  for (int link : {kAboutSiteLink, kAboutDonate}) {
     MoveOver(Descendant(form, link));
     EXPECT_EQ(cursors.ScreenCursor(), app::kHandCursor) << link;
     SendMessageW(Descendant(form, link), WM_MOUSELEAVE, 0, 0);
@@ -52,23 +52,23 @@ TEST_F(PointerTest, AboutRegistersTheHandResourceAndShowsItOverTheBoxTheLinkAndT
 }
 
 TEST_F(PointerTest, PlainTextsLetThePointerThroughToWhatTheyLieOn) {
-  TfmAbout about(*main_window);
+  AboutWindow about(*main_window, opener);
   const auto hit = [](HWND control) {
     RECT place{};
     GetWindowRect(control, &place);
     return SendMessageW(control, WM_NCHITTEST, 0, MAKELPARAM(place.left + 1, place.top + 1));
   };
-  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutLabel1)), HTTRANSPARENT);
-  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutChristmas)), HTCLIENT);
-  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutBrimset)), HTCLIENT);
-  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutHello)), HTCLIENT);
-  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutPayPal)), HTCLIENT);
+  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutNoCost)), HTTRANSPARENT);
+  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutCopyright)), HTCLIENT);
+  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutSiteLink)), HTCLIENT);
+  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutSiteBox)), HTCLIENT);
+  EXPECT_EQ(hit(Descendant(about.Handle(), kAboutDonate)), HTCLIENT);
 }
 
 TEST_F(PointerTest, BannersShowTheSystemHandAndTheWindowSurfaceTakesItBack) {
-  TfmSpeedResult result(*main_window);
+  SpeedResultWindow result(*main_window, opener);
   const HWND form = result.Handle();
-  for (int banner : {kResultAd1, kResultAd2}) {
+  for (int banner : {kResultBanner1, kResultBanner2}) {
     MoveOver(Descendant(form, banner));
     EXPECT_EQ(cursors.ScreenCursor(), app::kHandPointCursor);
     EXPECT_EQ(CursorShownOver(form), LoadCursorW(nullptr, IDC_HAND));
@@ -78,13 +78,13 @@ TEST_F(PointerTest, BannersShowTheSystemHandAndTheWindowSurfaceTakesItBack) {
 }
 
 TEST_F(PointerTest, LinksBehindPicturesAndTextsOpenTheirAddresses) {
-  TfmSpeedResult result(*main_window);
-  TfmAbout about(*main_window);
+  SpeedResultWindow result(*main_window, opener);
+  AboutWindow about(*main_window, opener);
   const std::pair<HWND, std::string_view> links[] = {
-      {Descendant(result.Handle(), kResultAd1), app::site_path::kBandwidthMeter},
-      {Descendant(result.Handle(), kResultSponsor), app::site_path::kBandwidthMeter},
-      {Descendant(about.Handle(), kAboutBrimset), ""},
-      {Descendant(about.Handle(), kAboutPayPal), app::site_path::kDonation},
+      {Descendant(result.Handle(), kResultBanner1), app::site_path::kBandwidthMeter},
+      {Descendant(result.Handle(), kResultBandwidthLink), app::site_path::kBandwidthMeter},
+      {Descendant(about.Handle(), kAboutSiteLink), ""},
+      {Descendant(about.Handle(), kAboutDonate), app::site_path::kDonation},
   };
   for (const auto& [control, path] : links) {
     opener.opened.clear();

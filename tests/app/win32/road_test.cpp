@@ -4,8 +4,8 @@
 // the two ways out of the program.
 
 #include "app/behaviour/site.h"
-#include "app/win32/tfm_about.h"
-#include "app/win32/tfm_speed_result.h"
+#include "app/win32/about_window.h"
+#include "app/win32/speed_result_window.h"
 #include "tests/app/win32/win32_window_test.h"
 
 namespace korvex::test {
@@ -27,8 +27,8 @@ COLORREF PixelOf(HWND control, int x, int y) {
 }
 
 TEST_F(RoadTest, TestButtonStartsBothTimersAndTicksFillTheBarAndTurnTheAnimation) {
-  FormTimer& pass = *main_window->Timer(kTimerPass);
-  FormTimer& anim = *main_window->Timer(kTimerAnim);
+  FormTimer& pass = *main_window->Timer(kTimerCountdown);
+  FormTimer& anim = *main_window->Timer(kTimerAnimation);
   EXPECT_FALSE(pass.Enabled());
   EXPECT_FALSE(anim.Enabled());
   EXPECT_EQ(pass.IntervalMs(), 300u);
@@ -38,17 +38,17 @@ TEST_F(RoadTest, TestButtonStartsBothTimersAndTicksFillTheBarAndTurnTheAnimation
   EXPECT_TRUE(pass.Enabled());
   EXPECT_TRUE(anim.Enabled());
 
-  for (int tick = 0; tick < 5; ++tick) Tick(kTimerPass);
+  for (int tick = 0; tick < 5; ++tick) Tick(kTimerCountdown);
   EXPECT_EQ(main_window->Behaviour().BarWidth(), 141);
   HWND bar = MainControl(kMainBar);
   EXPECT_EQ(PixelOf(bar, 140, 19), kBlue);
   EXPECT_EQ(PixelOf(bar, 142, 19), kBlack);
 
-  auto& smile = ControlOf<PictureBox>(main_window->Handle(), kMainSmile);
+  auto& smile = ControlOf<PictureBox>(main_window->Handle(), kMainAnimation);
   EXPECT_EQ(smile.CurrentPicture(), Picture(L"SMILE0"));
-  Tick(kTimerAnim);
+  Tick(kTimerAnimation);
   EXPECT_EQ(smile.CurrentPicture(), Picture(L"SMILE1"));
-  Tick(kTimerAnim);
+  Tick(kTimerAnimation);
   EXPECT_EQ(smile.CurrentPicture(), Picture(L"SMILE0"));
 
   // Clicking again restarts the count; the bar keeps its width until the next tick.
@@ -67,27 +67,27 @@ TEST_F(RoadTest, TenthTickShowsTheResultModallyAndClosingItReturnsToTheIdleWindo
         EXPECT_EQ(WindowText(shown), kResultCaption);
         EXPECT_TRUE(IsWindowVisible(shown));
         EXPECT_FALSE(IsWindowEnabled(main_window->Handle()));
-        EXPECT_FALSE(main_window->Timer(kTimerPass)->Enabled());
-        EXPECT_FALSE(main_window->Timer(kTimerAnim)->Enabled());
+        EXPECT_FALSE(main_window->Timer(kTimerCountdown)->Enabled());
+        EXPECT_FALSE(main_window->Timer(kTimerAnimation)->Enabled());
         EXPECT_EQ(WindowText(Descendant(shown, kResultSpeed)), L"2400.0 MHz");
-        EXPECT_EQ(WindowText(Descendant(shown, kResultTip)), Wide(app::VerdictText(1)));
+        EXPECT_EQ(WindowText(Descendant(shown, kResultVerdict)), Wide(app::VerdictText(1)));
 
-        FormTimer& flash = *modal.Timer(kTimerSpeed);
-        FormTimer& banners = *modal.Timer(kTimerAd);
+        FormTimer& flash = *modal.Timer(kTimerFlash);
+        FormTimer& banners = *modal.Timer(kTimerBanners);
         EXPECT_TRUE(flash.Enabled());
         EXPECT_TRUE(banners.Enabled());
         EXPECT_EQ(flash.IntervalMs(), 500u);
         EXPECT_EQ(banners.IntervalMs(), 3000u);
-        SendMessageW(shown, WM_TIMER, kTimerSpeed, 0);
+        SendMessageW(shown, WM_TIMER, kTimerFlash, 0);
         for (int id : {kResultSpeed, kResultArrowLeft, kResultArrowRight}) {
           EXPECT_EQ(ControlOf<Label>(shown, id).Colour(), kMaroon);
         }
-        SendMessageW(shown, WM_TIMER, kTimerSpeed, 0);
+        SendMessageW(shown, WM_TIMER, kTimerFlash, 0);
         EXPECT_EQ(ControlOf<Label>(shown, kResultSpeed).Colour(), kRed);
-        EXPECT_TRUE(IsWindowVisible(Descendant(shown, kResultAd1)));
-        SendMessageW(shown, WM_TIMER, kTimerAd, 0);
-        EXPECT_FALSE(IsWindowVisible(Descendant(shown, kResultAd1)));
-        EXPECT_TRUE(IsWindowVisible(Descendant(shown, kResultAd2)));
+        EXPECT_TRUE(IsWindowVisible(Descendant(shown, kResultBanner1)));
+        SendMessageW(shown, WM_TIMER, kTimerBanners, 0);
+        EXPECT_FALSE(IsWindowVisible(Descendant(shown, kResultBanner1)));
+        EXPECT_TRUE(IsWindowVisible(Descendant(shown, kResultBanner2)));
 
         // The focus starts on Submit; Enter presses it, and every press opens the address again.
         EXPECT_EQ(GetFocus(), Descendant(shown, kResultSubmitScore));
@@ -96,7 +96,7 @@ TEST_F(RoadTest, TenthTickShowsTheResultModallyAndClosingItReturnsToTheIdleWindo
         SendMessageW(Descendant(shown, kResultClose), BM_CLICK, 0, 0);
       },
       &ran);
-  for (int tick = 0; tick < 10; ++tick) SendMessageW(main_window->Handle(), WM_TIMER, kTimerPass, 0);
+  for (int tick = 0; tick < 10; ++tick) SendMessageW(main_window->Handle(), WM_TIMER, kTimerCountdown, 0);
 
   ASSERT_TRUE(ran);
   EXPECT_FALSE(IsWindow(shown)) << "the result window is released once closed";
@@ -146,7 +146,7 @@ TEST_F(RoadTest, TitleBarCloseOfTheResultWindowEndsItsModalDisplay) {
   SendMessageW(MainControl(kMainTestSpeed), BM_CLICK, 0, 0);
   bool ran = false;
   WhenModalShown([](Form& modal) { SendMessageW(modal.Handle(), WM_CLOSE, 0, 0); }, &ran);
-  for (int tick = 0; tick < 10; ++tick) SendMessageW(main_window->Handle(), WM_TIMER, kTimerPass, 0);
+  for (int tick = 0; tick < 10; ++tick) SendMessageW(main_window->Handle(), WM_TIMER, kTimerCountdown, 0);
   EXPECT_TRUE(ran);
   EXPECT_TRUE(IsWindowEnabled(main_window->Handle()));
   EXPECT_TRUE(opener.opened.empty());

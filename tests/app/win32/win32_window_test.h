@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/win32/tfm_main.h"
+#include "app/win32/main_window.h"
 #include "tests/app/support/recorders.h"
 #include "tests/support/test_support.h"
 
@@ -58,7 +58,7 @@ class Win32WindowTest : public ::testing::Test {
   std::optional<SimulatedMachineScope> machine;
   RecordingOpener opener;
   win32::ApplicationCursors cursors;
-  std::optional<win32::TfmMain> main_window;
+  std::optional<win32::MainWindow> main_window;
 };
 
 }  // namespace korvex::test

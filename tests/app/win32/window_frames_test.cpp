@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "app/behaviour/site.h"
-#include "app/win32/tfm_about.h"
-#include "app/win32/tfm_speed_result.h"
+#include "app/win32/about_window.h"
+#include "app/win32/speed_result_window.h"
 #include "tests/app/win32/win32_window_test.h"
 
 namespace korvex::test {
@@ -24,8 +24,8 @@ struct Expected {
 };
 
 TEST_F(WindowFramesTest, FixedSingleBorderExactClientSizeCentredCaptionAndNothingClipped) {
-  TfmSpeedResult result(*main_window);
-  TfmAbout about(*main_window);
+  SpeedResultWindow result(*main_window, opener);
+  AboutWindow about(*main_window, opener);
   const std::pair<HWND, Expected> windows[] = {
       {main_window->Handle(), {L"Korvex 2.7 - Copyright \u00A9 2004-2009 Quenwick Software", {401, 513}}},
       {result.Handle(), {L"Quenwick Soft Korvex Result", {508, 386}}},
@@ -53,10 +53,10 @@ TEST_F(WindowFramesTest, FixedSingleBorderExactClientSizeCentredCaptionAndNothin
 }
 
 TEST_F(WindowFramesTest, TheCoreClockLineShowsOnlyWithAClockAndFitsBetweenSpeedAndQuestion) {
-  TfmSpeedResult without_line(*main_window, [] { return std::optional<double>(); });
+  SpeedResultWindow without_line(*main_window, opener, [] { return std::optional<double>(); });
   EXPECT_FALSE(ControlOf<Label>(without_line.Handle(), kResultCoreClock).Visible());
 
-  TfmSpeedResult with_line(*main_window, [] { return std::optional<double>(3150.2); });
+  SpeedResultWindow with_line(*main_window, opener, [] { return std::optional<double>(3150.2); });
   with_line.SetSpeed(8888.8);
   const HWND line = Descendant(with_line.Handle(), kResultCoreClock);
   EXPECT_TRUE(ControlOf<Label>(with_line.Handle(), kResultCoreClock).Visible());
@@ -72,8 +72,8 @@ TEST_F(WindowFramesTest, TheCoreClockLineShowsOnlyWithAClockAndFitsBetweenSpeedA
 }
 
 TEST_F(WindowFramesTest, ControlsCarryTheirCaptionsAndFonts) {
-  TfmSpeedResult result(*main_window);
-  TfmAbout about(*main_window);
+  SpeedResultWindow result(*main_window, opener);
+  AboutWindow about(*main_window, opener);
   struct Row {
     HWND window;
     int id;
@@ -89,29 +89,29 @@ TEST_F(WindowFramesTest, ControlsCarryTheirCaptionsAndFonts) {
       {m, kMainTestSpeed, L"&Test My Speed!", true, 0},
       {m, kMainViewOnlineScores, L"&View Online CPU Scores", false, 0},
       {m, kMainClose, L"&Close", false, 0},
-      {m, kMainButton2, L"PayPal Donate", false, 0},
-      {m, kMainAtivaBold, L"Test the REAL speed of your CPU ", true, 0},
-      {m, kMainSpeedTest, L"Get the low-down on your processor speed here!", true, 0},
-      {m, kMainSmileText, L"Accurate speed testing ahead", true, 0},
-      {m, kMainWorksforall, L"Please make sure that you:", false, 0},
-      {m, kMainTips, L"- Close CPU intensive applications", false, 0},
-      {m, kMainInstructTestSpeed, L"Click here to start your speed test", true, 0},
-      {m, kMainViewScores, L"Click here to view other people's CPU scores", false, 0},
+      {m, kMainDonate, L"PayPal Donate", false, 0},
+      {m, kMainTitle, L"Test the REAL speed of your CPU ", true, 0},
+      {m, kMainTagline, L"Get the low-down on your processor speed here!", true, 0},
+      {m, kMainChecklistHeading, L"Accurate speed testing ahead", true, 0},
+      {m, kMainChecklistIntro, L"Please make sure that you:", false, 0},
+      {m, kMainChecklistItem, L"- Close CPU intensive applications", false, 0},
+      {m, kMainTestHint, L"Click here to start your speed test", true, 0},
+      {m, kMainScoresHint, L"Click here to view other people's CPU scores", false, 0},
       {r, kResultSubmitScore, L"&Submit My CPU Score", true, 0},
       {r, kResultClose, L"&Close", false, 0},
       {r, kResultArrowLeft, L"<<<<<", true, 19},
       {r, kResultArrowRight, L">>>>>", true, 19},
       {r, kResultSpeed, L"", true, 19},
       {r, kResultQuestion, L"Have you got the hottest CPU speed on the block?", true, 13},
-      {r, kResultSponsor, L"Now you've checked your CPU, why not check your bandwidth? Click below ", true, 0},
-      {a, kAboutProgname, L"Korvex by Quenwick Software", true, 0},
-      {a, kAboutBrimset, site.c_str(), true, 0},
+      {r, kResultBandwidthLink, L"Now you've checked your CPU, why not check your bandwidth? Click below ", true, 0},
+      {a, kAboutTitle, L"Korvex by Quenwick Software", true, 0},
+      {a, kAboutSiteLink, site.c_str(), true, 0},
       {a, kAboutVersion, L"version 2.7 (May 21st 2009)", false, 0},
-      {a, kAboutLabel1, L"No cost to you: ", false, 0},
-      {a, kAboutLabel2, L"Please take 5 seconds to visit my sponsors who help support Korvex. ", false, 0},
+      {a, kAboutNoCost, L"No cost to you: ", false, 0},
+      {a, kAboutSponsorPlea, L"Please take 5 seconds to visit my sponsors who help support Korvex. ", false, 0},
       {a, kAboutAnotherTime, L"Another Time", false, 0},
       {a, kAboutThanks, L"Thank You!", true, 0},
-      {a, kAboutLabel5, L"You can also donate here -->>", false, 0},
+      {a, kAboutDonateHint, L"You can also donate here -->>", false, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "control " << row.id);
@@ -126,15 +126,15 @@ TEST_F(WindowFramesTest, ControlsCarryTheirCaptionsAndFonts) {
 }
 
 TEST_F(WindowFramesTest, Button2LiesBelowTheClientAreaAndColoursAreAsNamed) {
-  const RECT hidden = PlaceInWindow(Descendant(main_window->Handle(), kMainButton2));
+  const RECT hidden = PlaceInWindow(Descendant(main_window->Handle(), kMainDonate));
   EXPECT_EQ(hidden.top, Px(582));
   EXPECT_GT(hidden.top, ClientSize(main_window->Handle()).cy);
 
-  TfmSpeedResult result(*main_window);
-  EXPECT_EQ(ControlOf<Label>(result.Handle(), kResultTip).Colour(), kWhite);
-  EXPECT_EQ(ControlOf<Label>(result.Handle(), kResultTip).Background(), kGray);
+  SpeedResultWindow result(*main_window, opener);
+  EXPECT_EQ(ControlOf<Label>(result.Handle(), kResultVerdict).Colour(), kWhite);
+  EXPECT_EQ(ControlOf<Label>(result.Handle(), kResultVerdict).Background(), kGray);
   EXPECT_EQ(ControlOf<Label>(result.Handle(), kResultQuestion).Colour(), kRed);
-  EXPECT_EQ(ControlOf<Label>(result.Handle(), kResultSponsor).Colour(), kBlue);
+  EXPECT_EQ(ControlOf<Label>(result.Handle(), kResultBandwidthLink).Colour(), kBlue);
   const RECT bar = PlaceInWindow(Descendant(main_window->Handle(), kMainBar));
   EXPECT_EQ(bar.right - bar.left, Px(283));
   EXPECT_EQ(bar.bottom - bar.top, Px(38));

@@ -1,0 +1,124 @@
+#include "app/qt/window_style.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+namespace korvex::app::style {
+
+QFont WindowFont() {
+  const QString preferred = QString::fromLatin1(palette::kWindowFontFace);
+  QFont font = QFontDatabase::hasFamily(preferred) ? QFont(preferred)
+                                                    : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPointSize(palette::kWindowFontPoints);
+  return font;
+}
+
+QFont Bold(QFont font) {
+  font.setBold(true);
+  return font;
+}
+
+void MakeFixedWindow(QWidget& window, QSize client_size) {
+  const Qt::WindowFlags kind = window.windowFlags() & Qt::WindowType_Mask;
+  window.setWindowFlags(kind | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  window.setFont(WindowFont());
+  window.setFixedSize(client_size);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect free = screen->availableGeometry();
+    window.move(free.center() - QPoint(client_size.width() / 2, client_size.height() / 2));
+  }
+}
+
+void SetTextColour(QWidget& widget, const QColor& colour) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, colour);
+  palette.setColor(QPalette::ButtonText, colour);
+  widget.setPalette(palette);
+}
+
+void SetBackground(QWidget& widget, const QColor& colour) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Window, colour);
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(true);
+}
+
+void SetUpLabel(QLabel& label, const char* name, const QString& text, const QRect& geometry, const LabelStyle& style) {
+  label.setObjectName(QString::fromLatin1(name));
+  label.setTextFormat(Qt::PlainText);
+  label.setText(text);
+  label.setGeometry(geometry);
+  label.setWordWrap(style.wrap);
+  label.setAlignment(style.align);
+  QFont font = label.font();
+  if (style.pixel_size > 0) font.setPixelSize(style.pixel_size);
+  if (style.point_size > 0) font.setPointSize(style.point_size);
+  font.setBold(style.bold);
+  label.setFont(font);
+  if (style.colour.isValid()) SetTextColour(label, style.colour);
+}
+
+void SetUpPicture(QLabel& picture, const char* name, const QString& resource, const QRect& geometry) {
+  picture.setObjectName(QString::fromLatin1(name));
+  picture.setGeometry(geometry);
+  picture.setAlignment(Qt::AlignCenter);
+  picture.setPixmap(QPixmap(resource));
+}
+
+QLabel* MakeText(QWidget* parent, const layout::Text& text) {
+  const layout::TextStyle& look = text.style;
+  const Qt::Alignment across = look.align == layout::Align::Centre  ? Qt::AlignHCenter
+                               : look.align == layout::Align::Right ? Qt::AlignRight
+                                                                    : Qt::AlignLeft;
+  const LabelStyle style{.bold = look.bold,
+                         .wrap = look.wrap,
+                         .align = across | (look.from_top ? Qt::AlignTop : Qt::AlignVCenter),
+                         .colour = look.colour ? Colour(*look.colour) : QColor(),
+                         .point_size = look.points};
+  return MakeLabel(parent, text.name, QString::fromStdString(text.text),
+                   QRect(text.box.x, text.box.y, text.box.width, text.box.height), style);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(geometry);
+  // Enter presses the focused button, as Space does.
+  button->setAutoDefault(true);
+  return button;
+}
+
+QPushButton* MakeButton(QWidget* parent, const layout::Button& button) {
+  const auto text = [](std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  };
+  QPushButton* made = MakeButton(parent, button.name, text(button.caption),
+                                 QRect(button.box.x, button.box.y, button.box.width, button.box.height));
+  if (button.bold) made->setFont(Bold(made->font()));
+  made->setAccessibleName(text(button.accessible_name));
+  return made;
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFrame::Shadow shadow, int line_width) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  panel->setGeometry(geometry);
+  if (line_width > 0) {
+    panel->setFrameStyle(QFrame::Panel | shadow);
+    panel->setLineWidth(line_width);
+  }
+  return panel;
+}
+
+QFrame* MakeSeparator(QWidget* parent, int x, int y, int width) {
+  auto* line = new QFrame(parent);
+  line->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  line->setLineWidth(1);
+  line->setGeometry(x, y, width, 2);
+  return line;
+}
+
+}  // namespace korvex::app::style
