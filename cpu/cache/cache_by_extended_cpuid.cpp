@@ -1,6 +1,5 @@
 #include "cpu/cache/cache_by_extended_cpuid.h"
 
-#include "cpu/core/bit_field.h"
 #include "cpu/library/library.h"
 
 namespace divir {
@@ -29,45 +28,35 @@ bool IsAmdFamily6(std::uint8_t processor) {
 
 constexpr std::uint32_t kAmdFamily6Level2Code = 8;
 
+CpuidRegisters RegistersOf(const ICpuid& leaf) {
+  return {leaf.Eax()->Value(), leaf.Ebx()->Value(), leaf.Ecx()->Value(), leaf.Edx()->Value()};
+}
+
 }  // namespace
 
 TCacheByExtendedCpuid::TCacheByExtendedCpuid(std::uint8_t processor, CacheKind kind)
-    : processor_(processor), kind_(kind), leaf_(RunCpuid(processor, LeafOf(kind))) {}
+    : processor_(processor), kind_(kind), leaf_(RegistersOf(*RunCpuid(processor, LeafOf(kind)))) {}
 
-std::uint32_t TCacheByExtendedCpuid::CacheRegister() const {
-  switch (kind_) {
-    case CacheKind::Level1Instruction: return leaf_->Edx()->Value();
-    case CacheKind::Level1Data:
-    case CacheKind::Level2: return leaf_->Ecx()->Value();
-    default: return 0;
-  }
-}
-
-// Level-1 sizes are in bits 24-31 (KB). The level-2 size is in bits 16-31,
-// except on "CentaurHauls" processors, which report it in bits 24-31.
-std::uint32_t TCacheByExtendedCpuid::SizeInBytes() const {
-  const std::uint32_t reg = CacheRegister();
-  const bool wide = kind_ == CacheKind::Level2 && VendorOf(processor_) != CpuVendorId::Centaur;
-  return (wide ? BitsOf(reg, 16, 16) : BitsOf(reg, 24, 8)) * 1024U;
-}
-
-// The code is read from bits 16-23 for every cache, level 2 included.
-std::uint32_t TCacheByExtendedCpuid::AssociativityCode() const {
-  if (kind_ == CacheKind::Level2 && IsAmdFamily6(processor_)) return kAmdFamily6Level2Code;
-  return BitsOf(CacheRegister(), 16, 8);
+// The level-2 size sits in bits 24-31 on "CentaurHauls" processors only.
+ExtendedCacheFields TCacheByExtendedCpuid::Fields() const {
+  const bool centaur_level2 = kind_ == CacheKind::Level2 && VendorOf(processor_) == CpuVendorId::Centaur;
+  return DecodeExtendedCache(leaf_, kind_, centaur_level2 ? Level2SizeBits::Bits24To31 : Level2SizeBits::Bits16To31);
 }
 
 Ref<ICpuCacheAssociativity> TCacheByExtendedCpuid::Associativity() const {
-  if (!Available()->Value()) return Make<TCpuCacheAssociativity>(CacheAssociativity::None);
-  return Make<TCpuCacheAssociativity>(AssociativityOfCode(AssociativityCode()));
+  const ExtendedCacheFields fields = Fields();
+  if (fields.size_in_bytes == 0) return Make<TCpuCacheAssociativity>(CacheAssociativity::None);
+  const bool fixed = kind_ == CacheKind::Level2 && IsAmdFamily6(processor_);
+  return Make<TCpuCacheAssociativity>(AssociativityOfCode(fixed ? kAmdFamily6Level2Code : fields.associativity_code));
 }
 
-Ref<ICpuBoolean> TCacheByExtendedCpuid::Available() const { return MakeBoolean(SizeInBytes() > 0); }
+Ref<ICpuBoolean> TCacheByExtendedCpuid::Available() const { return MakeBoolean(Fields().size_in_bytes > 0); }
 
 Ref<ICpuNumber> TCacheByExtendedCpuid::LineSize() const {
-  return MakeNumber(Available()->Value() ? BitsOf(CacheRegister(), 0, 8) : 0);
+  const ExtendedCacheFields fields = Fields();
+  return MakeNumber(fields.size_in_bytes > 0 ? fields.line_size : 0);
 }
 
-Ref<ICpuNumber> TCacheByExtendedCpuid::Size() const { return MakeNumber(SizeInBytes()); }
+Ref<ICpuNumber> TCacheByExtendedCpuid::Size() const { return MakeNumber(Fields().size_in_bytes); }
 
 }  // namespace divir

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cpu/cache/cache_detect.h"
+#include "cpu/cache/extended_cache_fields.h"
 #include "cpu/core/cpuid.h"
 
 namespace divir {
@@ -20,14 +21,12 @@ class TCacheByExtendedCpuid final : public RefCounted<ICacheDetect> {
   Ref<ICpuNumber> Size() const override;
 
  private:
-  std::uint32_t SizeInBytes() const;
-  std::uint32_t AssociativityCode() const;
-  // The register that describes this kind of cache; 0 for kinds it has none for.
-  std::uint32_t CacheRegister() const;
+  // Asks the vendor again for level 2, whose size layout depends on it.
+  ExtendedCacheFields Fields() const;
 
   const std::uint8_t processor_;
   const CacheKind kind_;
-  const Ref<ICpuid> leaf_;
+  const CpuidRegisters leaf_;
 };
 
 }  // namespace divir
