@@ -22,6 +22,7 @@ enum class Align { Left, Centre, Right };
 
 struct TextStyle {
   int points = 0;  // 0: the window font's size
+  int pixels = 0;  // a size in pixels instead, where set
   bool bold = false;
   std::optional<palette::Rgb> colour{};  // none: the system's text colour
   Align align = Align::Left;
@@ -48,6 +49,7 @@ struct Button {
   std::string_view caption;
   bool bold;
   std::string_view accessible_name;
+  std::optional<palette::Rgb> colour{};  // of the caption; none: the system's
 };
 
 }  // namespace korvex::app::layout

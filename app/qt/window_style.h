@@ -65,8 +65,16 @@ Label* MakePicture(QWidget* parent, const char* name, const QString& resource, c
   return picture;
 }
 
-// A plain text built from its toolkit-free description.
-QLabel* MakeText(QWidget* parent, const layout::Text& text);
+// A plain text built from its toolkit-free description; as with MakeLabel,
+// a label kind other than QLabel may be asked for.
+QRect Rect(const layout::Box& box);
+void SetUpText(QLabel& label, const layout::Text& text);
+template <class Label = QLabel>
+Label* MakeText(QWidget* parent, const layout::Text& text) {
+  auto* label = new Label(parent);
+  SetUpText(*label, text);
+  return label;
+}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
 // A button built from its toolkit-free description.

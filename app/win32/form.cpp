@@ -98,9 +98,9 @@ HWND Form::AddButton(HWND parent, int id, std::wstring_view caption, const RECT&
 }
 
 HWND Form::AddButton(HWND parent, const app::layout::Button& button, std::function<void()> click) {
-  const app::layout::Box& box = button.box;
-  return AddButton(parent, button.number, Wide(button.caption), Rect(box.x, box.y, box.width, box.height),
-                   {.bold = button.bold}, std::move(click));
+  ButtonStyle style{.bold = button.bold};
+  if (button.colour) style.colour = Colour(*button.colour);
+  return AddButton(parent, button.number, Wide(button.caption), Rect(button.box), style, std::move(click));
 }
 
 FormTimer& Form::AddTimer(UINT_PTR id, UINT interval_ms, std::function<void()> tick) {

@@ -81,6 +81,10 @@ class Form {
                  std::function<void()> click);
   // A push button built from its toolkit-free description.
   HWND AddButton(HWND parent, const app::layout::Button& button, std::function<void()> click);
+  // A plain text built from its toolkit-free description.
+  Label& AddText(HWND parent, const app::layout::Text& text) {
+    return Add<Label>(parent, text.number, Rect(text.box), Wide(text.text), StyleOf(text.style));
+  }
   FormTimer& AddTimer(UINT_PTR id, UINT interval_ms, std::function<void()> tick);
   // The button that Escape presses.
   void SetEscapeButton(HWND button) { escape_button_ = button; }
