@@ -1,6 +1,7 @@
 #pragma once
 // The main window, described without a toolkit.
 
+#include <array>
 #include <vector>
 
 #include "app/behaviour/control_names.h"
@@ -45,6 +46,11 @@ inline constexpr layout::Button kDonate{"Button2", kDonateNumber, {12, 582, 100,
                                         control_name::kDonate};
 inline constexpr layout::Button kClose{"btnClose", kCloseNumber, {313, 482, 80, 25}, "&Close", false,
                                        control_name::kCloseProgram};
+
+inline constexpr std::array<layout::TabStop, 4> kTabOrder{{{kTestSpeed.name, kTestSpeed.number},
+                                                           {kViewScores.name, kViewScores.number},
+                                                           {kDonate.name, kDonate.number},
+                                                           {kClose.name, kClose.number}}};
 
 // The plain texts on the window itself; the title (placed in its raised
 // panel); the checklist (placed in the instructions panel); the numbers

@@ -1,6 +1,7 @@
 #pragma once
 // The result window, described without a toolkit.
 
+#include <array>
 #include <vector>
 
 #include "app/behaviour/control_names.h"
@@ -50,6 +51,7 @@ enum ControlNumber : int {
   kSubmitHintNumber = 208,
   kBandwidthLinkNumber = 209,
   kCoreClockNumber = 215,
+  kBannerBaseNumber = 216,
 };
 
 // "Submit My CPU Score" and "Close" (also Escape), in their Tab order.
@@ -61,6 +63,13 @@ constexpr layout::Button CloseButton(const Rows& rows) {
   return {"btnClose", kCloseNumber, {kClient.width - 14 - 80, rows.close_top, 80, 28}, "&Close", false,
           control_name::kCloseResult};
 }
+
+// The buttons first, as ever; then the controls that only the pointer
+// reached: the bandwidth link and what holds the turning banners.
+inline constexpr std::array<layout::TabStop, 4> kTabOrder{{{"btnSubmitScore", kSubmitScoreNumber},
+                                                           {"btnClose", kCloseNumber},
+                                                           {"lblSponsor", kBandwidthLinkNumber},
+                                                           {"pnlAdBase", kBannerBaseNumber}}};
 
 // The verdict, on the grey information panel at the top (placed in it).
 layout::Text VerdictText();

@@ -52,4 +52,11 @@ struct Button {
   std::optional<palette::Rgb> colour{};  // of the caption; none: the system's
 };
 
+// A control the keyboard stops on: its object name and its Win32 control
+// number. A window lists them in the order Tab visits them.
+struct TabStop {
+  const char* name;
+  int number;
+};
+
 }  // namespace korvex::app::layout

@@ -106,9 +106,7 @@ void MainWindow::BuildButtons() {
   connect(donate_button_, &QPushButton::clicked, this, &MainWindow::OpenDonationPage);
   connect(close_button_, &QPushButton::clicked, this, &MainWindow::CloseThroughAbout);
 
-  setTabOrder(test_button_, scores_button_);
-  setTabOrder(scores_button_, donate_button_);
-  setTabOrder(donate_button_, close_button_);
+  style::SetTabOrder(*this, described::kTabOrder);
   test_button_->setFocus();
 }
 

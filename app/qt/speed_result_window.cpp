@@ -111,10 +111,7 @@ void SpeedResultWindow::BuildBanners() {
   close_button_ = style::MakeButton(this, described::CloseButton(kRows));
   connect(close_button_, &QPushButton::clicked, this, &SpeedResultWindow::Close);
 
-  // The buttons first, as ever; then the controls that only the pointer reached.
-  setTabOrder(submit_button_, close_button_);
-  setTabOrder(close_button_, bandwidth_link_);
-  setTabOrder(bandwidth_link_, base);
+  style::SetTabOrder(*this, described::kTabOrder);
 }
 
 void SpeedResultWindow::ShowSpeedText(const std::string& text) { speed_->setText(QString::fromStdString(text)); }

@@ -115,6 +115,15 @@ QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFra
   return panel;
 }
 
+void SetTabOrder(QWidget& window, std::span<const layout::TabStop> order) {
+  QWidget* previous = nullptr;
+  for (const layout::TabStop& stop : order) {
+    QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(stop.name));
+    if (previous != nullptr && control != nullptr) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
 QFrame* MakeSeparator(QWidget* parent, int x, int y, int width) {
   auto* line = new QFrame(parent);
   line->setFrameStyle(QFrame::Panel | QFrame::Sunken);

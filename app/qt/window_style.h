@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <span>
+
 #include "app/behaviour/palette.h"
 #include "app/behaviour/window_description.h"
 
@@ -81,6 +83,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 QPushButton* MakeButton(QWidget* parent, const layout::Button& button);
 QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFrame::Shadow shadow = QFrame::Plain,
                   int line_width = 0);
+// Chains Tab through the window's controls, found by their object names.
+void SetTabOrder(QWidget& window, std::span<const layout::TabStop> order);
 // A thin lowered panel two pixels high that separates two areas.
 QFrame* MakeSeparator(QWidget* parent, int x, int y, int width);
 

@@ -41,9 +41,7 @@ AboutWindow::AboutWindow(MainWindow& owner, app::UrlOpener& opener)
                         .leave = [this] { behaviour_.PointerLeavesLink(); }});
   donate.SetKeyboardPress([this] { behaviour_.OpenDonationPage(); });
   donate.SetAccessibleName(app::control_name::kDonate);
-  // The buttons first, as ever; then the controls that only the pointer reached.
-  PlaceLastInTabOrder(site_link.Handle());
-  PlaceLastInTabOrder(donate.Handle());
+  SetTabOrder(app::about_window::kTabOrder);
   behaviour_.RegisterHandCursor();
 }
 

@@ -114,6 +114,25 @@ void Form::PlaceLastInTabOrder(HWND control) {
   if (top != nullptr) SetWindowPos(top, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void Form::SetTabOrder(std::span<const app::layout::TabStop> order) {
+  for (const app::layout::TabStop& stop : order) {
+    struct Search {
+      int number;
+      HWND found;
+    } search{stop.number, nullptr};
+    EnumChildWindows(
+        handle_,
+        [](HWND child, LPARAM data) -> BOOL {
+          auto& wanted = *reinterpret_cast<Search*>(data);
+          if (GetDlgCtrlID(child) != wanted.number) return TRUE;
+          wanted.found = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) PlaceLastInTabOrder(search.found);
+  }
+}
+
 FormTimer* Form::Timer(UINT_PTR id) {
   for (auto& timer : timers_) {
     if (timer->Id() == id) return timer.get();

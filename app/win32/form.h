@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ class Form {
   void SetEscapeButton(HWND button) { escape_button_ = button; }
   // Puts `control` (or what holds it in this window) after every other Tab stop.
   void PlaceLastInTabOrder(HWND control);
+  // Tab visits these controls, found by their numbers, in this order.
+  void SetTabOrder(std::span<const app::layout::TabStop> order);
   ApplicationCursors& Cursors() { return cursors_; }
 
   // Movement over the window's own surface, or over a control that takes

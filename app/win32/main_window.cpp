@@ -72,13 +72,13 @@ void MainWindow::BuildInstructions() {
 
 void MainWindow::BuildButtons() {
   HWND form = Handle();
-  // Created in the order Tab visits them.
   AddButton(form, described::kTestSpeed, [this] { behaviour_.StartTest(); });
   AddButton(form, described::kViewScores, [this] { behaviour_.OpenScoreList(); });
   AddButton(form, described::kDonate, [this] { behaviour_.OpenDonationPage(); });
   AddButton(form, described::kClose, [this] { behaviour_.CloseThroughAbout(); });
   for (const app::layout::Text& text : described::WindowTexts()) AddText(form, text);
   Add<Panel>(form, 0, Rect(6, 474, 389, 2), Border::Lowered);
+  SetTabOrder(described::kTabOrder);
 }
 
 MainWindow::~MainWindow() = default;

@@ -82,9 +82,7 @@ void SpeedResultWindow::BuildBanners() {
     banner->SetAccessibleName(app::control_name::kBandwidthBanner);
   }
   SetEscapeButton(AddButton(form, described::CloseButton(kRows), [this] { behaviour_.Close(); }));
-  // The buttons first, as ever; then the controls that only the pointer reached.
-  PlaceLastInTabOrder(sponsor.Handle());
-  PlaceLastInTabOrder(base.Handle());
+  SetTabOrder(described::kTabOrder);
 }
 
 void SpeedResultWindow::ShowSpeedText(const std::string& text) { speed_->SetText(Wide(text)); }

@@ -33,7 +33,7 @@ enum ResultControl : int {
   kResultInfoPanel,
   kResultBannerPanel,
   kResultCoreClock = app::speed_result_window::kCoreClockNumber,
-  kResultBannerBase,
+  kResultBannerBase = app::speed_result_window::kBannerBaseNumber,
 };
 enum ResultTimer : UINT_PTR { kTimerBanners = 1, kTimerFlash = 2 };
 
