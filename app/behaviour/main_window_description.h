@@ -13,6 +13,9 @@ inline constexpr layout::Box kClient{0, 0, 401, 513};
 inline constexpr layout::Box kTitlePanel{70, 6, 323, 22};
 inline constexpr layout::Box kBarPanel{58, 120, 285, 40};
 inline constexpr layout::Box kInstructionsPanel{6, 262, 389, 118};
+// The thin lowered lines between the window's areas, from the top down.
+inline constexpr std::array<layout::Box, 5> kRules{
+    {{6, 92, 389, 2}, {6, 182, 389, 2}, {6, 244, 389, 2}, {6, 384, 389, 2}, {6, 474, 389, 2}}};
 
 // The Win32 control numbers of the main window's buttons and texts; the
 // arrows beside the buttons have none.

@@ -51,6 +51,7 @@ MainWindow::MainWindow(UrlOpener& opener, CursorTable& cursors)
   BuildProgress();
   BuildInstructions();
   BuildButtons();
+  for (const layout::Box& rule : described::kRules) style::MakeSeparator(this, rule.x, rule.y, rule.width);
 
   countdown_timer_ = MakeTimer(this, "tmrPass", kPassIntervalMs);
   animation_timer_ = MakeTimer(this, "tmrAnim", kAnimIntervalMs);
@@ -65,7 +66,6 @@ void MainWindow::BuildHeader() {
   for (const layout::Text& text : described::WindowTexts()) style::MakeText(this, text);
   QFrame* title = style::MakePanel(this, "pnlTitle", style::Rect(described::kTitlePanel), QFrame::Raised, 1);
   style::MakeText(title, described::TitleText());
-  style::MakeSeparator(this, 6, 92, 389);
 }
 
 void MainWindow::BuildProgress() {
@@ -77,7 +77,6 @@ void MainWindow::BuildProgress() {
   bar_->setAccessibleName(Latin1(control_name::kProgress));
   bar_->setGeometry(1, 1, bar_panel.width() - 2, bar_panel.height() - 2);
   style::MakeText<ScaleLabel>(this, described::ScaleText());
-  style::MakeSeparator(this, 6, 182, 389);
 }
 
 void MainWindow::BuildInstructions() {
@@ -85,19 +84,16 @@ void MainWindow::BuildInstructions() {
   animation_ = style::MakePicture(this, "imgSmileDownload", {}, QRect(14, 192, 54, 43));
   animation_->setPixmap(animation_frames_[0]);
   animation_->setAccessibleName(Latin1(control_name::kAnimation));
-  style::MakeSeparator(this, 6, 244, 389);
 
   QFrame* panel = style::MakePanel(this, "pnlInstructions", style::Rect(described::kInstructionsPanel));
   style::MakePicture(panel, "imgInstructions", QStringLiteral(":/pictures/instructions.png"), QRect(4, 8, 64, 64))
       ->setAccessibleName(Latin1(control_name::kInstructions));
   for (const layout::Text& text : described::ChecklistTexts()) style::MakeText(panel, text);
-  style::MakeSeparator(this, 6, 384, 389);
 }
 
 void MainWindow::BuildButtons() {
   test_button_ = style::MakeButton(this, described::kTestSpeed);
   scores_button_ = style::MakeButton(this, described::kViewScores);
-  style::MakeSeparator(this, 6, 474, 389);
   close_button_ = style::MakeButton(this, described::kClose);
   donate_button_ = style::MakeButton(this, described::kDonate);
 

@@ -29,6 +29,7 @@ MainWindow::MainWindow(app::UrlOpener& opener, ApplicationCursors& cursors)
   BuildProgress();
   BuildInstructions();
   BuildButtons();
+  for (const app::layout::Box& rule : described::kRules) Add<Panel>(Handle(), 0, Rect(rule), Border::Lowered);
   countdown_timer_ = &AddTimer(kTimerCountdown, app::kPassIntervalMs, [this] { behaviour_.CountdownTick(ClientWidth(bar_->Handle())); });
   animation_timer_ = &AddTimer(kTimerAnimation, app::kAnimIntervalMs, [this] { behaviour_.AnimationTick(); });
   // The caption names the product, its version and the maker.
@@ -40,7 +41,6 @@ void MainWindow::BuildHeader() {
   Add<PictureBox>(form, kMainLogo, Rect(8, 6, 54, 43), Picture(L"LOGO")).SetAccessibleName(app::control_name::kLogo);
   auto& title = Add<Panel>(form, 0, Rect(described::kTitlePanel), Border::Raised);
   AddText(title.Handle(), described::TitleText());
-  Add<Panel>(form, 0, Rect(6, 92, 389, 2), Border::Lowered);
 }
 
 void MainWindow::BuildProgress() {
@@ -52,7 +52,6 @@ void MainWindow::BuildProgress() {
   bar_->SetAccessibleName(app::control_name::kProgress);
   const app::layout::Text scale = described::ScaleText();
   Add<ScaleLabel>(form, scale.number, Rect(scale.box), Wide(scale.text), StyleOf(scale.style));
-  Add<Panel>(form, 0, Rect(6, 182, 389, 2), Border::Lowered);
 }
 
 void MainWindow::BuildInstructions() {
@@ -60,14 +59,12 @@ void MainWindow::BuildInstructions() {
   animation_frames_ = {Picture(L"SMILE0"), Picture(L"SMILE1")};
   animation_ = &Add<PictureBox>(form, kMainAnimation, Rect(14, 192, 54, 43), animation_frames_[0]);
   animation_->SetAccessibleName(app::control_name::kAnimation);
-  Add<Panel>(form, 0, Rect(6, 244, 389, 2), Border::Lowered);
 
   auto& panel = Add<Panel>(form, 0, Rect(described::kInstructionsPanel), Border::None);
   HWND inside = panel.Handle();
   Add<PictureBox>(inside, kMainInstructions, Rect(4, 8, 64, 64), Picture(L"INSTRUCTIONS"))
       .SetAccessibleName(app::control_name::kInstructions);
   for (const app::layout::Text& text : described::ChecklistTexts()) AddText(inside, text);
-  Add<Panel>(form, 0, Rect(6, 384, 389, 2), Border::Lowered);
 }
 
 void MainWindow::BuildButtons() {
@@ -77,7 +74,6 @@ void MainWindow::BuildButtons() {
   AddButton(form, described::kDonate, [this] { behaviour_.OpenDonationPage(); });
   AddButton(form, described::kClose, [this] { behaviour_.CloseThroughAbout(); });
   for (const app::layout::Text& text : described::WindowTexts()) AddText(form, text);
-  Add<Panel>(form, 0, Rect(6, 474, 389, 2), Border::Lowered);
   SetTabOrder(described::kTabOrder);
 }
 
