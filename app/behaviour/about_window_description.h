@@ -1,6 +1,7 @@
 #pragma once
 // The About window, described without a toolkit.
 
+#include <array>
 #include <vector>
 
 #include "app/behaviour/control_names.h"
@@ -26,6 +27,14 @@ enum TextNumber : int {
   kSponsorPleaNumber = 311,
   kDonateHintNumber = 312,
 };
+inline constexpr int kSiteLinkNumber = 307;
+inline constexpr int kDonateNumber = 313;
+
+// The buttons first, as ever; then the controls that only the pointer reached.
+inline constexpr std::array<layout::TabStop, 4> kTabOrder{{{kAnotherTime.name, kAnotherTime.number},
+                                                           {kThanks.name, kThanks.number},
+                                                           {"lblBrimset", kSiteLinkNumber},
+                                                           {"imgPayPal", kDonateNumber}}};
 
 // The plain texts on the window itself, and those inside the site box (placed in it).
 std::vector<layout::Text> WindowTexts();

@@ -22,6 +22,7 @@ enum class Align { Left, Centre, Right };
 
 struct TextStyle {
   int points = 0;  // 0: the window font's size
+  int pixels = 0;  // a size in pixels instead, where set
   bool bold = false;
   std::optional<palette::Rgb> colour{};  // none: the system's text colour
   Align align = Align::Left;
@@ -48,6 +49,14 @@ struct Button {
   std::string_view caption;
   bool bold;
   std::string_view accessible_name;
+  std::optional<palette::Rgb> colour{};  // of the caption; none: the system's
+};
+
+// A control the keyboard stops on: its object name and its Win32 control
+// number. A window lists them in the order Tab visits them.
+struct TabStop {
+  const char* name;
+  int number;
 };
 
 }  // namespace korvex::app::layout

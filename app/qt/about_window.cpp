@@ -63,10 +63,7 @@ AboutWindow::AboutWindow(MainWindow& owner, UrlOpener& opener)
   connect(donate, &HotLabel::pressed, this, &AboutWindow::OpenDonationPage);
   site_link->MakeKeyboardReachable(Latin1(control_name::kSiteLink));
   donate->MakeKeyboardReachable(Latin1(control_name::kDonate));
-  // The buttons first, as ever; then the controls that only the pointer reached.
-  setTabOrder(another_time, thanks);
-  setTabOrder(thanks, site_link);
-  setTabOrder(site_link, donate);
+  style::SetTabOrder(*this, about_window::kTabOrder);
   for (HotLabel* link : {site_link, donate}) {
     connect(link, &HotLabel::entered, this, &AboutWindow::PointerEntersLink);
     connect(link, &HotLabel::left, this, &AboutWindow::PointerLeavesLink);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/behaviour/control_names.h"
+#include "app/behaviour/main_window_description.h"
 #include "app/qt/paint_box.h"
 #include "app/qt/scale_label.h"
 #include "app/behaviour/site.h"
@@ -16,12 +17,9 @@
 namespace korvex::app {
 namespace {
 
-using style::LabelStyle;
+namespace described = main_window;
 
-constexpr QSize kClientSize(401, 513);
-constexpr QRect kBarPanel(58, 120, 285, 40);
-// Below the bottom edge of the client area: only the keyboard reaches it.
-constexpr QRect kDonateButton(12, 582, 100, 25);
+constexpr QSize kClientSize(described::kClient.width, described::kClient.height);
 
 QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -53,6 +51,7 @@ MainWindow::MainWindow(UrlOpener& opener, CursorTable& cursors)
   BuildProgress();
   BuildInstructions();
   BuildButtons();
+  for (const layout::Box& rule : described::kRules) style::MakeSeparator(this, rule.x, rule.y, rule.width);
 
   countdown_timer_ = MakeTimer(this, "tmrPass", kPassIntervalMs);
   animation_timer_ = MakeTimer(this, "tmrAnim", kAnimIntervalMs);
@@ -64,34 +63,20 @@ MainWindow::MainWindow(UrlOpener& opener, CursorTable& cursors)
 void MainWindow::BuildHeader() {
   style::MakePicture(this, "imgRAS", QStringLiteral(":/pictures/logo.png"), QRect(8, 6, 54, 43))
       ->setAccessibleName(Latin1(control_name::kLogo));
-  style::MakeLabel(this, "lblOstrel", QStringLiteral("Korvex"), QRect(4, 50, 62, 14),
-                   {.bold = true, .align = Qt::AlignCenter, .point_size = 7});
-  QFrame* title = style::MakePanel(this, "pnlTitle", QRect(70, 6, 323, 22), QFrame::Raised, 1);
-  style::MakeLabel(title, "lblAtivaBold", QStringLiteral("Test the REAL speed of your CPU "), QRect(1, 1, 321, 20),
-                   {.bold = true, .align = Qt::AlignCenter});
-  style::MakeLabel(this, "lblInfoa3",
-                   QStringLiteral("Wouldn't it be nice to know how fast your processor really IS running?  Have "
-                                  "you really just bought a super-fast 8 Ghz Intel Core 2 Duo or AMD Phenom?  Or "
-                                  "have you been sold a speedless imposter?"),
-                   QRect(70, 32, 323, 56), {.wrap = true, .align = Qt::AlignLeft | Qt::AlignTop});
-  style::MakeSeparator(this, 6, 92, 389);
+  for (const layout::Text& text : described::WindowTexts()) style::MakeText(this, text);
+  QFrame* title = style::MakePanel(this, "pnlTitle", style::Rect(described::kTitlePanel), QFrame::Raised, 1);
+  style::MakeText(title, described::TitleText());
 }
 
 void MainWindow::BuildProgress() {
-  style::MakeLabel(this, "lblSpeedTest", QStringLiteral("Get the low-down on your processor speed here!"),
-                   QRect(6, 100, 389, 16), {.bold = true, .align = Qt::AlignCenter, .colour = style::kBlue});
-  QFrame* bar = style::MakePanel(this, "pnlBar", kBarPanel, QFrame::Sunken, 1);
+  const QRect bar_panel = style::Rect(described::kBarPanel);
+  QFrame* bar = style::MakePanel(this, "pnlBar", bar_panel, QFrame::Sunken, 1);
   style::SetBackground(*bar, style::kBlack);
   bar_ = new PaintBox(bar, [this](QPainter& canvas) { PaintBar(canvas); });
   bar_->setObjectName(QStringLiteral("pbDownload"));
   bar_->setAccessibleName(Latin1(control_name::kProgress));
-  bar_->setGeometry(1, 1, kBarPanel.width() - 2, kBarPanel.height() - 2);
-  style::MakeLabel<ScaleLabel>(
-      this, "lblTicks",
-      QStringLiteral("0                            25                               50                             75 "
-                     "                           100"),
-      QRect(kBarPanel.x(), kBarPanel.bottom() + 2, kBarPanel.width(), 13), {.point_size = 7});
-  style::MakeSeparator(this, 6, 182, 389);
+  bar_->setGeometry(1, 1, bar_panel.width() - 2, bar_panel.height() - 2);
+  style::MakeText<ScaleLabel>(this, described::ScaleText());
 }
 
 void MainWindow::BuildInstructions() {
@@ -99,62 +84,25 @@ void MainWindow::BuildInstructions() {
   animation_ = style::MakePicture(this, "imgSmileDownload", {}, QRect(14, 192, 54, 43));
   animation_->setPixmap(animation_frames_[0]);
   animation_->setAccessibleName(Latin1(control_name::kAnimation));
-  style::MakeLabel(this, "lblInfo",
-                   QStringLiteral("Remember, for the most accurate speed test, I need exclusive access to your "
-                                  "CPU.  So please close all other applications."),
-                   QRect(76, 190, 317, 48), {.wrap = true});
-  style::MakeSeparator(this, 6, 244, 389);
 
-  QFrame* panel = style::MakePanel(this, "pnlInstructions", QRect(6, 262, 389, 118));
+  QFrame* panel = style::MakePanel(this, "pnlInstructions", style::Rect(described::kInstructionsPanel));
   style::MakePicture(panel, "imgInstructions", QStringLiteral(":/pictures/instructions.png"), QRect(4, 8, 64, 64))
       ->setAccessibleName(Latin1(control_name::kInstructions));
-  style::MakeLabel(panel, "lblSmile", QStringLiteral("Accurate speed testing ahead"), QRect(80, 4, 305, 16),
-                   {.bold = true});
-  style::MakeLabel(panel, "lblWorksforall", QStringLiteral("Please make sure that you:"), QRect(80, 22, 305, 16));
-  style::MakeLabel(panel, "lblTips", QStringLiteral("- Close CPU intensive applications"), QRect(90, 38, 295, 16));
-  style::MakeLabel(panel, "lblInfo2",
-                   QStringLiteral("Click the \"Test My Speed\" button and wait just a short while.  You'll soon have "
-                                  "the defacto, definitive, numero uno result on your hard-working central "
-                                  "processor."),
-                   QRect(80, 58, 305, 58), {.wrap = true, .align = Qt::AlignLeft | Qt::AlignTop});
-  style::MakeSeparator(this, 6, 384, 389);
+  for (const layout::Text& text : described::ChecklistTexts()) style::MakeText(panel, text);
 }
 
 void MainWindow::BuildButtons() {
-  test_button_ = style::MakeButton(this, "btnTestSpeed", QStringLiteral("&Test My Speed!"), QRect(12, 394, 160, 32));
-  test_button_->setFont(style::Bold(test_button_->font()));
-  style::SetTextColour(*test_button_, style::kGreen);
-  style::MakeLabel(this, "lblArrowTest", QStringLiteral("<-"), QRect(178, 394, 18, 32),
-                   {.bold = true, .colour = style::kRed});
-  style::MakeLabel(this, "lblInstructTestSpeed", QStringLiteral("Click here to start your speed test"),
-                   QRect(198, 394, 195, 32), {.bold = true, .wrap = true, .colour = style::kRed});
-
-  scores_button_ =
-      style::MakeButton(this, "btnViewOnlineScores", QStringLiteral("&View Online CPU Scores"), QRect(12, 434, 160, 32));
-  style::MakeLabel(this, "lblArrowScores", QStringLiteral("<-"), QRect(178, 434, 18, 32), {.bold = true});
-  style::MakeLabel(this, "lblViewScores", QStringLiteral("Click here to view other people's CPU scores"),
-                   QRect(198, 434, 195, 32), {.wrap = true});
-  style::MakeSeparator(this, 6, 474, 389);
-
-  close_button_ = style::MakeButton(this, "btnClose", QStringLiteral("&Close"), QRect(313, 482, 80, 25));
-  donate_button_ = style::MakeButton(this, "Button2", QStringLiteral("PayPal Donate"), kDonateButton);
+  test_button_ = style::MakeButton(this, described::kTestSpeed);
+  scores_button_ = style::MakeButton(this, described::kViewScores);
+  close_button_ = style::MakeButton(this, described::kClose);
+  donate_button_ = style::MakeButton(this, described::kDonate);
 
   connect(test_button_, &QPushButton::clicked, this, &MainWindow::StartTest);
   connect(scores_button_, &QPushButton::clicked, this, &MainWindow::OpenScoreList);
   connect(donate_button_, &QPushButton::clicked, this, &MainWindow::OpenDonationPage);
   connect(close_button_, &QPushButton::clicked, this, &MainWindow::CloseThroughAbout);
 
-  const std::pair<QWidget*, std::string_view> names[] = {
-      {test_button_, control_name::kTestSpeed},
-      {scores_button_, control_name::kViewScores},
-      {donate_button_, control_name::kDonate},
-      {close_button_, control_name::kCloseProgram},
-  };
-  for (const auto& [control, name] : names) control->setAccessibleName(Latin1(name));
-
-  setTabOrder(test_button_, scores_button_);
-  setTabOrder(scores_button_, donate_button_);
-  setTabOrder(donate_button_, close_button_);
+  style::SetTabOrder(*this, described::kTabOrder);
   test_button_->setFocus();
 }
 

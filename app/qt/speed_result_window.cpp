@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/behaviour/control_names.h"
+#include "app/behaviour/speed_result_window_description.h"
 #include "app/qt/default_cursor_events.h"
 #include "app/qt/hot_label.h"
 #include "app/qt/main_window.h"
@@ -13,21 +14,13 @@
 namespace korvex::app {
 namespace {
 
-constexpr QSize kClientSize(508, 386);
+namespace described = speed_result_window;
+
+// The core clock line gets room only when it shows.
+constexpr const described::Rows& kRows = described::kRowsMakingRoom;
+constexpr QSize kClientSize(described::kClient.width, described::kClient.height);
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-constexpr int kSpeedFontPixels = 19;
-constexpr int kQuestionFontPixels = 13;
-constexpr int kCoreClockFontPixels = 11;
-// The speed line and the question under it; with the core clock line the
-// speed moves up and the question down, within the same room.
-constexpr int kSpeedTop = 78;
-constexpr int kSpeedHeight = 30;
-constexpr int kQuestionTop = 112;
-constexpr int kSpeedTopWithCoreClock = 72;
-constexpr int kSpeedHeightWithCoreClock = 28;
-constexpr QRect kCoreClockLine(6, 100, 496, 15);
-constexpr int kQuestionTopWithCoreClock = 117;
 
 }  // namespace
 
@@ -65,47 +58,33 @@ void SpeedResultWindow::BuildVerdict() {
   style::SetBackground(*info, style::kGray);
   style::MakePicture(info, "imgOstrel", QStringLiteral(":/pictures/logo.png"), QRect(8, 7, 54, 43))
       ->setAccessibleName(Text(control_name::kLogo));
-  verdict_ = style::MakeLabel(info, "lblTip", QString(), QRect(74, 14, 361, 29),
-                            {.wrap = true, .align = Qt::AlignLeft | Qt::AlignVCenter, .colour = style::kWhite});
+  verdict_ = style::MakeText(info, described::VerdictText());
 }
 
 void SpeedResultWindow::BuildSpeedLine() {
-  const style::LabelStyle big{.bold = true, .align = Qt::AlignCenter, .pixel_size = kSpeedFontPixels};
-  speed_ = style::MakeLabel(this, "lblSpeed", QString(), QRect(143, kSpeedTop, 221, kSpeedHeight), big);
-  arrow_left_ = style::MakeLabel(this, "lblArrowLeft", QStringLiteral("<<<<<"),
-                                  QRect(33, kSpeedTop, 104, kSpeedHeight),
-                                  {.bold = true, .align = Qt::AlignRight | Qt::AlignVCenter,
-                                   .pixel_size = kSpeedFontPixels});
-  arrow_right_ = style::MakeLabel(this, "lblArrowRight", QStringLiteral(">>>>>"),
-                                   QRect(370, kSpeedTop, 104, kSpeedHeight),
-                                   {.bold = true, .align = Qt::AlignLeft | Qt::AlignVCenter,
-                                    .pixel_size = kSpeedFontPixels});
-  core_clock_line_ = style::MakeLabel(this, "lblCoreClock", QString(), kCoreClockLine,
-                                  {.align = Qt::AlignCenter, .pixel_size = kCoreClockFontPixels});
+  for (const layout::Text& text : described::WindowTexts(kRows)) {
+    QLabel* made = style::MakeText(this, text);
+    switch (text.number) {
+      case described::kArrowLeftNumber: arrow_left_ = made; break;
+      case described::kSpeedNumber: speed_ = made; break;
+      case described::kArrowRightNumber: arrow_right_ = made; break;
+      case described::kCoreClockNumber: core_clock_line_ = made; break;
+      case described::kQuestionNumber: question_ = made; break;
+      default: break;
+    }
+  }
   core_clock_line_->hide();
-  question_ = style::MakeLabel(this, "Label1", QStringLiteral("Have you got the hottest CPU speed on the block?"),
-                            QRect(6, kQuestionTop, kClientSize.width() - 12, 20),
-                            {.bold = true, .align = Qt::AlignCenter, .colour = style::kRed,
-                             .pixel_size = kQuestionFontPixels});
-  style::MakeSeparator(this, 6, 140, kClientSize.width() - 12);
+  style::MakeSeparator(this, 6, kRows.first_rule, kClientSize.width() - 12);
 }
 
 void SpeedResultWindow::BuildSubmission() {
-  style::MakeLabel(this, "lblScoreSubmit",
-                   QStringLiteral("Click the button below to see how your CPU compares in the worldwide CPU scores "
-                                  "table. Also view other people's scores and see if your CPU is hot... or not!"),
-                   QRect(14, 148, kClientSize.width() - 28, 32), {.wrap = true, .align = Qt::AlignCenter});
-  submit_button_ = style::MakeButton(this, "btnSubmitScore", QStringLiteral("&Submit My CPU Score"),
-                                     QRect((kClientSize.width() - 189) / 2, 184, 189, 46));
-  submit_button_->setFont(style::Bold(submit_button_->font()));
+  submit_button_ = style::MakeButton(this, described::SubmitScoreButton(kRows));
   connect(submit_button_, &QPushButton::clicked, this, &SpeedResultWindow::SubmitScore);
-  style::MakeSeparator(this, 6, 240, kClientSize.width() - 12);
+  style::MakeSeparator(this, 6, kRows.second_rule, kClientSize.width() - 12);
 }
 
 void SpeedResultWindow::BuildBanners() {
-  bandwidth_link_ = style::MakeLabel<HotLabel>(
-      this, "lblSponsor", QStringLiteral("Now you've checked your CPU, why not check your bandwidth? Click below "),
-      QRect(6, 248, kClientSize.width() - 12, 16), {.bold = true, .align = Qt::AlignCenter, .colour = style::kBlue});
+  bandwidth_link_ = style::MakeText<HotLabel>(this, described::BandwidthLinkText(kRows));
   connect(bandwidth_link_, &HotLabel::clicked, this, &SpeedResultWindow::OpenBandwidthMeter);
   connect(bandwidth_link_, &HotLabel::pressed, this, &SpeedResultWindow::OpenBandwidthMeter);
   bandwidth_link_->MakeKeyboardReachable(Text(control_name::kBandwidthLink));
@@ -114,7 +93,7 @@ void SpeedResultWindow::BuildBanners() {
   // shows its focus around them.
   auto* base = new HotLabel(this);
   base->setObjectName(QStringLiteral("pnlAdBase"));
-  base->setGeometry((kClientSize.width() - 480) / 2, 268, 480, 73);
+  base->setGeometry((kClientSize.width() - 480) / 2, kRows.banners_top, 480, 73);
   base->MakeKeyboardReachable(Text(control_name::kBandwidthBanner));
   connect(base, &HotLabel::pressed, this, &SpeedResultWindow::OpenBandwidthMeter);
   QFrame* ad = style::MakePanel(base, "pnlAd", QRect(5, 5, 470, 63), QFrame::Sunken, 1);
@@ -129,16 +108,10 @@ void SpeedResultWindow::BuildBanners() {
     banner->setAccessibleName(Text(control_name::kBandwidthBanner));
   }
 
-  close_button_ = style::MakeButton(this, "btnClose", QStringLiteral("&Close"),
-                               QRect(kClientSize.width() - 14 - 80, 349, 80, 28));
+  close_button_ = style::MakeButton(this, described::CloseButton(kRows));
   connect(close_button_, &QPushButton::clicked, this, &SpeedResultWindow::Close);
-  submit_button_->setAccessibleName(Text(control_name::kSubmitScore));
-  close_button_->setAccessibleName(Text(control_name::kCloseResult));
 
-  // The buttons first, as ever; then the controls that only the pointer reached.
-  setTabOrder(submit_button_, close_button_);
-  setTabOrder(close_button_, bandwidth_link_);
-  setTabOrder(bandwidth_link_, base);
+  style::SetTabOrder(*this, described::kTabOrder);
 }
 
 void SpeedResultWindow::ShowSpeedText(const std::string& text) { speed_->setText(QString::fromStdString(text)); }
@@ -149,9 +122,10 @@ void SpeedResultWindow::ShowVerdictText(std::string_view text) {
 
 void SpeedResultWindow::ShowCoreClockText(const std::string& text) {
   for (QLabel* label : {arrow_left_, speed_, arrow_right_}) {
-    label->setGeometry(label->x(), kSpeedTopWithCoreClock, label->width(), kSpeedHeightWithCoreClock);
+    label->setGeometry(label->x(), described::kSpeedTopWithCoreClock, label->width(),
+                      described::kSpeedHeightWithCoreClock);
   }
-  question_->move(question_->x(), kQuestionTopWithCoreClock);
+  question_->move(question_->x(), described::kQuestionTopWithCoreClock);
   core_clock_line_->setText(QString::fromStdString(text));
   core_clock_line_->show();
 }

@@ -68,7 +68,9 @@ void SetUpPicture(QLabel& picture, const char* name, const QString& resource, co
   picture.setPixmap(QPixmap(resource));
 }
 
-QLabel* MakeText(QWidget* parent, const layout::Text& text) {
+QRect Rect(const layout::Box& box) { return {box.x, box.y, box.width, box.height}; }
+
+void SetUpText(QLabel& label, const layout::Text& text) {
   const layout::TextStyle& look = text.style;
   const Qt::Alignment across = look.align == layout::Align::Centre  ? Qt::AlignHCenter
                                : look.align == layout::Align::Right ? Qt::AlignRight
@@ -77,9 +79,9 @@ QLabel* MakeText(QWidget* parent, const layout::Text& text) {
                          .wrap = look.wrap,
                          .align = across | (look.from_top ? Qt::AlignTop : Qt::AlignVCenter),
                          .colour = look.colour ? Colour(*look.colour) : QColor(),
+                         .pixel_size = look.pixels,
                          .point_size = look.points};
-  return MakeLabel(parent, text.name, QString::fromStdString(text.text),
-                   QRect(text.box.x, text.box.y, text.box.width, text.box.height), style);
+  SetUpLabel(label, text.name, QString::fromStdString(text.text), Rect(text.box), style);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
@@ -95,9 +97,9 @@ QPushButton* MakeButton(QWidget* parent, const layout::Button& button) {
   const auto text = [](std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   };
-  QPushButton* made = MakeButton(parent, button.name, text(button.caption),
-                                 QRect(button.box.x, button.box.y, button.box.width, button.box.height));
+  QPushButton* made = MakeButton(parent, button.name, text(button.caption), Rect(button.box));
   if (button.bold) made->setFont(Bold(made->font()));
+  if (button.colour) SetTextColour(*made, Colour(*button.colour));
   made->setAccessibleName(text(button.accessible_name));
   return made;
 }
@@ -111,6 +113,15 @@ QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFra
     panel->setLineWidth(line_width);
   }
   return panel;
+}
+
+void SetTabOrder(QWidget& window, std::span<const layout::TabStop> order) {
+  QWidget* previous = nullptr;
+  for (const layout::TabStop& stop : order) {
+    QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(stop.name));
+    if (previous != nullptr && control != nullptr) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
 }
 
 QFrame* MakeSeparator(QWidget* parent, int x, int y, int width) {

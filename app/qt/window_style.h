@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <span>
+
 #include "app/behaviour/palette.h"
 #include "app/behaviour/window_description.h"
 
@@ -65,14 +67,24 @@ Label* MakePicture(QWidget* parent, const char* name, const QString& resource, c
   return picture;
 }
 
-// A plain text built from its toolkit-free description.
-QLabel* MakeText(QWidget* parent, const layout::Text& text);
+// A plain text built from its toolkit-free description; as with MakeLabel,
+// a label kind other than QLabel may be asked for.
+QRect Rect(const layout::Box& box);
+void SetUpText(QLabel& label, const layout::Text& text);
+template <class Label = QLabel>
+Label* MakeText(QWidget* parent, const layout::Text& text) {
+  auto* label = new Label(parent);
+  SetUpText(*label, text);
+  return label;
+}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
 // A button built from its toolkit-free description.
 QPushButton* MakeButton(QWidget* parent, const layout::Button& button);
 QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFrame::Shadow shadow = QFrame::Plain,
                   int line_width = 0);
+// Chains Tab through the window's controls, found by their object names.
+void SetTabOrder(QWidget& window, std::span<const layout::TabStop> order);
 // A thin lowered panel two pixels high that separates two areas.
 QFrame* MakeSeparator(QWidget* parent, int x, int y, int width);
 

@@ -13,16 +13,13 @@ AboutWindow::AboutWindow(MainWindow& owner, app::UrlOpener& opener)
       behaviour_(*this, opener, owner.Cursors()) {
   HWND form = Handle();
   Add<PictureBox>(form, kAboutLogo, Rect(10, 10, 54, 43), Picture(L"LOGO")).SetAccessibleName(app::control_name::kLogo);
-  for (const app::layout::Text& text : app::about_window::WindowTexts()) {
-    Add<Label>(form, text.number, Rect(text.box.x, text.box.y, text.box.width, text.box.height), Wide(text.text),
-               StyleOf(text.style));
-  }
+  for (const app::layout::Text& text : app::about_window::WindowTexts()) AddText(form, text);
 
   // Movement over the group box's own surface shows the hand (the link shows
   // it on entering); the plain texts inside it are not the box, and movement
   // over them is movement off it.
   const app::layout::Box& place = app::about_window::kSiteBox;
-  auto& site_box = Add<Panel>(form, kAboutSiteBox, Rect(place.x, place.y, place.width, place.height), Border::Etched);
+  auto& site_box = Add<Panel>(form, kAboutSiteBox, Rect(place), Border::Etched);
   site_box.SetPointer({.move = [this] { behaviour_.PointerOverSiteBox(); }});
   HWND box = site_box.Handle();
   auto& site_link = Add<Label>(box, kAboutSiteLink, Rect(10, 10, 217, 18), Wide(app::SiteBaseUrl()),
@@ -32,10 +29,7 @@ AboutWindow::AboutWindow(MainWindow& owner, app::UrlOpener& opener)
                          .leave = [this] { behaviour_.PointerLeavesLink(); }});
   site_link.SetKeyboardPress([this] { behaviour_.OpenSite(); });
   std::vector<Label*> texts;
-  for (const app::layout::Text& text : app::about_window::SiteBoxTexts()) {
-    texts.push_back(&Add<Label>(box, text.number, Rect(text.box.x, text.box.y, text.box.width, text.box.height),
-                                Wide(text.text), StyleOf(text.style)));
-  }
+  for (const app::layout::Text& text : app::about_window::SiteBoxTexts()) texts.push_back(&AddText(box, text));
   for (Label* text : texts) text->SetPointer({.move = [this] { behaviour_.PointerOverSurface(); }});
 
   SetEscapeButton(AddButton(form, app::about_window::kAnotherTime, [this] { behaviour_.Close(); }));
@@ -47,9 +41,7 @@ AboutWindow::AboutWindow(MainWindow& owner, app::UrlOpener& opener)
                         .leave = [this] { behaviour_.PointerLeavesLink(); }});
   donate.SetKeyboardPress([this] { behaviour_.OpenDonationPage(); });
   donate.SetAccessibleName(app::control_name::kDonate);
-  // The buttons first, as ever; then the controls that only the pointer reached.
-  PlaceLastInTabOrder(site_link.Handle());
-  PlaceLastInTabOrder(donate.Handle());
+  SetTabOrder(app::about_window::kTabOrder);
   behaviour_.RegisterHandCursor();
 }
 

@@ -23,13 +23,13 @@ enum AboutControl : int {
   kAboutProductName = app::about_window::kProductNameNumber,
   kAboutTitle = app::about_window::kTitleNumber,
   kAboutSiteBox,
-  kAboutSiteLink,
+  kAboutSiteLink = app::about_window::kSiteLinkNumber,
   kAboutCopyright = app::about_window::kCopyrightNumber,
   kAboutVersion = app::about_window::kVersionNumber,
   kAboutNoCost = app::about_window::kNoCostNumber,
   kAboutSponsorPlea = app::about_window::kSponsorPleaNumber,
   kAboutDonateHint = app::about_window::kDonateHintNumber,
-  kAboutDonate,
+  kAboutDonate = app::about_window::kDonateNumber,
 };
 
 class AboutWindow final : public Form, public app::AboutView {

@@ -206,12 +206,15 @@ void Label::Paint(HDC dc, const RECT& client) {
 LabelStyle StyleOf(const app::layout::TextStyle& look) {
   LabelStyle style{.font = {.bold = look.bold}, .wrap = look.wrap, .middle = !look.from_top};
   if (look.points > 0) style.font.points = look.points;
+  if (look.pixels > 0) style.font.pixels = look.pixels;
   if (look.colour) style.colour = Colour(*look.colour);
   style.align = look.align == app::layout::Align::Centre  ? Align::Centre
                 : look.align == app::layout::Align::Right ? Align::Right
                                                           : Align::Left;
   return style;
 }
+
+RECT Rect(const app::layout::Box& box) { return Rect(box.x, box.y, box.width, box.height); }
 
 void ScaleLabel::Paint(HDC dc, const RECT& client) {
   std::vector<std::wstring> marks;

@@ -102,12 +102,14 @@ class Label : public Control {
   LabelStyle style_;
 };
 
+// The label style and the place (scaled) of a toolkit-free text description.
+LabelStyle StyleOf(const app::layout::TextStyle& look);
+RECT Rect(const app::layout::Box& box);
+
 // The numbers of a scale line, the first at the left edge, the last at the
 // right and the others centred on their share of the width. The caption lays
 // them out with runs of blanks, which only line up in the font it was
 // written for.
-// The label style of a toolkit-free text description.
-LabelStyle StyleOf(const app::layout::TextStyle& look);
 
 class ScaleLabel final : public Label {
  public:

@@ -98,9 +98,9 @@ HWND Form::AddButton(HWND parent, int id, std::wstring_view caption, const RECT&
 }
 
 HWND Form::AddButton(HWND parent, const app::layout::Button& button, std::function<void()> click) {
-  const app::layout::Box& box = button.box;
-  return AddButton(parent, button.number, Wide(button.caption), Rect(box.x, box.y, box.width, box.height),
-                   {.bold = button.bold}, std::move(click));
+  ButtonStyle style{.bold = button.bold};
+  if (button.colour) style.colour = Colour(*button.colour);
+  return AddButton(parent, button.number, Wide(button.caption), Rect(button.box), style, std::move(click));
 }
 
 FormTimer& Form::AddTimer(UINT_PTR id, UINT interval_ms, std::function<void()> tick) {
@@ -112,6 +112,25 @@ void Form::PlaceLastInTabOrder(HWND control) {
   HWND top = control;
   while (top != nullptr && GetParent(top) != handle_) top = GetParent(top);
   if (top != nullptr) SetWindowPos(top, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Form::SetTabOrder(std::span<const app::layout::TabStop> order) {
+  for (const app::layout::TabStop& stop : order) {
+    struct Search {
+      int number;
+      HWND found;
+    } search{stop.number, nullptr};
+    EnumChildWindows(
+        handle_,
+        [](HWND child, LPARAM data) -> BOOL {
+          auto& wanted = *reinterpret_cast<Search*>(data);
+          if (GetDlgCtrlID(child) != wanted.number) return TRUE;
+          wanted.found = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) PlaceLastInTabOrder(search.found);
+  }
 }
 
 FormTimer* Form::Timer(UINT_PTR id) {

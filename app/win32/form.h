@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,11 +82,17 @@ class Form {
                  std::function<void()> click);
   // A push button built from its toolkit-free description.
   HWND AddButton(HWND parent, const app::layout::Button& button, std::function<void()> click);
+  // A plain text built from its toolkit-free description.
+  Label& AddText(HWND parent, const app::layout::Text& text) {
+    return Add<Label>(parent, text.number, Rect(text.box), Wide(text.text), StyleOf(text.style));
+  }
   FormTimer& AddTimer(UINT_PTR id, UINT interval_ms, std::function<void()> tick);
   // The button that Escape presses.
   void SetEscapeButton(HWND button) { escape_button_ = button; }
   // Puts `control` (or what holds it in this window) after every other Tab stop.
   void PlaceLastInTabOrder(HWND control);
+  // Tab visits these controls, found by their numbers, in this order.
+  void SetTabOrder(std::span<const app::layout::TabStop> order);
   ApplicationCursors& Cursors() { return cursors_; }
 
   // Movement over the window's own surface, or over a control that takes

@@ -1,6 +1,7 @@
 #include "app/win32/main_window.h"
 
 #include "app/behaviour/control_names.h"
+#include "app/behaviour/main_window_description.h"
 #include "app/behaviour/site.h"
 #include "app/win32/about_window.h"
 #include "app/win32/speed_result_window.h"
@@ -8,12 +9,7 @@
 namespace korvex::win32 {
 namespace {
 
-constexpr int kBarLeft = 58;
-constexpr int kBarTop = 120;
-constexpr int kBarWidth = 285;
-constexpr int kBarHeight = 40;
-// Below the bottom edge of the client area: only the keyboard reaches it.
-constexpr int kDonateButtonTop = 582;
+namespace described = app::main_window;
 
 std::wstring Caption() {
   return L"Korvex " + Wide(app::kVersionText) + L" - Copyright \u00A9 2004-2009 Quenwick Software";
@@ -33,6 +29,7 @@ MainWindow::MainWindow(app::UrlOpener& opener, ApplicationCursors& cursors)
   BuildProgress();
   BuildInstructions();
   BuildButtons();
+  for (const app::layout::Box& rule : described::kRules) Add<Panel>(Handle(), 0, Rect(rule), Border::Lowered);
   countdown_timer_ = &AddTimer(kTimerCountdown, app::kPassIntervalMs, [this] { behaviour_.CountdownTick(ClientWidth(bar_->Handle())); });
   animation_timer_ = &AddTimer(kTimerAnimation, app::kAnimIntervalMs, [this] { behaviour_.AnimationTick(); });
   // The caption names the product, its version and the maker.
@@ -42,31 +39,19 @@ MainWindow::MainWindow(app::UrlOpener& opener, ApplicationCursors& cursors)
 void MainWindow::BuildHeader() {
   HWND form = Handle();
   Add<PictureBox>(form, kMainLogo, Rect(8, 6, 54, 43), Picture(L"LOGO")).SetAccessibleName(app::control_name::kLogo);
-  Add<Label>(form, kMainProductName, Rect(4, 50, 62, 14), L"Korvex",
-             LabelStyle{.font = {.points = 7, .bold = true}, .align = Align::Centre});
-  auto& title = Add<Panel>(form, 0, Rect(70, 6, 323, 22), Border::Raised);
-  Add<Label>(title.Handle(), kMainTitle, Rect(1, 1, 321, 20), L"Test the REAL speed of your CPU ",
-             LabelStyle{.font = {.bold = true}, .align = Align::Centre});
-  Add<Label>(form, kMainIntroduction, Rect(70, 32, 323, 56),
-             L"Wouldn't it be nice to know how fast your processor really IS running?  Have you really just bought a "
-             L"super-fast 8 Ghz Intel Core 2 Duo or AMD Phenom?  Or have you been sold a speedless imposter?",
-             LabelStyle{.wrap = true, .middle = false});
-  Add<Panel>(form, 0, Rect(6, 92, 389, 2), Border::Lowered);
+  auto& title = Add<Panel>(form, 0, Rect(described::kTitlePanel), Border::Raised);
+  AddText(title.Handle(), described::TitleText());
 }
 
 void MainWindow::BuildProgress() {
   HWND form = Handle();
-  Add<Label>(form, kMainTagline, Rect(6, 100, 389, 16), L"Get the low-down on your processor speed here!",
-             LabelStyle{.font = {.bold = true}, .colour = kBlue, .align = Align::Centre});
-  auto& bar = Add<Panel>(form, kMainBarPanel, Rect(kBarLeft, kBarTop, kBarWidth, kBarHeight), Border::Lowered, kBlack);
-  bar_ = &Add<PaintBox>(bar.Handle(), kMainBar, Rect(1, 1, kBarWidth - 2, kBarHeight - 2),
+  const app::layout::Box& place = described::kBarPanel;
+  auto& bar = Add<Panel>(form, kMainBarPanel, Rect(place), Border::Lowered, kBlack);
+  bar_ = &Add<PaintBox>(bar.Handle(), kMainBar, Rect(1, 1, place.width - 2, place.height - 2),
                         [this](HDC canvas, const RECT& box) { PaintBar(canvas, box); });
   bar_->SetAccessibleName(app::control_name::kProgress);
-  Add<ScaleLabel>(form, kMainScale, Rect(kBarLeft, kBarTop + kBarHeight + 1, kBarWidth, 13),
-                  L"0                            25                               50                             75 "
-                  L"                           100",
-                  LabelStyle{.font = {.points = 7}});
-  Add<Panel>(form, 0, Rect(6, 182, 389, 2), Border::Lowered);
+  const app::layout::Text scale = described::ScaleText();
+  Add<ScaleLabel>(form, scale.number, Rect(scale.box), Wide(scale.text), StyleOf(scale.style));
 }
 
 void MainWindow::BuildInstructions() {
@@ -74,45 +59,22 @@ void MainWindow::BuildInstructions() {
   animation_frames_ = {Picture(L"SMILE0"), Picture(L"SMILE1")};
   animation_ = &Add<PictureBox>(form, kMainAnimation, Rect(14, 192, 54, 43), animation_frames_[0]);
   animation_->SetAccessibleName(app::control_name::kAnimation);
-  Add<Label>(form, kMainExclusiveAccess, Rect(76, 190, 317, 48),
-             L"Remember, for the most accurate speed test, I need exclusive access to your CPU.  So please close all "
-             L"other applications.",
-             LabelStyle{.wrap = true});
-  Add<Panel>(form, 0, Rect(6, 244, 389, 2), Border::Lowered);
 
-  auto& panel = Add<Panel>(form, 0, Rect(6, 262, 389, 118), Border::None);
+  auto& panel = Add<Panel>(form, 0, Rect(described::kInstructionsPanel), Border::None);
   HWND inside = panel.Handle();
   Add<PictureBox>(inside, kMainInstructions, Rect(4, 8, 64, 64), Picture(L"INSTRUCTIONS"))
       .SetAccessibleName(app::control_name::kInstructions);
-  Add<Label>(inside, kMainChecklistHeading, Rect(80, 4, 305, 16), L"Accurate speed testing ahead",
-             LabelStyle{.font = {.bold = true}});
-  Add<Label>(inside, kMainChecklistIntro, Rect(80, 22, 305, 16), L"Please make sure that you:", LabelStyle{});
-  Add<Label>(inside, kMainChecklistItem, Rect(90, 38, 295, 16), L"- Close CPU intensive applications", LabelStyle{});
-  Add<Label>(inside, kMainHowTo, Rect(80, 58, 305, 58),
-             L"Click the \"Test My Speed\" button and wait just a short while.  You'll soon have the defacto, "
-             L"definitive, numero uno result on your hard-working central processor.",
-             LabelStyle{.wrap = true, .middle = false});
-  Add<Panel>(form, 0, Rect(6, 384, 389, 2), Border::Lowered);
+  for (const app::layout::Text& text : described::ChecklistTexts()) AddText(inside, text);
 }
 
 void MainWindow::BuildButtons() {
   HWND form = Handle();
-  // Created in the order Tab visits them.
-  AddButton(form, kMainTestSpeed, L"&Test My Speed!", Rect(12, 394, 160, 32), {.bold = true, .colour = kGreen},
-            [this] { behaviour_.StartTest(); });
-  AddButton(form, kMainViewOnlineScores, L"&View Online CPU Scores", Rect(12, 434, 160, 32), {},
-            [this] { behaviour_.OpenScoreList(); });
-  AddButton(form, kMainDonate, L"PayPal Donate", Rect(12, kDonateButtonTop, 100, 25), {},
-            [this] { behaviour_.OpenDonationPage(); });
-  AddButton(form, kMainClose, L"&Close", Rect(313, 482, 80, 25), {}, [this] { behaviour_.CloseThroughAbout(); });
-
-  Add<Label>(form, 0, Rect(178, 394, 18, 32), L"<-", LabelStyle{.font = {.bold = true}, .colour = kRed});
-  Add<Label>(form, kMainTestHint, Rect(198, 394, 195, 32), L"Click here to start your speed test",
-             LabelStyle{.font = {.bold = true}, .colour = kRed, .wrap = true});
-  Add<Label>(form, 0, Rect(178, 434, 18, 32), L"<-", LabelStyle{.font = {.bold = true}});
-  Add<Label>(form, kMainScoresHint, Rect(198, 434, 195, 32), L"Click here to view other people's CPU scores",
-             LabelStyle{.wrap = true});
-  Add<Panel>(form, 0, Rect(6, 474, 389, 2), Border::Lowered);
+  AddButton(form, described::kTestSpeed, [this] { behaviour_.StartTest(); });
+  AddButton(form, described::kViewScores, [this] { behaviour_.OpenScoreList(); });
+  AddButton(form, described::kDonate, [this] { behaviour_.OpenDonationPage(); });
+  AddButton(form, described::kClose, [this] { behaviour_.CloseThroughAbout(); });
+  for (const app::layout::Text& text : described::WindowTexts()) AddText(form, text);
+  SetTabOrder(described::kTabOrder);
 }
 
 MainWindow::~MainWindow() = default;

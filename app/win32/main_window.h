@@ -9,35 +9,36 @@
 #include <memory>
 
 #include "app/behaviour/main_behaviour.h"
+#include "app/behaviour/main_window_description.h"
 #include "app/behaviour/url_opener.h"
 #include "app/win32/form.h"
 
 namespace korvex::win32 {
 
-inline constexpr SIZE kMainClientSize{401, 513};
+inline constexpr SIZE kMainClientSize{app::main_window::kClient.width, app::main_window::kClient.height};
 
 // Control numbers of the main window.
 enum MainControl : int {
-  kMainTestSpeed = 101,
-  kMainViewOnlineScores,
-  kMainDonate,
-  kMainClose,
-  kMainBarPanel,
+  kMainTestSpeed = app::main_window::kTestSpeedNumber,
+  kMainViewOnlineScores = app::main_window::kViewScoresNumber,
+  kMainDonate = app::main_window::kDonateNumber,
+  kMainClose = app::main_window::kCloseNumber,
+  kMainBarPanel = 105,
   kMainBar,
   kMainAnimation,
-  kMainScale,
+  kMainScale = app::main_window::kScaleNumber,
   kMainLogo,
-  kMainProductName,
-  kMainTitle,
-  kMainIntroduction,
-  kMainTagline,
-  kMainExclusiveAccess,
-  kMainChecklistHeading,
-  kMainChecklistIntro,
-  kMainChecklistItem,
-  kMainHowTo,
-  kMainTestHint,
-  kMainScoresHint,
+  kMainProductName = app::main_window::kProductNameNumber,
+  kMainTitle = app::main_window::kTitleNumber,
+  kMainIntroduction = app::main_window::kIntroductionNumber,
+  kMainTagline = app::main_window::kTaglineNumber,
+  kMainExclusiveAccess = app::main_window::kExclusiveAccessNumber,
+  kMainChecklistHeading = app::main_window::kChecklistHeadingNumber,
+  kMainChecklistIntro = app::main_window::kChecklistIntroNumber,
+  kMainChecklistItem = app::main_window::kChecklistItemNumber,
+  kMainHowTo = app::main_window::kHowToNumber,
+  kMainTestHint = app::main_window::kTestHintNumber,
+  kMainScoresHint = app::main_window::kScoresHintNumber,
   kMainInstructions,
 };
 enum MainTimer : UINT_PTR { kTimerCountdown = 1, kTimerAnimation = 2 };

@@ -8,10 +8,11 @@
 namespace korvex::win32 {
 namespace {
 
+namespace described = app::speed_result_window;
+
+// The core clock line's room is kept, whether it shows or not.
+constexpr const described::Rows& kRows = described::kRowsKeepingRoom;
 constexpr int kClientWidth = kResultClientSize.cx;
-constexpr int kSpeedFontPixels = 19;
-constexpr int kQuestionFontPixels = 13;
-constexpr int kCoreClockFontPixels = 11;
 
 }  // namespace
 
@@ -34,51 +35,39 @@ void SpeedResultWindow::BuildVerdict() {
   auto& info = Add<Panel>(top.Handle(), kResultInfoPanel, Rect(5, 5, kClientWidth - 10, 57), Border::Single, kGray);
   Add<PictureBox>(info.Handle(), kResultLogo, Rect(8, 7, 54, 43), Picture(L"LOGO"))
       .SetAccessibleName(app::control_name::kLogo);
-  verdict_ = &Add<Label>(info.Handle(), kResultVerdict, Rect(74, 14, 361, 29), L"Subject:",
-                       LabelStyle{.colour = kWhite, .wrap = true});
+  verdict_ = &AddText(info.Handle(), described::VerdictText());
 }
 
-// The speed line leaves a row free under it for the core clock's line, which
-// shows only where the behaviour gives it a text.
 void SpeedResultWindow::BuildSpeedLine() {
-  const FontSpec big{.pixels = kSpeedFontPixels, .bold = true};
-  HWND form = Handle();
-  arrow_left_ = &Add<Label>(form, kResultArrowLeft, Rect(33, 72, 104, 26), L"<<<<<",
-                             LabelStyle{.font = big, .align = Align::Right});
-  speed_ = &Add<Label>(form, kResultSpeed, Rect((kClientWidth - 221) / 2, 72, 221, 26), L"",
-                         LabelStyle{.font = big, .align = Align::Centre});
-  arrow_right_ = &Add<Label>(form, kResultArrowRight, Rect(370, 72, 104, 26), L">>>>>", LabelStyle{.font = big});
-  core_clock_line_ = &Add<Label>(form, kResultCoreClock, Rect(6, 99, kClientWidth - 12, 14), L"",
-                             LabelStyle{.font = {.pixels = kCoreClockFontPixels}, .align = Align::Centre});
+  for (const app::layout::Text& text : described::WindowTexts(kRows)) {
+    Label& made = AddText(Handle(), text);
+    switch (text.number) {
+      case described::kArrowLeftNumber: arrow_left_ = &made; break;
+      case described::kSpeedNumber: speed_ = &made; break;
+      case described::kArrowRightNumber: arrow_right_ = &made; break;
+      case described::kCoreClockNumber: core_clock_line_ = &made; break;
+      default: break;
+    }
+  }
   core_clock_line_->SetVisible(false);
-  Add<Label>(form, kResultQuestion, Rect(6, 114, kClientWidth - 12, 18),
-             L"Have you got the hottest CPU speed on the block?",
-             LabelStyle{.font = {.pixels = kQuestionFontPixels, .bold = true}, .colour = kRed, .align = Align::Centre});
-  Add<Panel>(form, 0, Rect(6, 136, kClientWidth - 12, 2), Border::Lowered);
+  Add<Panel>(Handle(), 0, Rect(6, kRows.first_rule, kClientWidth - 12, 2), Border::Lowered);
 }
 
 void SpeedResultWindow::BuildSubmission() {
-  HWND form = Handle();
-  Add<Label>(form, kResultSubmitHint, Rect(14, 143, kClientWidth - 28, 30),
-             L"Click the button below to see how your CPU compares in the worldwide CPU scores table. Also view other "
-             L"people's scores and see if your CPU is hot... or not!",
-             LabelStyle{.align = Align::Centre, .wrap = true});
-  AddButton(form, kResultSubmitScore, L"&Submit My CPU Score", Rect((kClientWidth - 189) / 2, 176, 189, 46),
-            {.bold = true}, [this] { behaviour_.SubmitScore(); });
-  Add<Panel>(form, 0, Rect(6, 230, kClientWidth - 12, 2), Border::Lowered);
+  AddButton(Handle(), described::SubmitScoreButton(kRows), [this] { behaviour_.SubmitScore(); });
+  Add<Panel>(Handle(), 0, Rect(6, kRows.second_rule, kClientWidth - 12, 2), Border::Lowered);
 }
 
 void SpeedResultWindow::BuildBanners() {
   HWND form = Handle();
-  auto& sponsor = Add<Label>(form, kResultBandwidthLink, Rect(6, 237, kClientWidth - 12, 16),
-                             L"Now you've checked your CPU, why not check your bandwidth? Click below ",
-                             LabelStyle{.font = {.bold = true}, .colour = kBlue, .align = Align::Centre});
+  auto& sponsor = AddText(form, described::BandwidthLinkText(kRows));
   sponsor.SetPointer({.click = [this] { behaviour_.OpenBandwidthMeter(); }});
   sponsor.SetKeyboardPress([this] { behaviour_.OpenBandwidthMeter(); });
 
   // The banners take turns, so the keyboard stops on what holds them, which
   // shows its focus around them.
-  auto& base = Add<Panel>(form, kResultBannerBase, Rect((kClientWidth - 480) / 2, 256, 480, 73), Border::None);
+  auto& base =
+      Add<Panel>(form, kResultBannerBase, Rect((kClientWidth - 480) / 2, kRows.banners_top, 480, 73), Border::None);
   base.SetKeyboardPress([this] { behaviour_.OpenBandwidthMeter(); });
   base.SetAccessibleName(app::control_name::kBandwidthBanner);
   auto& ad = Add<Panel>(base.Handle(), kResultBannerPanel, Rect(5, 5, 470, 63), Border::Lowered);
@@ -92,11 +81,8 @@ void SpeedResultWindow::BuildBanners() {
                         .leave = [this] { behaviour_.PointerLeavesBanner(); }});
     banner->SetAccessibleName(app::control_name::kBandwidthBanner);
   }
-  SetEscapeButton(AddButton(form, kResultClose, L"&Close", Rect(kClientWidth - 14 - 80, 343, 80, 28), {},
-                            [this] { behaviour_.Close(); }));
-  // The buttons first, as ever; then the controls that only the pointer reached.
-  PlaceLastInTabOrder(sponsor.Handle());
-  PlaceLastInTabOrder(base.Handle());
+  SetEscapeButton(AddButton(form, described::CloseButton(kRows), [this] { behaviour_.Close(); }));
+  SetTabOrder(described::kTabOrder);
 }
 
 void SpeedResultWindow::ShowSpeedText(const std::string& text) { speed_->SetText(Wide(text)); }

@@ -5,33 +5,35 @@
 // their events.
 
 #include "app/behaviour/speed_result_behaviour.h"
+#include "app/behaviour/speed_result_window_description.h"
 #include "app/win32/form.h"
 
 namespace korvex::win32 {
 
 class MainWindow;
 
-inline constexpr SIZE kResultClientSize{508, 386};
+inline constexpr SIZE kResultClientSize{app::speed_result_window::kClient.width,
+                                        app::speed_result_window::kClient.height};
 inline constexpr const wchar_t* kResultCaption = L"Quenwick Soft Korvex Result";
 
 // Control numbers of the result window.
 enum ResultControl : int {
-  kResultSubmitScore = 201,
-  kResultClose,
-  kResultVerdict,
-  kResultArrowLeft,
-  kResultSpeed,
-  kResultArrowRight,
-  kResultQuestion,
-  kResultSubmitHint,
-  kResultBandwidthLink,
-  kResultBanner1,
+  kResultSubmitScore = app::speed_result_window::kSubmitScoreNumber,
+  kResultClose = app::speed_result_window::kCloseNumber,
+  kResultVerdict = app::speed_result_window::kVerdictNumber,
+  kResultArrowLeft = app::speed_result_window::kArrowLeftNumber,
+  kResultSpeed = app::speed_result_window::kSpeedNumber,
+  kResultArrowRight = app::speed_result_window::kArrowRightNumber,
+  kResultQuestion = app::speed_result_window::kQuestionNumber,
+  kResultSubmitHint = app::speed_result_window::kSubmitHintNumber,
+  kResultBandwidthLink = app::speed_result_window::kBandwidthLinkNumber,
+  kResultBanner1 = 210,
   kResultBanner2,
   kResultLogo,
   kResultInfoPanel,
   kResultBannerPanel,
-  kResultCoreClock,
-  kResultBannerBase,
+  kResultCoreClock = app::speed_result_window::kCoreClockNumber,
+  kResultBannerBase = app::speed_result_window::kBannerBaseNumber,
 };
 enum ResultTimer : UINT_PTR { kTimerBanners = 1, kTimerFlash = 2 };
 
