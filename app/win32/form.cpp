@@ -32,6 +32,19 @@ RECT CentredFrame(SIZE client) {
   return {left, top, left + Width(frame), top + Height(frame)};
 }
 
+// The control numbered `number` among the form's descendants, or none.
+struct ControlSearch {
+  int number;
+  HWND found;
+};
+
+BOOL CALLBACK MatchControlNumber(HWND child, LPARAM data) {
+  auto& search = *reinterpret_cast<ControlSearch*>(data);
+  if (GetDlgCtrlID(child) != search.number) return TRUE;
+  search.found = child;
+  return FALSE;
+}
+
 }  // namespace
 
 void FormTimer::Enable(bool enabled) {
@@ -116,19 +129,8 @@ void Form::PlaceLastInTabOrder(HWND control) {
 
 void Form::SetTabOrder(std::span<const app::layout::TabStop> order) {
   for (const app::layout::TabStop& stop : order) {
-    struct Search {
-      int number;
-      HWND found;
-    } search{stop.number, nullptr};
-    EnumChildWindows(
-        handle_,
-        [](HWND child, LPARAM data) -> BOOL {
-          auto& wanted = *reinterpret_cast<Search*>(data);
-          if (GetDlgCtrlID(child) != wanted.number) return TRUE;
-          wanted.found = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ControlSearch search{stop.number, nullptr};
+    EnumChildWindows(handle_, MatchControlNumber, reinterpret_cast<LPARAM>(&search));
     if (search.found != nullptr) PlaceLastInTabOrder(search.found);
   }
 }
