@@ -98,6 +98,15 @@ const std::array<KeyRule, 7>& Rules() {
 
 }  // namespace
 
+std::optional<std::string> ValueFault(std::string_view key, std::string_view value) {
+  const auto& rules = Rules();
+  const auto rule = std::find_if(rules.begin(), rules.end(), [&](const KeyRule& r) { return r.key == key; });
+  if (rule == rules.end()) return "is not a key of a score submission";
+  if (HasControlCharacter(value)) return "holds a control character";
+  if (!rule->accepts(value)) return "must be " + std::string(rule->expected);
+  return std::nullopt;
+}
+
 std::variant<Submission, Rejection> CheckSubmission(std::string_view raw_query) {
   const auto pairs = ParseQuery(raw_query);
   if (!pairs) return Rejection{"query", "a value is not correctly percent-encoded"};
@@ -114,8 +123,7 @@ std::variant<Submission, Rejection> CheckSubmission(std::string_view raw_query) 
     if (count == 0) return Rejection{std::string(rule.key), "is missing"};
     if (count > 1) return Rejection{std::string(rule.key), "is given more than once"};
     const std::string value = ToUtf8(*FirstValue(*pairs, rule.key));
-    if (HasControlCharacter(value)) return Rejection{std::string(rule.key), "holds a control character"};
-    if (!rule.accepts(value)) return Rejection{std::string(rule.key), "must be " + std::string(rule.expected)};
+    if (auto fault = ValueFault(rule.key, value)) return Rejection{std::string(rule.key), std::move(*fault)};
     if (rule.field != nullptr) submission.*rule.field = value;
   }
   std::transform(submission.machine.begin(), submission.machine.end(), submission.machine.begin(),

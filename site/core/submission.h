@@ -2,6 +2,7 @@
 // The rules a score submission must meet: exactly the keys the Korvex program
 // sends, each once, each value of the form the program gives it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,5 +29,9 @@ inline constexpr std::size_t kMaxNameLength = 64;  // characters, after decoding
 
 // Checks a raw query string (the part after "?", still percent-encoded).
 std::variant<Submission, Rejection> CheckSubmission(std::string_view raw_query);
+
+// Why `value` (decoded UTF-8) is not a good value for the submission key
+// `key` ("speed", "cpudesc", ...), in the answer page's words; nullopt when it is.
+std::optional<std::string> ValueFault(std::string_view key, std::string_view value);
 
 }  // namespace korvex::site
