@@ -4,12 +4,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <pthread.h>
 #include <thread>
 
 #include "site/core/machine_key.h"
 #include "site/store/open_store.h"
 #include "site/store/store_error.h"
+#include "site/transfer.h"
 #include "site/web/server.h"
 
 namespace {
@@ -32,6 +34,32 @@ korvex::site::MachineKey LoadKey(const Options& o) {
   if (const char* hex = std::getenv("KORVEX_SITE_MACHINE_KEY"); hex != nullptr && *hex != '\0')
     return korvex::site::MachineKey::FromHex(hex);
   return korvex::site::MachineKey::LoadOrCreate(o.key_file.empty() ? DefaultKeyFile(o.database) : std::filesystem::path(o.key_file));
+}
+
+// The site's key when it has one: export and import never make one.
+std::optional<korvex::site::MachineKey> ExistingKey(const std::string& database, const std::string& key_file,
+                                                    std::string& place) {
+  if (const char* hex = std::getenv("KORVEX_SITE_MACHINE_KEY"); hex != nullptr && *hex != '\0') {
+    place = "KORVEX_SITE_MACHINE_KEY";
+    return korvex::site::MachineKey::FromHex(hex);
+  }
+  const std::filesystem::path file = key_file.empty() ? DefaultKeyFile(database) : std::filesystem::path(key_file);
+  place = file.string();
+  if (!std::filesystem::exists(file)) return std::nullopt;
+  return korvex::site::MachineKey::LoadOrCreate(file);
+}
+
+// The subcommands' options; --database and --key-file mean what they mean
+// when serving.
+CLI::App* AddTransfer(CLI::App& app, const char* name, const char* about, korvex::site::TransferOptions& t,
+                      std::string& key_file) {
+  CLI::App* command = app.add_subcommand(name, about);
+  command->add_option("--database", t.database, "sqlite:PATH, or postgresql://...")
+      ->required()
+      ->envname("KORVEX_SITE_DATABASE");
+  command->add_option("--key-file", key_file, "the site's machine key file (as when serving)")
+      ->envname("KORVEX_SITE_KEY_FILE");
+  return command;
 }
 
 bool SplitListen(const std::string& listen, std::string& host, int& port) {
@@ -87,7 +115,28 @@ int main(int argc, char** argv) {
   app.add_option("--summary-ms", summary_ms, "how long the chart may be reused, in ms")
       ->capture_default_str()
       ->envname("KORVEX_SITE_SUMMARY_MS");
+  korvex::site::TransferOptions transfer;
+  std::string transfer_key_file;
+  CLI::App* export_command = AddTransfer(app, "export",
+                                         "write every submission as CSV to standard output, and the machine key's "
+                                         "fingerprint to standard error",
+                                         transfer, transfer_key_file);
+  CLI::App* import_command = AddTransfer(app, "import",
+                                         "add the submissions of a CSV file on standard input (all of them, or none "
+                                         "when a row is wrong)",
+                                         transfer, transfer_key_file);
+  import_command->add_option("--key-fingerprint", transfer.key_fingerprint,
+                             "refuse unless this site's machine key has this fingerprint (the one export printed)");
   CLI11_PARSE(app, argc, argv);
+  if (*export_command || *import_command) {
+    try {
+      transfer.key = ExistingKey(transfer.database, transfer_key_file, transfer.key_place);
+      return *export_command ? korvex::site::ExportScores(transfer) : korvex::site::ImportScores(transfer);
+    } catch (const std::exception& e) {
+      std::cerr << "korvex-site: " << e.what() << "\n";
+      return 1;
+    }
+  }
   o.settings.summary_lifetime = std::chrono::milliseconds(summary_ms);
 
   std::string host;

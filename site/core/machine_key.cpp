@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,6 +80,12 @@ std::string MachineKey::Hash(std::string_view machine) const {
   HMAC(EVP_sha256(), key_.data(), static_cast<int>(key_.size()), reinterpret_cast<const unsigned char*>(machine.data()),
        machine.size(), digest, &length);
   return ToHex(digest, length);
+}
+
+std::string MachineKey::Fingerprint() const {
+  std::uint8_t digest[SHA256_DIGEST_LENGTH];
+  SHA256(key_.data(), key_.size(), digest);
+  return ToHex(digest, 8);
 }
 
 }  // namespace korvex::site

@@ -25,6 +25,10 @@ class MachineKey {
 
   // HMAC-SHA-256 of the identifier as 64 lower-case hexadecimal digits.
   std::string Hash(std::string_view machine) const;
+  // 16 lower-case hexadecimal digits that tell keys apart without revealing
+  // them: the start of the key's SHA-256. Two sites agree on machines'
+  // hashes exactly when their fingerprints agree.
+  std::string Fingerprint() const;
 
  private:
   explicit MachineKey(const std::array<std::uint8_t, kBytes>& key) : key_(key) {}

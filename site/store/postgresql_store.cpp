@@ -57,12 +57,8 @@ class PostgresqlStore final : public Store {
       auto c = pool_.Borrow();
       pqxx::work w(*c);
       Stored stored;
-      stored.id = w.exec_prepared1("insert", s.machine_hash.value_or(""), s.speed, s.cpu_name, s.vendor,
-                                   s.speed_published, s.signature, s.version, s.submitted_at)[0]
-                      .as<std::int64_t>();
-      const std::string group = s.machine_hash ? *s.machine_hash + "\n" + s.cpu_name : "#" + std::to_string(stored.id);
-      w.exec_prepared0("upsert", group, stored.id, s.speed, s.cpu_name, SearchFold(s.cpu_name), s.vendor,
-                       s.speed_published, s.signature, s.submitted_at);
+      std::string group;
+      stored.id = Insert(w, s, group);
       stored.best_speed = w.exec_prepared1("best", group)[0].as<int>();
       stored.rank = w.exec_prepared1("rank", s.speed)[0].as<std::int64_t>();
       stored.table_rows = w.exec_prepared1("rows")[0].as<std::int64_t>();
@@ -127,7 +123,58 @@ class PostgresqlStore final : public Store {
     });
   }
 
+  void ForEachSubmission(const std::function<void(const NewScore&)>& row) override {
+    Guarded([&] {
+      auto c = pool_.Borrow();
+      pqxx::read_transaction w(*c);
+      // A cursor, so the rows come in batches and never all at once.
+      w.exec(std::string("DECLARE every_submission NO SCROLL CURSOR FOR ") + sql::kAllSubmissions);
+      NewScore s;
+      for (bool more = true; more;) {
+        const auto batch = w.exec("FETCH FORWARD 10000 FROM every_submission");
+        more = !batch.empty();
+        for (const auto& r : batch) {
+          const auto hash = r[0].as<std::string>();
+          s.machine_hash = hash.empty() ? std::nullopt : std::optional(hash);
+          s.speed = r[1].as<int>();
+          s.cpu_name = r[2].as<std::string>();
+          s.vendor = r[3].as<std::string>();
+          s.speed_published = r[4].as<std::string>();
+          s.signature = r[5].as<std::string>();
+          s.version = r[6].as<std::string>();
+          s.submitted_at = r[7].as<std::int64_t>();
+          row(s);
+        }
+      }
+      return 0;
+    });
+  }
+
+  std::int64_t Import(const std::function<bool(NewScore&)>& next) override {
+    return Guarded([&] {
+      auto c = pool_.Borrow();
+      pqxx::work w(*c);
+      std::int64_t added = 0;
+      std::string group;
+      for (NewScore s; next(s); ++added) Insert(w, s, group);
+      w.commit();
+      return added;
+    });
+  }
+
  private:
+  // Keeps one submission and makes it its group's best when it beats it;
+  // returns its id and sets `group`.
+  static std::int64_t Insert(pqxx::work& w, const NewScore& s, std::string& group) {
+    const auto id = w.exec_prepared1("insert", s.machine_hash.value_or(""), s.speed, s.cpu_name, s.vendor,
+                                     s.speed_published, s.signature, s.version, s.submitted_at)[0]
+                        .as<std::int64_t>();
+    group = s.machine_hash ? *s.machine_hash + "\n" + s.cpu_name : "#" + std::to_string(id);
+    w.exec_prepared0("upsert", group, id, s.speed, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.speed_published,
+                     s.signature, s.submitted_at);
+    return id;
+  }
+
   void Migrate() {
     auto c = pool_.Borrow();
     pqxx::work w(*c);

@@ -25,18 +25,24 @@ inline constexpr const char* kInsertSubmission =
     "submitted_at) VALUES (NULLIF(CAST($1 AS TEXT), ''), $2, $3, $4, $5, $6, $7, $8) RETURNING id";
 
 // $1 group, $2 submission id, $3 speed, $4 name, $5 folded name, $6 vendor,
-// $7 published speed, $8 signature, $9 time. A tie keeps the earlier score.
+// $7 published speed, $8 signature, $9 time. A tie keeps the earlier score,
+// also when an import brings scores older than those already kept.
 inline constexpr const char* kUpsertBest =
     "INSERT INTO best (group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, signature, "
     "submitted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
     "ON CONFLICT (group_key) DO UPDATE SET submission_id = excluded.submission_id, speed = excluded.speed, "
     "vendor = excluded.vendor, speed_published = excluded.speed_published, signature = excluded.signature, "
-    "submitted_at = excluded.submitted_at WHERE excluded.speed > best.speed";
+    "submitted_at = excluded.submitted_at WHERE excluded.speed > best.speed OR "
+    "(excluded.speed = best.speed AND excluded.submitted_at < best.submitted_at)";
 
 inline constexpr const char* kBestOfGroup = "SELECT speed FROM best WHERE group_key = $1";
 inline constexpr const char* kRankOfSpeed = "SELECT COUNT(*) + 1 FROM best WHERE speed > $1";
 inline constexpr const char* kTableRows = "SELECT COUNT(*) FROM best";
 inline constexpr const char* kSubmissionCount = "SELECT COUNT(*) FROM submission";
+// Every submission in the order of NewScore's fields, oldest first.
+inline constexpr const char* kAllSubmissions =
+    "SELECT COALESCE(machine_hash, ''), speed, cpu_name, vendor, speed_published, signature, version, submitted_at "
+    "FROM submission ORDER BY submitted_at, id";
 
 // $1 vendor ('' for all), $2 folded search text ('' for all); the page also
 // takes $3 limit and $4 offset.

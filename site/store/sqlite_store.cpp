@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,6 +48,13 @@ class Connection {
 
   // Runs one statement with its parameters and returns its rows.
   std::vector<std::vector<Value>> Query(const std::string& sql, const std::vector<Value>& params) {
+    std::vector<std::vector<Value>> rows;
+    Each(sql, params, [&rows](std::vector<Value>& row) { rows.push_back(std::move(row)); });
+    return rows;
+  }
+
+  // Runs one statement and hands its rows to `row` as they come.
+  void Each(const std::string& sql, const std::vector<Value>& params, const std::function<void(std::vector<Value>&)>& each) {
     sqlite3_stmt* statement = Prepared(sql);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
@@ -59,7 +67,11 @@ class Connection {
         sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
       }
     }
-    std::vector<std::vector<Value>> rows;
+    // Reset however this ends, so the statement never holds a read lock.
+    struct Resetter {
+      sqlite3_stmt* statement;
+      ~Resetter() { sqlite3_reset(statement); }
+    } resetter{statement};
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
       std::vector<Value> row;
@@ -71,11 +83,9 @@ class Connection {
           row.emplace_back(std::string(text != nullptr ? text : ""));
         }
       }
-      rows.push_back(std::move(row));
+      each(row);
     }
-    sqlite3_reset(statement);
     if (step != SQLITE_DONE) throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db_));
-    return rows;
   }
 
   std::int64_t Number(const std::string& sql, const std::vector<Value>& params) {
@@ -141,11 +151,8 @@ class SqliteStore final : public Store {
     const std::lock_guard writing(write_mutex_);
     WriteTransaction transaction(*c);
     Stored stored;
-    stored.id = c->Number(sql::kInsertSubmission, {s.machine_hash.value_or(""), s.speed, s.cpu_name, s.vendor,
-                                                   s.speed_published, s.signature, s.version, s.submitted_at});
-    const std::string group = s.machine_hash ? *s.machine_hash + "\n" + s.cpu_name : "#" + std::to_string(stored.id);
-    c->Query(sql::kUpsertBest, {group, stored.id, s.speed, s.cpu_name, SearchFold(s.cpu_name), s.vendor,
-                                s.speed_published, s.signature, s.submitted_at});
+    std::string group;
+    stored.id = Insert(*c, s, group);
     stored.best_speed = static_cast<int>(c->Number(sql::kBestOfGroup, {group}));
     stored.rank = c->Number(sql::kRankOfSpeed, {s.speed});
     stored.table_rows = c->Number(sql::kTableRows, {});
@@ -194,10 +201,49 @@ class SqliteStore final : public Store {
 
   std::int64_t SubmissionCount() override { return pool_.Borrow()->Number(sql::kSubmissionCount, {}); }
 
+  void ForEachSubmission(const std::function<void(const NewScore&)>& row) override {
+    auto c = pool_.Borrow();
+    NewScore s;
+    c->Each(sql::kAllSubmissions, {}, [&](std::vector<Value>& r) {
+      const std::string hash = Text(r[0]);
+      s.machine_hash = hash.empty() ? std::nullopt : std::optional(hash);
+      s.speed = static_cast<int>(Integer(r[1]));
+      s.cpu_name = Text(r[2]);
+      s.vendor = Text(r[3]);
+      s.speed_published = Text(r[4]);
+      s.signature = Text(r[5]);
+      s.version = Text(r[6]);
+      s.submitted_at = Integer(r[7]);
+      row(s);
+    });
+  }
+
+  std::int64_t Import(const std::function<bool(NewScore&)>& next) override {
+    auto c = pool_.Borrow();
+    const std::lock_guard writing(write_mutex_);
+    WriteTransaction transaction(*c);
+    std::int64_t added = 0;
+    std::string group;
+    for (NewScore s; next(s); ++added) Insert(*c, s, group);
+    transaction.Commit();
+    return added;
+  }
+
   int SchemaVersion() override { return static_cast<int>(pool_.Borrow()->Number(sql::kReadVersion, {})); }
 
  private:
   static constexpr sql::Dialect kDialect = sql::Dialect::kSqlite;
+
+  // Keeps one submission and makes it its group's best when it beats it;
+  // returns its id and sets `group`.
+  static std::int64_t Insert(Connection& c, const NewScore& s, std::string& group) {
+    const std::int64_t id = c.Number(sql::kInsertSubmission, {s.machine_hash.value_or(""), s.speed, s.cpu_name, s.vendor,
+                                                             s.speed_published, s.signature, s.version, s.submitted_at});
+    group = s.machine_hash ? *s.machine_hash + "\n" + s.cpu_name : "#" + std::to_string(id);
+    c.Query(sql::kUpsertBest, {group, id, s.speed, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.speed_published,
+                               s.signature, s.submitted_at});
+    return id;
+  }
 
   void Migrate() {
     auto c = pool_.Borrow();

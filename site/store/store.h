@@ -4,6 +4,7 @@
 // first. A submission without a machine identifier is a machine of its own.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,12 @@ class Store {
   virtual Spread SpeedSpread() = 0;
   virtual std::int64_t SubmissionCount() = 0;
   virtual int SchemaVersion() = 0;
+  // Every submission, oldest first, handed to `row` one at a time.
+  virtual void ForEachSubmission(const std::function<void(const NewScore&)>& row) = 0;
+  // Adds every submission `next` yields until it returns false, all in one
+  // transaction with the best rows brought up to date; returns how many. When
+  // `next` throws, nothing is added.
+  virtual std::int64_t Import(const std::function<bool(NewScore&)>& next) = 0;
 };
 
 // The lower-case form of a name the search compares with (ASCII letters only,
