@@ -53,7 +53,7 @@ class Connection {
     return rows;
   }
 
-  // Runs one statement and hands its rows to `row` as they come.
+  // Runs one statement and hands its rows to `each` as they come.
   void Each(const std::string& sql, const std::vector<Value>& params, const std::function<void(std::vector<Value>&)>& each) {
     sqlite3_stmt* statement = Prepared(sql);
     sqlite3_reset(statement);
