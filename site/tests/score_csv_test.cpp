@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "site/core/csv.h"
 #include "site/core/score_csv.h"
 
@@ -38,6 +40,24 @@ TEST(CsvTest, AwkwardFieldsSurviveARoundTrip) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0], fields);
   EXPECT_EQ(records[1], fields);
+}
+
+TEST(CsvTest, AnyFieldsMadeOfTheFormatsSpecialCharactersComeBackAsWritten) {
+  static constexpr std::string_view kAlphabet[] = {",", "\"", "\r", "\n", "\r\n", "a", " ", "é", "\"\""};
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::vector<std::string>> records(1 + random() % 3);
+    std::string text;
+    for (auto& record : records) {
+      record.resize(1 + random() % 4);
+      for (auto& field : record)
+        for (auto n = random() % 6; n > 0; --n) field += kAlphabet[random() % std::size(kAlphabet)];
+      text += CsvRecord(std::vector<std::string_view>(record.begin(), record.end()));
+    }
+    std::optional<CsvSyntaxFault> fault;
+    ASSERT_EQ(ReadAll(text, fault), records) << text;
+    ASSERT_FALSE(fault) << text;
+  }
 }
 
 TEST(CsvTest, LineEndingsAndFaultsAreReadAsTheFormatSays) {
