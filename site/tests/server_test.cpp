@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "site/core/html.h"
@@ -118,6 +119,35 @@ TEST_F(ServerTest, EveryAnswerCarriesTheSecurityHeadersAndCrawlersStayOffSubmiss
   }
   EXPECT_EQ(Get("/nowhere")->status, 404);
   EXPECT_THAT(Get("/robots.txt")->body, HasSubstr("Disallow: /korvex/addscore.php\n"));
+}
+
+// The whole set, compared on every kind of answer: a header dropped or
+// changed anywhere shows here.
+TEST_F(ServerTest, EveryKindOfAnswerCarriesTheWholeSecurityHeaderSet) {
+  Start();
+  const std::vector<std::pair<std::string, std::string>> answers{
+      {"/", "no-cache"},
+      {"/korvex/cpulist.php", "no-cache"},
+      {"/nowhere", "no-cache"},
+      {"/site.css", "max-age=3600"},
+      {"/meter/payload?bytes=16", "no-store"},
+      {"/korvex/addscore.php", "no-store"},
+      {"/korvex/cpulist.php?q=" + std::string(5000, 'a'), "no-cache"},
+  };
+  for (const auto& [target, cache_control] : answers) {
+    const auto res = Get(target);
+    ASSERT_TRUE(res) << target;
+    std::map<std::string, std::string> got;
+    for (const char* name : {"Content-Security-Policy", "X-Content-Type-Options", "Referrer-Policy", "Cache-Control"})
+      got[name] = res->get_header_value(name);
+    const std::map<std::string, std::string> expected{
+        {"Content-Security-Policy", "default-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+        {"Cache-Control", cache_control},
+    };
+    EXPECT_EQ(got, expected) << target.substr(0, 40) << " (" << res->status << ")";
+  }
 }
 
 TEST_F(ServerTest, OversizedOrUnexpectedRequestsAreRefused) {

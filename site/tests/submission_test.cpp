@@ -101,6 +101,51 @@ TEST(SubmissionTest, EveryOtherFormIsRefusedNamingItsKey) {
   }
 }
 
+// The query of a good submission with `cpudesc` set to an encoded value.
+std::string WithName(const std::string& encoded) {
+  return "macaddress=&speed=1&cpudesc=" + encoded +
+         "&vendor=V&speedpub=999%20Mhz&family=x86%20Family%200%20Model%200%20Stepping%200&ver=2.7";
+}
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// The bound counts characters, not bytes: 64 of any width pass, 65 do not.
+TEST(SubmissionTest, ANameOf64CharactersOfAnyWidthIsAcceptedAnd65AreRefused) {
+  const std::vector<std::string> characters{
+      "x",             // one byte
+      "%C3%A9",        // é, two bytes of UTF-8
+      "%E2%82%AC",     // €, three
+      "%F0%9D%84%9E",  // 𝄞, four
+      "%E9",           // é as the program's Windows-1252 byte, two bytes once read
+  };
+  for (const auto& c : characters) {
+    const auto at_bound = CheckSubmission(WithName(Repeated(c, 64)));
+    ASSERT_TRUE(std::holds_alternative<Submission>(at_bound)) << c;
+    EXPECT_EQ(Utf8Length(std::get<Submission>(at_bound).cpu_name), 64u) << c;
+    const auto past = CheckSubmission(WithName(Repeated(c, 65)));
+    ASSERT_TRUE(std::holds_alternative<Rejection>(past)) << c;
+    EXPECT_EQ(std::get<Rejection>(past).key, "cpudesc") << c;
+  }
+}
+
+// Windows-1252's 0x80..0x9F as the code page defines them; its five
+// undefined bytes become the C1 control character of the same number.
+TEST(SubmissionTest, EveryByteFrom0x80To0x9FReadsAsTheWindows1252CodePageSays) {
+  const char* const code_page[32] = {
+      "€", "\u0081", "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "\u008D", "Ž", "\u008F",
+      "\u0090", "‘", "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "\u009D", "ž", "Ÿ",
+  };
+  for (int byte = 0x80; byte <= 0x9F; ++byte) {
+    const std::string lone(1, static_cast<char>(byte));
+    EXPECT_EQ(ToUtf8(lone), code_page[byte - 0x80]) << std::hex << byte;
+    EXPECT_EQ(ToUtf8("a" + lone + "b"), std::string("a") + code_page[byte - 0x80] + "b") << std::hex << byte;
+  }
+}
+
 TEST(SubmissionTest, PublishedSpeedsOfEveryLocaleAndMachineDigitsOfEitherCaseAreAccepted) {
   for (const char* pub : {"0%20Mhz", "999%20Mhz", "1.0%20Ghz", "2%2C4%20Ghz", "4%2C294%2C967.3%20Ghz",
                           "1%C2%A0000%2C5%20Ghz"}) {

@@ -163,7 +163,7 @@ class SiteServer::Impl {
       res.set_content(RejectionPage(*rejection), kHtml);
       return;
     }
-    if (!limiter_.Allow(req.remote_addr)) {
+    if (!limiter_.Take(req.remote_addr)) {
       res.status = 429;
       res.set_header("Retry-After", "60");
       res.set_content(ErrorPage("../", "Too many submissions",
