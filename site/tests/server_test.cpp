@@ -84,6 +84,8 @@ TEST_F(ServerTest, AWrongSubmissionGetsA400NamingItsKeyAndNothingIsStored) {
       {ScoreQuery("", 10, std::string(200, 'x')), "cpudesc"},
       {ScoreQuery("", 10, "tab\there"), "cpudesc"},
       {ScoreQuery("", 10, "x", "v", "2.4 Ghz", "Family 6"), "family"},
+      {ScoreQuery("", 10, "\u200B\u200B"), "cpudesc"},
+      {ScoreQuery("", 10, "x", "\u202EIntel"), "vendor"},
   };
   for (const auto& [target, key] : cases) {
     const auto res = Get(target);
