@@ -96,6 +96,42 @@ TEST_F(ServerTest, AWrongSubmissionGetsA400NamingItsKeyAndNothingIsStored) {
   EXPECT_EQ(store_->SubmissionCount(), 0);
 }
 
+// Bad filter input is refused naming its key, never read as "no filter".
+TEST_F(ServerTest, BadTableFilterInputGetsA400NamingItsKey) {
+  Start();
+  ASSERT_EQ(Get(ScoreQuery("", 1000, "Athlon", "AuthenticAMD"))->status, 200);
+  const std::vector<std::pair<std::string, std::string>> refused{
+      {"q=a%00&vendor=GenuineIntel", "q"},
+      {"q=Athlon%0A", "q"},
+      {"vendor=AuthenticAMD%C2%85", "vendor"},
+      {"vendor=%7F", "vendor"},
+      {"q=%ZZ", "q"},
+      {"q=100%", "q"},
+      {"vendor=a%2", "vendor"},
+      {"page=abc", "page"},
+      {"page=0", "page"},
+      {"page=-1", "page"},
+      {"page=", "page"},
+      {"page=1234567", "page"},
+      {"page=1&page=2", "page"},
+      {"q=a&q=b", "q"},
+      {"%ZZ=1", "query"},
+  };
+  for (const auto& [query, key] : refused) {
+    const auto res = Get("/korvex/cpulist.php?" + query);
+    ASSERT_TRUE(res) << query;
+    EXPECT_EQ(res->status, 400) << query;
+    EXPECT_THAT(res->body, HasSubstr("The key <code>" + key + "</code>")) << query;
+    EXPECT_THAT(res->body, Not(HasSubstr("Athlon"))) << query;
+  }
+  for (const char* query : {"", "page=1&vendor=&q=", "q=athlon", "vendor=AuthenticAMD&page=01", "v=ex", "utm_source=x%ZZ"}) {
+    const auto res = Get(std::string("/korvex/cpulist.php?") + query);
+    ASSERT_TRUE(res) << query;
+    EXPECT_EQ(res->status, 200) << query;
+    EXPECT_THAT(res->body, HasSubstr("<td class=\"name\">Athlon</td>")) << query;
+  }
+}
+
 TEST_F(ServerTest, HostileNamesAreShownAsTextOnEveryPage) {
   Start();
   const std::string hostile = "<script>alert(1)</script>\"'&amp;";

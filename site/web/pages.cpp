@@ -130,6 +130,12 @@ std::string RejectionPage(const Rejection& r) {
                     ". Nothing was stored.</p><p><a href=\"cpulist.php\">The score table</a></p>");
 }
 
+std::string FilterRejectionPage(const Rejection& r) {
+  return Layout("../", "Table not shown",
+                "<h1>Table not shown</h1><p>The key <code>" + Html(r.key) + "</code> " + Html(r.reason) +
+                    ".</p><p><a href=\"cpulist.php\">The whole table</a></p>");
+}
+
 std::string DonationPage(const SiteSettings& settings) {
   std::string body = "<h1>Support Korvex</h1><p>" + Html(settings.donation_text) + "</p>";
   if (settings.donation_url.empty()) {

@@ -28,6 +28,8 @@ std::string ScoreTablePage(const TableView& view);
 
 std::string SubmissionPage(const Submission& submission, const Stored& stored);
 std::string RejectionPage(const Rejection& rejection);
+// The table's answer to a filter it refused.
+std::string FilterRejectionPage(const Rejection& rejection);
 std::string DonationPage(const SiteSettings& settings);
 std::string MeterPage();
 // A short page for an error status; `root` as for Layout.

@@ -14,6 +14,7 @@
 #include "site/core/query.h"
 #include "site/core/rate_limiter.h"
 #include "site/core/submission.h"
+#include "site/core/table_filter.h"
 #include "site/web/assets.h"
 #include "site/web/pages.h"
 
@@ -41,13 +42,6 @@ std::vector<QueryPair> QueryOf(const httplib::Request& req) {
   if (!pairs) return {};
   for (auto& [key, value] : *pairs) value = ToUtf8(value);
   return *pairs;
-}
-
-int PageNumber(const std::optional<std::string>& text) {
-  if (!text || text->empty() || text->size() > 6) return 1;
-  for (const char c : *text)
-    if (c < '0' || c > '9') return 1;
-  return std::max(1, std::stoi(*text));
 }
 
 // Bytes that do not compress, so the meter measures the line and not a codec.
@@ -189,16 +183,16 @@ class SiteServer::Impl {
   }
 
   void Table(const httplib::Request& req, httplib::Response& res) {
-    const auto pairs = QueryOf(req);
-    TableView view;
-    view.thanks = FirstValue(pairs, "v") == "ex";
-    view.query.page = PageNumber(FirstValue(pairs, "page"));
-    view.query.vendor = FirstValue(pairs, "vendor").value_or("");
-    view.query.search = FirstValue(pairs, "q").value_or("");
-    if (HasControlCharacter(view.query.vendor) || HasControlCharacter(view.query.search)) {
-      view.query.vendor.clear();
-      view.query.search.clear();
+    const auto checked = CheckTableQuery(RawQuery(req));
+    if (const auto* rejection = std::get_if<Rejection>(&checked)) {
+      res.status = 400;
+      res.set_content(FilterRejectionPage(*rejection), kHtml);
+      return;
     }
+    const auto& filter = std::get<TableFilter>(checked);
+    TableView view;
+    view.thanks = filter.thanks;
+    view.query = TableQuery{filter.vendor, filter.search, filter.page};
     view.page = store_.Table(view.query);
     const auto summary = CurrentSummary();
     view.vendors = summary->vendors;
