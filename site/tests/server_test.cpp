@@ -261,6 +261,33 @@ TEST_F(ServerTest, TheHomePageOffersTheDownloadsFolderAndNothingOutsideIt) {
   }
 }
 
+// Only regular files are offered: a link is never followed, wherever it
+// points, and a FIFO or a folder is not served either (nor does it hang).
+TEST_F(ServerTest, LinksFifosAndFoldersInTheDownloadsFolderAreNeitherListedNorServed) {
+  const auto downloads = dir_.path() / "downloads";
+  std::filesystem::create_directories(downloads / "folder");
+  std::ofstream(downloads / "korvex-2.7.tar.gz") << "archive";
+  std::ofstream(dir_.path() / "secret.txt") << "secret";
+  std::filesystem::create_symlink(dir_.path() / "secret.txt", downloads / "link.txt");
+  std::filesystem::create_symlink("/etc/passwd", downloads / "passwd");
+  std::filesystem::create_symlink("korvex-2.7.tar.gz", downloads / "inside-link.tar.gz");
+  ASSERT_EQ(mkfifo((downloads / "pipe").c_str(), 0600), 0);
+  SiteSettings settings;
+  settings.downloads = downloads;
+  Start(settings);
+  const std::string home = Get("/")->body;
+  EXPECT_THAT(home, HasSubstr("href=\"downloads/korvex-2.7.tar.gz\""));
+  EXPECT_EQ(Get("/downloads/korvex-2.7.tar.gz")->body, "archive");
+  for (const char* name : {"link.txt", "passwd", "inside-link.tar.gz", "pipe", "folder"}) {
+    EXPECT_THAT(home, Not(HasSubstr(name)));
+    const auto res = Get(std::string("/downloads/") + name);
+    ASSERT_TRUE(res) << name;
+    EXPECT_EQ(res->status, 404) << name;
+    EXPECT_THAT(res->body, Not(HasSubstr("secret"))) << name;
+    EXPECT_THAT(res->body, Not(HasSubstr("root:"))) << name;
+  }
+}
+
 TEST_F(ServerTest, TheDonationPageAndMeterFollowTheirSettings) {
   SiteSettings settings;
   settings.donation_url = "https://donate.example/korvex?a=1&b=\"2\"";

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <mutex>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <variant>
@@ -16,6 +15,7 @@
 #include "site/core/submission.h"
 #include "site/core/table_filter.h"
 #include "site/web/assets.h"
+#include "site/web/downloads.h"
 #include "site/web/pages.h"
 
 namespace korvex::site {
@@ -230,37 +230,23 @@ class SiteServer::Impl {
   }
 
   std::vector<std::string> Downloads() const {
-    std::vector<std::string> names;
-    if (settings_.downloads.empty()) return names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(settings_.downloads, error)) {
-      const std::string name = entry.path().filename().string();
-      if (entry.is_regular_file(error) && !name.starts_with(".") && IsValidUtf8(name)) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    if (settings_.downloads.empty()) return {};
+    return ListDownloads(settings_.downloads);
   }
 
-  // Only a file the folder lists by exactly that name is served, so no
-  // address can reach outside the folder.
   void Download(const httplib::Request& req, httplib::Response& res) {
-    const std::string wanted = req.matches[1];
-    const auto names = Downloads();
-    if (std::find(names.begin(), names.end(), wanted) == names.end()) {
+    auto opened = settings_.downloads.empty() ? std::nullopt : DownloadFile::Open(settings_.downloads, req.matches[1].str());
+    if (!opened) {
       res.status = 404;
       return;
     }
-    auto file = std::make_shared<std::ifstream>(settings_.downloads / wanted, std::ios::binary);
-    const auto size = std::filesystem::file_size(settings_.downloads / wanted);
+    auto file = std::make_shared<DownloadFile>(std::move(*opened));
     res.set_header("Content-Disposition", "attachment");
-    res.set_content_provider(size, "application/octet-stream",
+    res.set_content_provider(file->size(), "application/octet-stream",
                              [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                               std::string chunk(std::min<std::size_t>(length, 64 * 1024), '\0');
-                               file->seekg(static_cast<std::streamoff>(offset));
-                               file->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-                               const auto got = static_cast<std::size_t>(file->gcount());
-                               if (got == 0) return false;
-                               sink.write(chunk.data(), got);
+                               const std::string chunk = file->Read(offset, std::min<std::size_t>(length, 64 * 1024));
+                               if (chunk.empty()) return false;
+                               sink.write(chunk.data(), chunk.size());
                                return true;
                              });
   }
