@@ -205,6 +205,24 @@ TEST_F(ServerTest, OversizedOrUnexpectedRequestsAreRefused) {
   EXPECT_EQ(store_->SubmissionCount(), 0);
 }
 
+// An error page is as short for a path of thousands of slashes as for any
+// other, and its links still lead to the site.
+TEST_F(ServerTest, ErrorPagesStayShortWhateverThePath) {
+  Start();
+  const auto usual = Get("/nowhere");
+  ASSERT_EQ(usual->status, 404);
+  const auto nested = Get("/a/b/nowhere");
+  EXPECT_THAT(nested->body, HasSubstr("href=\"../../site.css\""));
+  for (const std::string& target : {"/" + std::string(4000, '/'), "/" + std::string(3000, '/') + "x" + std::string(1000, '/'),
+                                    "/" + std::string(5000, '/')}) {
+    const auto res = Get(target);
+    ASSERT_TRUE(res);
+    EXPECT_GE(res->status, 400);
+    EXPECT_LT(res->body.size(), usual->body.size() + 64) << res->status;
+    EXPECT_THAT(res->body, HasSubstr("href=\"/site.css\""));
+  }
+}
+
 TEST_F(ServerTest, AClientAddressBeyondItsAllowanceGets429) {
   SiteSettings settings;
   settings.submissions_per_minute = 3;

@@ -23,14 +23,6 @@ namespace {
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
 
-// From the request's folder back to the site's root: "" for "/x", "../" for "/a/x".
-std::string RootOf(const std::string& path) {
-  std::string root;
-  for (std::size_t i = 1; i < path.size(); ++i)
-    if (path[i] == '/') root += "../";
-  return root;
-}
-
 std::string_view RawQuery(const httplib::Request& req) {
   const std::string_view target = req.target;
   const std::size_t mark = target.find('?');
