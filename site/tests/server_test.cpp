@@ -234,6 +234,29 @@ TEST_F(ServerTest, AClientAddressBeyondItsAllowanceGets429) {
   EXPECT_EQ(store_->SubmissionCount(), 3);
 }
 
+// Behind a trusted proxy each client named in X-Forwarded-For has its own
+// allowance; from any other peer the header changes nothing.
+TEST_F(ServerTest, TheAllowanceFollowsTheForwardedClientOnlyFromATrustedProxy) {
+  SiteSettings settings;
+  settings.submissions_per_minute = 2;
+  settings.trusted_proxies = {"127.0.0.1/32"};
+  Start(settings);
+  auto submit = [&](const std::string& forwarded_for, int speed) {
+    return site_->Client().Get(ScoreQuery("", speed, "x").c_str(), {{"X-Forwarded-For", forwarded_for}})->status;
+  };
+  EXPECT_EQ(submit("198.51.100.1", 1), 200);
+  EXPECT_EQ(submit("6.6.6.6, 198.51.100.1", 2), 200);  // a forged entry left of the proxy's changes nothing
+  EXPECT_EQ(submit("7.7.7.7, 198.51.100.1", 3), 429);
+  EXPECT_EQ(submit("198.51.100.2", 4), 200);
+
+  settings.trusted_proxies.clear();
+  site_.reset();
+  Start(settings);
+  EXPECT_EQ(submit("198.51.100.3", 5), 200);
+  EXPECT_EQ(submit("198.51.100.4", 6), 200);
+  EXPECT_EQ(submit("198.51.100.5", 7), 429) << "an untrusted peer's X-Forwarded-For must be ignored";
+}
+
 // A store that fails as a broken database would, with a message that must
 // stay in the log.
 class FailingStore final : public Store {

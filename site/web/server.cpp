@@ -10,6 +10,7 @@
 #include <random>
 #include <variant>
 
+#include "site/core/client_address.h"
 #include "site/core/query.h"
 #include "site/core/rate_limiter.h"
 #include "site/core/submission.h"
@@ -55,7 +56,11 @@ const std::string& Payload() {
 class SiteServer::Impl {
  public:
   Impl(Store& store, MachineKey key, SiteSettings settings)
-      : store_(store), key_(std::move(key)), settings_(std::move(settings)), limiter_(settings_.submissions_per_minute) {
+      : store_(store),
+        key_(std::move(key)),
+        settings_(std::move(settings)),
+        limiter_(settings_.submissions_per_minute),
+        trusted_proxies_(settings_.trusted_proxies) {
     Payload();
     Routes();
   }
@@ -149,7 +154,7 @@ class SiteServer::Impl {
       res.set_content(RejectionPage(*rejection), kHtml);
       return;
     }
-    if (!limiter_.Take(req.remote_addr)) {
+    if (!limiter_.Take(ClientAddressOf(req))) {
       res.status = 429;
       res.set_header("Retry-After", "60");
       res.set_content(ErrorPage("../", "Too many submissions",
@@ -172,6 +177,15 @@ class SiteServer::Impl {
       summary_stale_ = true;
     }
     res.set_content(SubmissionPage(s, stored), kHtml);
+  }
+
+  // The one place that decides which client a request comes from.
+  std::string ClientAddressOf(const httplib::Request& req) const {
+    std::string forwarded_for;
+    const std::size_t fields = req.get_header_value_count("X-Forwarded-For");
+    for (std::size_t i = 0; i < fields; ++i)
+      forwarded_for += (i == 0 ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
+    return trusted_proxies_.ClientAddress(req.remote_addr, forwarded_for);
   }
 
   void Table(const httplib::Request& req, httplib::Response& res) {
@@ -247,6 +261,7 @@ class SiteServer::Impl {
   const MachineKey key_;
   const SiteSettings settings_;
   RateLimiter limiter_;
+  const TrustedProxies trusted_proxies_;
   std::mutex summary_mutex_;
   std::shared_ptr<const Summary> summary_;
   bool summary_stale_ = true;
