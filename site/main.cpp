@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  try {
+  try {  // a bad range is a usage error, told before anything is opened
     korvex::site::TrustedProxies{o.settings.trusted_proxies};
   } catch (const std::invalid_argument& e) {
     std::cerr << "korvex-site: --trusted-proxy " << e.what() << "\n";
