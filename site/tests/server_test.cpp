@@ -3,7 +3,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -221,6 +225,46 @@ TEST_F(ServerTest, ErrorPagesStayShortWhateverThePath) {
     EXPECT_LT(res->body.size(), usual->body.size() + 64) << res->status;
     EXPECT_THAT(res->body, HasSubstr("href=\"/site.css\""));
   }
+}
+
+// The status line of the answer to `request`, sent byte for byte on a
+// connection of its own.
+std::string StatusLineOf(int port, const std::string& request) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    for (std::size_t sent = 0; sent < request.size();) {
+      const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0 && answer.find("\r\n") == std::string::npos;)
+      answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return answer.substr(0, answer.find("\r\n"));
+}
+
+// The documented limits hold exactly: 64 header fields and a 16 KiB body
+// pass, one more of either is refused.
+TEST_F(ServerTest, TheDocumentedHeaderAndBodyLimitsHoldAtTheLimitAndOnePast) {
+  Start();
+  auto request = [](std::size_t fields, std::size_t body) {
+    std::string text = "GET /robots.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    std::size_t written = 2;
+    if (body > 0) text += "Content-Length: " + std::to_string(body) + "\r\n", ++written;
+    while (written < fields) text += "X-Filler-" + std::to_string(written++) + ": 1\r\n";
+    return text + "\r\n" + std::string(body, 'b');
+  };
+  EXPECT_THAT(StatusLineOf(site_->port(), request(kMaxHeaderCount, 0)), HasSubstr(" 200 "));
+  EXPECT_THAT(StatusLineOf(site_->port(), request(kMaxHeaderCount + 1, 0)), HasSubstr(" 431 "));
+  EXPECT_THAT(StatusLineOf(site_->port(), request(3, 16 * 1024)), HasSubstr(" 200 "));
+  EXPECT_THAT(StatusLineOf(site_->port(), request(3, 16 * 1024 + 1)), HasSubstr(" 413 "));
 }
 
 TEST_F(ServerTest, AClientAddressBeyondItsAllowanceGets429) {

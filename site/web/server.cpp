@@ -24,6 +24,22 @@ namespace {
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
 
+// The header fields the client sent: cpp-httplib adds the connection's
+// addresses and ports to them as four fields of its own.
+std::size_t ClientHeaderCount(const httplib::Request& req) {
+  std::size_t added = 0;
+  for (const char* name : {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"}) added += req.has_header(name) ? 1u : 0u;
+  return req.headers.size() - added;
+}
+
+// True when the request announces a body beyond the bound (a GET's body is
+// not read at all, so the announcement is what can be checked).
+bool AnnouncesLargeBody(const httplib::Request& req) {
+  const std::string length = req.get_header_value("Content-Length");
+  if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos) return false;
+  return length.size() > 9 || std::stoul(length) > kMaxBodyBytes;
+}
+
 std::string_view RawQuery(const httplib::Request& req) {
   const std::string_view target = req.target;
   const std::size_t mark = target.find('?');
@@ -77,11 +93,12 @@ class SiteServer::Impl {
   void Routes() {
     http.new_task_queue = [threads = std::max(settings_.threads, 1u)] { return new httplib::ThreadPool(threads); };
     http.set_tcp_nodelay(true);  // small pages go out at once, not after a delayed acknowledgement
-    http.set_payload_max_length(16 * 1024);
+    http.set_payload_max_length(kMaxBodyBytes);
     http.set_keep_alive_max_count(1000);
     http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
       if (req.target.size() > kMaxTargetLength) return Refuse(req, res, 414, "Address too long");
-      if (req.headers.size() > kMaxHeaderCount) return Refuse(req, res, 431, "Too many header fields");
+      if (ClientHeaderCount(req) > kMaxHeaderCount) return Refuse(req, res, 431, "Too many header fields");
+      if (AnnouncesLargeBody(req)) return Refuse(req, res, 413, "Request too large");
       if (req.method != "GET" && req.method != "HEAD") return Refuse(req, res, 405, "Only GET is answered here");
       return httplib::Server::HandlerResponse::Unhandled;
     });
