@@ -32,7 +32,12 @@ site_pids=()
 failures=0
 
 stop() {
-  [ -f "$tmp/nginx.pid" ] && kill "$(cat "$tmp/nginx.pid")" 2> /dev/null || true
+  if [ -s "$tmp/nginx.pid" ]; then
+    local nginx_pid
+    nginx_pid=$(cat "$tmp/nginx.pid")
+    kill "$nginx_pid" 2> /dev/null || true
+    for _ in $(seq 50); do kill -0 "$nginx_pid" 2> /dev/null || break; sleep 0.1; done
+  fi
   for pid in "${site_pids[@]}"; do kill "$pid" 2> /dev/null || true; done
   for pid in "${site_pids[@]}"; do wait "$pid" 2> /dev/null || true; done
   psql -q "$KORVEX_SITE_TEST_POSTGRESQL" -c "DROP DATABASE IF EXISTS $database_name WITH (FORCE)" > /dev/null 2>&1 || true
@@ -178,7 +183,7 @@ status=$(direct 127.0.0.5 "${ports[0]}" "$(score "Direct%20CPU" 4100)" -H 'X-For
 check "an untrusted peer's forged X-Forwarded-For is ignored ($status)" [ "$status" = 429 ]
 
 if [ "$failures" -gt 0 ]; then
-  echo "test-proxy: $failures check(s) failed; nginx's log:" >&2
+  echo "test-proxy: $failures check(s) failed; the logs of nginx and both processes:" >&2
   cat "$tmp/nginx-error.log" "$tmp/site1.err" "$tmp/site2.err" >&2
   exit 1
 fi
