@@ -2,9 +2,10 @@
 # Installs what is missing, builds, and runs every test: the plain build, then
 # the address + undefined-behaviour sanitizer build, then the thread sanitizer
 # build (library and tools only: the Qt libraries are not built for it), then
-# a bounded fuzzing run of the CPUID dump reader.
+# a bounded fuzzing run of the CPUID dump reader, and last the score site
+# behind nginx (scripts/test-proxy.sh).
 #   scripts/test.sh            everything
-#   scripts/test.sh --quick    the plain build only
+#   scripts/test.sh --quick    the plain build and the site behind nginx
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,3 +37,5 @@ if ! $quick; then
     scripts/fuzz.sh "${KORVEX_FUZZ_SECONDS:-60}"
   fi
 fi
+echo "== the site behind nginx: two processes over one PostgreSQL =="
+bash scripts/test-proxy.sh build/plain/site/korvex-site

@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <thread>
 
+#include "site/core/client_address.h"
 #include "site/core/machine_key.h"
 #include "site/store/open_store.h"
 #include "site/store/store_error.h"
@@ -104,6 +105,12 @@ int main(int argc, char** argv) {
                  "submissions one client address may make per minute; 0 for no limit")
       ->capture_default_str()
       ->envname("KORVEX_SITE_SUBMISSIONS_PER_MINUTE");
+  app.add_option("--trusted-proxy", o.settings.trusted_proxies,
+                 "CIDR range (10.0.0.0/8, ::1) of a reverse proxy whose X-Forwarded-For names the client; "
+                 "repeat it, or separate ranges with commas. The client is the rightmost address there that is "
+                 "not a trusted proxy; from any other peer the header is ignored")
+      ->delimiter(',')
+      ->envname("KORVEX_SITE_TRUSTED_PROXY");
   app.add_option("--threads", o.settings.threads, "requests served at once")
       ->capture_default_str()
       ->check(CLI::Range(1, 1024))
@@ -148,6 +155,13 @@ int main(int argc, char** argv) {
   const auto& url = o.settings.donation_url;
   if (!url.empty() && !url.starts_with("https://") && !url.starts_with("http://")) {
     std::cerr << "korvex-site: --donation-url must be an http:// or https:// address\n";
+    return 2;
+  }
+
+  try {  // a bad range is a usage error, told before anything is opened
+    korvex::site::TrustedProxies{o.settings.trusted_proxies};
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "korvex-site: --trusted-proxy " << e.what() << "\n";
     return 2;
   }
 

@@ -38,7 +38,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// Decodes one code point at `i` of valid UTF-8 and moves `i` past it.
+}  // namespace
+
 char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(utf8[i++]);
   if (lead < 0x80) return lead;
@@ -47,8 +48,6 @@ char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
   for (int k = 0; k < extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i++]) & 0x3F);
   return cp;
 }
-
-}  // namespace
 
 std::optional<std::string> PercentDecode(std::string_view text) {
   std::string out;

@@ -33,6 +33,9 @@ bool IsValidUtf8(std::string_view bytes);
 // Number of characters (code points) in valid UTF-8.
 std::size_t Utf8Length(std::string_view utf8);
 
+// Decodes one code point at `i` of valid UTF-8 and moves `i` past it.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
+
 // True when the text holds a C0 or C1 control character or DEL.
 bool HasControlCharacter(std::string_view utf8);
 

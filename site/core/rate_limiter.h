@@ -1,6 +1,8 @@
 #pragma once
-// A per-client-address allowance of submissions: a bucket of `per_minute`
-// tokens for each address, refilled evenly over a minute.
+// A per-client-address allowance of submissions kept in this process's
+// memory: a bucket of `per_minute` tokens for each address, refilled evenly
+// over a minute. A refused try takes nothing, so a client that retries gets
+// in as soon as a token is back.
 
 #include <chrono>
 #include <cstddef>
@@ -8,17 +10,23 @@
 #include <string>
 #include <unordered_map>
 
+#include "site/core/submission_allowance.h"
+
 namespace korvex::site {
 
-class RateLimiter {
+class RateLimiter final : public SubmissionAllowance {
  public:
   using Clock = std::chrono::steady_clock;
 
   // 0 lets everything through.
   explicit RateLimiter(unsigned per_minute) : per_minute_(per_minute) {}
 
-  // True when the address may submit now (and takes one token).
-  bool Allow(const std::string& address, Clock::time_point now = Clock::now());
+  bool Take(const std::string& address) override { return Take(address, Clock::now()); }
+  void GiveBack(const std::string& address) override { GiveBack(address, Clock::now()); }
+
+  // The same at a given moment, so the refill can be shown with exact times.
+  bool Take(const std::string& address, Clock::time_point now);
+  void GiveBack(const std::string& address, Clock::time_point now);
 
  private:
   struct Bucket {
@@ -28,6 +36,8 @@ class RateLimiter {
   static constexpr std::size_t kMaxAddresses = 100000;  // beyond it, full buckets are forgotten
 
   double Refilled(const Bucket& bucket, Clock::time_point now) const;
+  // The address's bucket, refilled up to `now` (a new address starts full).
+  Bucket& BucketAt(const std::string& address, Clock::time_point now);
 
   const unsigned per_minute_;
   std::mutex mutex_;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "site/core/query.h"
+#include "site/core/visible_text.h"
 
 namespace korvex::site {
 namespace {
@@ -73,7 +74,10 @@ std::string PrintableKey(const std::string& key) {
   return plain ? key : "(an unreadable key)";
 }
 
-bool IsName(std::string_view v) { return !v.empty() && Utf8Length(v) <= kMaxNameLength && v.front() != ' '; }
+// A name in the table: something to see, within the bound, not indented.
+bool IsName(std::string_view v) {
+  return !ShowsNothing(v) && Utf8Length(v) <= kMaxNameLength && v.front() != ' ';
+}
 
 struct KeyRule {
   std::string_view key;
@@ -87,8 +91,8 @@ const std::array<KeyRule, 7>& Rules() {
       {"macaddress", "12 hexadecimal digits or nothing", IsMachine, &Submission::machine},
       {"speed", "a whole number of MHz from 1 to 100000", [](std::string_view v) { return Speed(v).has_value(); },
        nullptr},
-      {"cpudesc", "a processor name of 1 to 64 characters", IsName, &Submission::cpu_name},
-      {"vendor", "a vendor name of 1 to 64 characters", IsName, &Submission::vendor},
+      {"cpudesc", "a processor name of 1 to 64 characters, not all of them invisible", IsName, &Submission::cpu_name},
+      {"vendor", "a vendor name of 1 to 64 characters, not all of them invisible", IsName, &Submission::vendor},
       {"speedpub", "a clock rate such as \"999 Mhz\" or \"2.4 Ghz\"", IsPublishedSpeed, &Submission::speed_published},
       {"family", "a signature such as \"x86 Family 6 Model 7 Stepping 3\"", IsSignature, &Submission::signature},
       {"ver", "a version such as \"2.7\"", IsVersion, &Submission::version},
@@ -103,6 +107,7 @@ std::optional<std::string> ValueFault(std::string_view key, std::string_view val
   const auto rule = std::find_if(rules.begin(), rules.end(), [&](const KeyRule& r) { return r.key == key; });
   if (rule == rules.end()) return "is not a key of a score submission";
   if (HasControlCharacter(value)) return "holds a control character";
+  if (HasDirectionControl(value)) return "holds a direction override or isolate, which would turn the text around";
   if (!rule->accepts(value)) return "must be " + std::string(rule->expected);
   return std::nullopt;
 }

@@ -3,9 +3,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "site/core/html.h"
@@ -83,6 +88,8 @@ TEST_F(ServerTest, AWrongSubmissionGetsA400NamingItsKeyAndNothingIsStored) {
       {ScoreQuery("", 10, std::string(200, 'x')), "cpudesc"},
       {ScoreQuery("", 10, "tab\there"), "cpudesc"},
       {ScoreQuery("", 10, "x", "v", "2.4 Ghz", "Family 6"), "family"},
+      {ScoreQuery("", 10, "\u200B\u200B"), "cpudesc"},
+      {ScoreQuery("", 10, "x", "\u202EIntel"), "vendor"},
   };
   for (const auto& [target, key] : cases) {
     const auto res = Get(target);
@@ -91,6 +98,42 @@ TEST_F(ServerTest, AWrongSubmissionGetsA400NamingItsKeyAndNothingIsStored) {
     EXPECT_THAT(res->body, HasSubstr("The key <code>" + key + "</code>")) << target;
   }
   EXPECT_EQ(store_->SubmissionCount(), 0);
+}
+
+// Bad filter input is refused naming its key, never read as "no filter".
+TEST_F(ServerTest, BadTableFilterInputGetsA400NamingItsKey) {
+  Start();
+  ASSERT_EQ(Get(ScoreQuery("", 1000, "Athlon", "AuthenticAMD"))->status, 200);
+  const std::vector<std::pair<std::string, std::string>> refused{
+      {"q=a%00&vendor=GenuineIntel", "q"},
+      {"q=Athlon%0A", "q"},
+      {"vendor=AuthenticAMD%C2%85", "vendor"},
+      {"vendor=%7F", "vendor"},
+      {"q=%ZZ", "q"},
+      {"q=100%", "q"},
+      {"vendor=a%2", "vendor"},
+      {"page=abc", "page"},
+      {"page=0", "page"},
+      {"page=-1", "page"},
+      {"page=", "page"},
+      {"page=1234567", "page"},
+      {"page=1&page=2", "page"},
+      {"q=a&q=b", "q"},
+      {"%ZZ=1", "query"},
+  };
+  for (const auto& [query, key] : refused) {
+    const auto res = Get("/korvex/cpulist.php?" + query);
+    ASSERT_TRUE(res) << query;
+    EXPECT_EQ(res->status, 400) << query;
+    EXPECT_THAT(res->body, HasSubstr("The key <code>" + key + "</code>")) << query;
+    EXPECT_THAT(res->body, Not(HasSubstr("Athlon"))) << query;
+  }
+  for (const char* query : {"", "page=1&vendor=&q=", "q=athlon", "vendor=AuthenticAMD&page=01", "v=ex", "utm_source=x%ZZ"}) {
+    const auto res = Get(std::string("/korvex/cpulist.php?") + query);
+    ASSERT_TRUE(res) << query;
+    EXPECT_EQ(res->status, 200) << query;
+    EXPECT_THAT(res->body, HasSubstr("<td class=\"name\">Athlon</td>")) << query;
+  }
 }
 
 TEST_F(ServerTest, HostileNamesAreShownAsTextOnEveryPage) {
@@ -120,6 +163,35 @@ TEST_F(ServerTest, EveryAnswerCarriesTheSecurityHeadersAndCrawlersStayOffSubmiss
   EXPECT_THAT(Get("/robots.txt")->body, HasSubstr("Disallow: /korvex/addscore.php\n"));
 }
 
+// The whole set, compared on every kind of answer: a header dropped or
+// changed anywhere shows here.
+TEST_F(ServerTest, EveryKindOfAnswerCarriesTheWholeSecurityHeaderSet) {
+  Start();
+  const std::vector<std::pair<std::string, std::string>> answers{
+      {"/", "no-cache"},
+      {"/korvex/cpulist.php", "no-cache"},
+      {"/nowhere", "no-cache"},
+      {"/site.css", "max-age=3600"},
+      {"/meter/payload?bytes=16", "no-store"},
+      {"/korvex/addscore.php", "no-store"},
+      {"/korvex/cpulist.php?q=" + std::string(5000, 'a'), "no-cache"},
+  };
+  for (const auto& [target, cache_control] : answers) {
+    const auto res = Get(target);
+    ASSERT_TRUE(res) << target;
+    std::map<std::string, std::string> got;
+    for (const char* name : {"Content-Security-Policy", "X-Content-Type-Options", "Referrer-Policy", "Cache-Control"})
+      got[name] = res->get_header_value(name);
+    const std::map<std::string, std::string> expected{
+        {"Content-Security-Policy", "default-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+        {"Cache-Control", cache_control},
+    };
+    EXPECT_EQ(got, expected) << target.substr(0, 40) << " (" << res->status << ")";
+  }
+}
+
 TEST_F(ServerTest, OversizedOrUnexpectedRequestsAreRefused) {
   Start();
   auto client = site_->Client();
@@ -137,6 +209,64 @@ TEST_F(ServerTest, OversizedOrUnexpectedRequestsAreRefused) {
   EXPECT_EQ(store_->SubmissionCount(), 0);
 }
 
+// An error page is as short for a path of thousands of slashes as for any
+// other, and its links still lead to the site.
+TEST_F(ServerTest, ErrorPagesStayShortWhateverThePath) {
+  Start();
+  const auto usual = Get("/nowhere");
+  ASSERT_EQ(usual->status, 404);
+  const auto nested = Get("/a/b/nowhere");
+  EXPECT_THAT(nested->body, HasSubstr("href=\"../../site.css\""));
+  for (const std::string& target : {"/" + std::string(4000, '/'), "/" + std::string(3000, '/') + "x" + std::string(1000, '/'),
+                                    "/" + std::string(5000, '/')}) {
+    const auto res = Get(target);
+    ASSERT_TRUE(res);
+    EXPECT_GE(res->status, 400);
+    EXPECT_LT(res->body.size(), usual->body.size() + 64) << res->status;
+    EXPECT_THAT(res->body, HasSubstr("href=\"/site.css\""));
+  }
+}
+
+// The status line of the answer to `request`, sent byte for byte on a
+// connection of its own.
+std::string StatusLineOf(int port, const std::string& request) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    for (std::size_t sent = 0; sent < request.size();) {
+      const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0 && answer.find("\r\n") == std::string::npos;)
+      answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return answer.substr(0, answer.find("\r\n"));
+}
+
+// The documented limits hold exactly: 64 header fields and a 16 KiB body
+// pass, one more of either is refused.
+TEST_F(ServerTest, TheDocumentedHeaderAndBodyLimitsHoldAtTheLimitAndOnePast) {
+  Start();
+  auto request = [](std::size_t fields, std::size_t body) {
+    std::string text = "GET /robots.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    std::size_t written = 2;
+    if (body > 0) text += "Content-Length: " + std::to_string(body) + "\r\n", ++written;
+    while (written < fields) text += "X-Filler-" + std::to_string(written++) + ": 1\r\n";
+    return text + "\r\n" + std::string(body, 'b');
+  };
+  EXPECT_THAT(StatusLineOf(site_->port(), request(kMaxHeaderCount, 0)), HasSubstr(" 200 "));
+  EXPECT_THAT(StatusLineOf(site_->port(), request(kMaxHeaderCount + 1, 0)), HasSubstr(" 431 "));
+  EXPECT_THAT(StatusLineOf(site_->port(), request(3, 16 * 1024)), HasSubstr(" 200 "));
+  EXPECT_THAT(StatusLineOf(site_->port(), request(3, 16 * 1024 + 1)), HasSubstr(" 413 "));
+}
+
 TEST_F(ServerTest, AClientAddressBeyondItsAllowanceGets429) {
   SiteSettings settings;
   settings.submissions_per_minute = 3;
@@ -146,6 +276,29 @@ TEST_F(ServerTest, AClientAddressBeyondItsAllowanceGets429) {
   EXPECT_EQ(refused->status, 429);
   EXPECT_EQ(refused->get_header_value("Retry-After"), "60");
   EXPECT_EQ(store_->SubmissionCount(), 3);
+}
+
+// Behind a trusted proxy each client named in X-Forwarded-For has its own
+// allowance; from any other peer the header changes nothing.
+TEST_F(ServerTest, TheAllowanceFollowsTheForwardedClientOnlyFromATrustedProxy) {
+  SiteSettings settings;
+  settings.submissions_per_minute = 2;
+  settings.trusted_proxies = {"127.0.0.1/32"};
+  Start(settings);
+  auto submit = [&](const std::string& forwarded_for, int speed) {
+    return site_->Client().Get(ScoreQuery("", speed, "x").c_str(), {{"X-Forwarded-For", forwarded_for}})->status;
+  };
+  EXPECT_EQ(submit("198.51.100.1", 1), 200);
+  EXPECT_EQ(submit("6.6.6.6, 198.51.100.1", 2), 200);  // a forged entry left of the proxy's changes nothing
+  EXPECT_EQ(submit("7.7.7.7, 198.51.100.1", 3), 429);
+  EXPECT_EQ(submit("198.51.100.2", 4), 200);
+
+  settings.trusted_proxies.clear();
+  site_.reset();
+  Start(settings);
+  EXPECT_EQ(submit("198.51.100.3", 5), 200);
+  EXPECT_EQ(submit("198.51.100.4", 6), 200);
+  EXPECT_EQ(submit("198.51.100.5", 7), 429) << "an untrusted peer's X-Forwarded-For must be ignored";
 }
 
 // A store that fails as a broken database would, with a message that must
@@ -192,6 +345,33 @@ TEST_F(ServerTest, TheHomePageOffersTheDownloadsFolderAndNothingOutsideIt) {
     ASSERT_TRUE(res) << target;
     EXPECT_NE(res->status, 200) << target;
     EXPECT_THAT(res->body, Not(HasSubstr("secret"))) << target;
+  }
+}
+
+// Only regular files are offered: a link is never followed, wherever it
+// points, and a FIFO or a folder is not served either (nor does it hang).
+TEST_F(ServerTest, LinksFifosAndFoldersInTheDownloadsFolderAreNeitherListedNorServed) {
+  const auto downloads = dir_.path() / "downloads";
+  std::filesystem::create_directories(downloads / "folder");
+  std::ofstream(downloads / "korvex-2.7.tar.gz") << "archive";
+  std::ofstream(dir_.path() / "secret.txt") << "secret";
+  std::filesystem::create_symlink(dir_.path() / "secret.txt", downloads / "link.txt");
+  std::filesystem::create_symlink("/etc/passwd", downloads / "passwd");
+  std::filesystem::create_symlink("korvex-2.7.tar.gz", downloads / "inside-link.tar.gz");
+  ASSERT_EQ(mkfifo((downloads / "pipe").c_str(), 0600), 0);
+  SiteSettings settings;
+  settings.downloads = downloads;
+  Start(settings);
+  const std::string home = Get("/")->body;
+  EXPECT_THAT(home, HasSubstr("href=\"downloads/korvex-2.7.tar.gz\""));
+  EXPECT_EQ(Get("/downloads/korvex-2.7.tar.gz")->body, "archive");
+  for (const char* name : {"link.txt", "passwd", "inside-link.tar.gz", "pipe", "folder"}) {
+    EXPECT_THAT(home, Not(HasSubstr(name)));
+    const auto res = Get(std::string("/downloads/") + name);
+    ASSERT_TRUE(res) << name;
+    EXPECT_EQ(res->status, 404) << name;
+    EXPECT_THAT(res->body, Not(HasSubstr("secret"))) << name;
+    EXPECT_THAT(res->body, Not(HasSubstr("root:"))) << name;
   }
 }
 

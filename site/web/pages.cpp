@@ -1,5 +1,6 @@
 #include "site/web/pages.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "site/core/html.h"
@@ -130,6 +131,12 @@ std::string RejectionPage(const Rejection& r) {
                     ". Nothing was stored.</p><p><a href=\"cpulist.php\">The score table</a></p>");
 }
 
+std::string FilterRejectionPage(const Rejection& r) {
+  return Layout("../", "Table not shown",
+                "<h1>Table not shown</h1><p>The key <code>" + Html(r.key) + "</code> " + Html(r.reason) +
+                    ".</p><p><a href=\"cpulist.php\">The whole table</a></p>");
+}
+
 std::string DonationPage(const SiteSettings& settings) {
   std::string body = "<h1>Support Korvex</h1><p>" + Html(settings.donation_text) + "</p>";
   if (settings.donation_url.empty()) {
@@ -148,6 +155,14 @@ std::string MeterPage() {
                 "<p id=\"rate\" class=\"rate\" aria-live=\"polite\">Not measured yet.</p>"
                 "<ol id=\"steps\" class=\"steps\"></ol><noscript><p>The meter needs JavaScript.</p></noscript>"
                 "<script src=\"meter.js\"></script>");
+}
+
+std::string RootOf(std::string_view path) {
+  const auto depth = static_cast<std::size_t>(std::count(path.begin() + (path.empty() ? 0 : 1), path.end(), '/'));
+  if (depth > kMaxRelativeDepth) return "/";
+  std::string root;
+  for (std::size_t i = 0; i < depth; ++i) root += "../";
+  return root;
 }
 
 std::string ErrorPage(const std::string& root, const std::string& title, const std::string& text) {

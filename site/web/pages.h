@@ -3,6 +3,7 @@
 // (the content security policy allows only the site's own files).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "site/core/submission.h"
@@ -28,8 +29,16 @@ std::string ScoreTablePage(const TableView& view);
 
 std::string SubmissionPage(const Submission& submission, const Stored& stored);
 std::string RejectionPage(const Rejection& rejection);
+// The table's answer to a filter it refused.
+std::string FilterRejectionPage(const Rejection& rejection);
 std::string DonationPage(const SiteSettings& settings);
 std::string MeterPage();
+// The `root` of a page at `path`: "" for "/x", "../" for "/a/x". Beyond a
+// depth no page of the site has, the site's own root "/", so a page for a
+// path of thousands of slashes stays short.
+std::string RootOf(std::string_view path);
+inline constexpr std::size_t kMaxRelativeDepth = 16;
+
 // A short page for an error status; `root` as for Layout.
 std::string ErrorPage(const std::string& root, const std::string& title, const std::string& text);
 

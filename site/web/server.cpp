@@ -6,15 +6,17 @@
 #include <cstring>
 #include <mutex>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <variant>
 
+#include "site/core/client_address.h"
 #include "site/core/query.h"
 #include "site/core/rate_limiter.h"
 #include "site/core/submission.h"
+#include "site/core/table_filter.h"
 #include "site/web/assets.h"
+#include "site/web/downloads.h"
 #include "site/web/pages.h"
 
 namespace korvex::site {
@@ -22,12 +24,20 @@ namespace {
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
 
-// From the request's folder back to the site's root: "" for "/x", "../" for "/a/x".
-std::string RootOf(const std::string& path) {
-  std::string root;
-  for (std::size_t i = 1; i < path.size(); ++i)
-    if (path[i] == '/') root += "../";
-  return root;
+// The header fields the client sent: cpp-httplib adds the connection's
+// addresses and ports to them as four fields of its own.
+std::size_t ClientHeaderCount(const httplib::Request& req) {
+  std::size_t added = 0;
+  for (const char* name : {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"}) added += req.has_header(name) ? 1u : 0u;
+  return req.headers.size() - added;
+}
+
+// True when the request announces a body beyond the bound (a GET's body is
+// not read at all, so the announcement is what can be checked).
+bool AnnouncesLargeBody(const httplib::Request& req) {
+  const std::string length = req.get_header_value("Content-Length");
+  if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos) return false;
+  return length.size() > 9 || std::stoul(length) > kMaxBodyBytes;
 }
 
 std::string_view RawQuery(const httplib::Request& req) {
@@ -41,13 +51,6 @@ std::vector<QueryPair> QueryOf(const httplib::Request& req) {
   if (!pairs) return {};
   for (auto& [key, value] : *pairs) value = ToUtf8(value);
   return *pairs;
-}
-
-int PageNumber(const std::optional<std::string>& text) {
-  if (!text || text->empty() || text->size() > 6) return 1;
-  for (const char c : *text)
-    if (c < '0' || c > '9') return 1;
-  return std::max(1, std::stoi(*text));
 }
 
 // Bytes that do not compress, so the meter measures the line and not a codec.
@@ -69,7 +72,11 @@ const std::string& Payload() {
 class SiteServer::Impl {
  public:
   Impl(Store& store, MachineKey key, SiteSettings settings)
-      : store_(store), key_(std::move(key)), settings_(std::move(settings)), limiter_(settings_.submissions_per_minute) {
+      : store_(store),
+        key_(std::move(key)),
+        settings_(std::move(settings)),
+        limiter_(settings_.submissions_per_minute),
+        trusted_proxies_(settings_.trusted_proxies) {
     Payload();
     Routes();
   }
@@ -86,11 +93,12 @@ class SiteServer::Impl {
   void Routes() {
     http.new_task_queue = [threads = std::max(settings_.threads, 1u)] { return new httplib::ThreadPool(threads); };
     http.set_tcp_nodelay(true);  // small pages go out at once, not after a delayed acknowledgement
-    http.set_payload_max_length(16 * 1024);
+    http.set_payload_max_length(kMaxBodyBytes);
     http.set_keep_alive_max_count(1000);
     http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
       if (req.target.size() > kMaxTargetLength) return Refuse(req, res, 414, "Address too long");
-      if (req.headers.size() > kMaxHeaderCount) return Refuse(req, res, 431, "Too many header fields");
+      if (ClientHeaderCount(req) > kMaxHeaderCount) return Refuse(req, res, 431, "Too many header fields");
+      if (AnnouncesLargeBody(req)) return Refuse(req, res, 413, "Request too large");
       if (req.method != "GET" && req.method != "HEAD") return Refuse(req, res, 405, "Only GET is answered here");
       return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -163,7 +171,7 @@ class SiteServer::Impl {
       res.set_content(RejectionPage(*rejection), kHtml);
       return;
     }
-    if (!limiter_.Allow(req.remote_addr)) {
+    if (!limiter_.Take(ClientAddressOf(req))) {
       res.status = 429;
       res.set_header("Retry-After", "60");
       res.set_content(ErrorPage("../", "Too many submissions",
@@ -188,17 +196,26 @@ class SiteServer::Impl {
     res.set_content(SubmissionPage(s, stored), kHtml);
   }
 
+  // The one place that decides which client a request comes from.
+  std::string ClientAddressOf(const httplib::Request& req) const {
+    std::string forwarded_for;
+    const std::size_t fields = req.get_header_value_count("X-Forwarded-For");
+    for (std::size_t i = 0; i < fields; ++i)
+      forwarded_for += (i == 0 ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
+    return trusted_proxies_.ClientAddress(req.remote_addr, forwarded_for);
+  }
+
   void Table(const httplib::Request& req, httplib::Response& res) {
-    const auto pairs = QueryOf(req);
-    TableView view;
-    view.thanks = FirstValue(pairs, "v") == "ex";
-    view.query.page = PageNumber(FirstValue(pairs, "page"));
-    view.query.vendor = FirstValue(pairs, "vendor").value_or("");
-    view.query.search = FirstValue(pairs, "q").value_or("");
-    if (HasControlCharacter(view.query.vendor) || HasControlCharacter(view.query.search)) {
-      view.query.vendor.clear();
-      view.query.search.clear();
+    const auto checked = CheckTableQuery(RawQuery(req));
+    if (const auto* rejection = std::get_if<Rejection>(&checked)) {
+      res.status = 400;
+      res.set_content(FilterRejectionPage(*rejection), kHtml);
+      return;
     }
+    const auto& filter = std::get<TableFilter>(checked);
+    TableView view;
+    view.thanks = filter.thanks;
+    view.query = TableQuery{filter.vendor, filter.search, filter.page};
     view.page = store_.Table(view.query);
     const auto summary = CurrentSummary();
     view.vendors = summary->vendors;
@@ -236,37 +253,23 @@ class SiteServer::Impl {
   }
 
   std::vector<std::string> Downloads() const {
-    std::vector<std::string> names;
-    if (settings_.downloads.empty()) return names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(settings_.downloads, error)) {
-      const std::string name = entry.path().filename().string();
-      if (entry.is_regular_file(error) && !name.starts_with(".") && IsValidUtf8(name)) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    if (settings_.downloads.empty()) return {};
+    return ListDownloads(settings_.downloads);
   }
 
-  // Only a file the folder lists by exactly that name is served, so no
-  // address can reach outside the folder.
   void Download(const httplib::Request& req, httplib::Response& res) {
-    const std::string wanted = req.matches[1];
-    const auto names = Downloads();
-    if (std::find(names.begin(), names.end(), wanted) == names.end()) {
+    auto opened = settings_.downloads.empty() ? std::nullopt : DownloadFile::Open(settings_.downloads, req.matches[1].str());
+    if (!opened) {
       res.status = 404;
       return;
     }
-    auto file = std::make_shared<std::ifstream>(settings_.downloads / wanted, std::ios::binary);
-    const auto size = std::filesystem::file_size(settings_.downloads / wanted);
+    auto file = std::make_shared<DownloadFile>(std::move(*opened));
     res.set_header("Content-Disposition", "attachment");
-    res.set_content_provider(size, "application/octet-stream",
+    res.set_content_provider(file->size(), "application/octet-stream",
                              [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                               std::string chunk(std::min<std::size_t>(length, 64 * 1024), '\0');
-                               file->seekg(static_cast<std::streamoff>(offset));
-                               file->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-                               const auto got = static_cast<std::size_t>(file->gcount());
-                               if (got == 0) return false;
-                               sink.write(chunk.data(), got);
+                               const std::string chunk = file->Read(offset, std::min<std::size_t>(length, 64 * 1024));
+                               if (chunk.empty()) return false;
+                               sink.write(chunk.data(), chunk.size());
                                return true;
                              });
   }
@@ -275,6 +278,7 @@ class SiteServer::Impl {
   const MachineKey key_;
   const SiteSettings settings_;
   RateLimiter limiter_;
+  const TrustedProxies trusted_proxies_;
   std::mutex summary_mutex_;
   std::shared_ptr<const Summary> summary_;
   bool summary_stale_ = true;

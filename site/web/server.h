@@ -13,6 +13,7 @@ namespace korvex::site {
 
 inline constexpr std::size_t kMaxTargetLength = 4096;  // path and query
 inline constexpr std::size_t kMaxHeaderCount = 64;
+inline constexpr std::size_t kMaxBodyBytes = 16 * 1024;
 inline constexpr std::size_t kMaxPayloadBytes = 16 * 1024 * 1024;
 
 class SiteServer {

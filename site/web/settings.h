@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace korvex::site {
 
@@ -13,6 +14,9 @@ struct SiteSettings {
   std::string donation_text = "Korvex is free. If it helped you, a donation keeps the score table running.";
   unsigned threads = 32;                 // requests served at once (a kept-alive connection holds one)
   unsigned submissions_per_minute = 30;  // per client address; 0 for no limit
+  // Proxies (CIDR ranges) whose X-Forwarded-For names the client; empty:
+  // the client is the connection's peer.
+  std::vector<std::string> trusted_proxies;
   // How long the vendor list and the chart may be reused before asking the
   // store again (other site processes may have added scores meanwhile).
   std::chrono::milliseconds summary_lifetime{1000};
