@@ -158,6 +158,8 @@ class FailingStore final : public Store {
   Spread SpeedSpread() override { return {}; }
   std::int64_t SubmissionCount() override { return 0; }
   int SchemaVersion() override { return kSchemaVersion; }
+  void ForEachSubmission(const std::function<void(const NewScore&)>&) override {}
+  std::int64_t Import(const std::function<bool(NewScore&)>&) override { return 0; }
 };
 
 TEST(ServerFailureTest, ADatabaseFailureReachesTheClientOnlyAsAPlain500) {

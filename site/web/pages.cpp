@@ -42,9 +42,14 @@ std::string Pager(const TableView& v) {
   const std::int64_t pages = std::max<std::int64_t>(1, (v.page.total + kRowsPerPage - 1) / kRowsPerPage);
   std::string nav = "<nav class=\"pager\">";
   if (v.query.page > 1) nav += "<a rel=\"prev\" href=\"" + TableLink(v.query, v.query.page - 1) + "\">&larr; Faster</a> ";
-  nav += "<span>Page " + std::to_string(v.query.page) + " of " + std::to_string(pages) + " (" +
-         std::to_string(v.page.total) + " machines)</span>";
-  if (v.query.page < pages) nav += " <a rel=\"next\" href=\"" + TableLink(v.query, v.query.page + 1) + "\">Slower &rarr;</a>";
+  if (v.page.more_than_total) {  // a search counted up to its bound: how many pages is not known
+    nav += "<span>Page " + std::to_string(v.query.page) + " (more than " + std::to_string(v.page.total) +
+           " machines match)</span>";
+  } else {
+    nav += "<span>Page " + std::to_string(v.query.page) + " of " + std::to_string(pages) + " (" +
+           std::to_string(v.page.total) + " machines)</span>";
+  }
+  if (v.query.page < pages || (v.page.more_than_total && v.page.rows.size() == kRowsPerPage)) nav += " <a rel=\"next\" href=\"" + TableLink(v.query, v.query.page + 1) + "\">Slower &rarr;</a>";
   return nav + "</nav>";
 }
 
