@@ -174,7 +174,11 @@ class SqliteDriver final : public Driver {
                   return c;
                 }),
         identity_(IdentityOf(file_)),
-        readers_(readers, [this] { return OpenReader(); }) {}
+        readers_(readers, [this] { return OpenReader(); }) {
+    if (!read_only && !writable_)
+      std::cerr << "korvex-site: " << file_.string() << " or its folder cannot be written: serving it read-only"
+                << std::endl;
+  }
 
   Dialect dialect() const override { return Dialect::kSqlite; }
   bool writable() const override { return writable_; }
