@@ -25,6 +25,8 @@ constexpr int kRequestBusyMs = 800;
 constexpr int kBulkBusyMs = 60000;
 constexpr auto kRequestPatience = 1000ms;
 constexpr auto kBulkPatience = 120000ms;
+constexpr const char* kRequestCache = "PRAGMA cache_size=-8192";  // KiB
+constexpr const char* kBulkCache = "PRAGMA cache_size=-524288";
 
 [[noreturn]] void Fail(int code, const std::string& why) {
   const int primary = code & 0xff;
@@ -231,6 +233,9 @@ SqliteTransaction::SqliteTransaction(SqliteDriver& driver, Pool<Connection>& poo
       lease_(pool.Borrow(pace == Pace::kBulk ? kBulkPatience : kRequestPatience)),
       writing_(std::string_view(begin) != "BEGIN") {
   lease_->Patience(pace == Pace::kBulk ? kBulkBusyMs : kRequestBusyMs);
+  // A bulk transaction builds indexes over the whole table: a large page
+  // cache keeps them off the disk until the commit.
+  lease_->Exec(pace == Pace::kBulk ? kBulkCache : kRequestCache);
   lease_->Exec(begin);
 }
 
