@@ -48,7 +48,15 @@ auto Guarded(Body&& body) {
 
 // A connection and the statements prepared on it, by their text.
 struct Connection {
-  explicit Connection(const std::string& url) : link(url) {}
+  // Every statement of a request is bounded; a bulk transaction lifts the
+  // bounds for itself. Each statement is planned for its own values: a
+  // search for a common word and one for a rare word want different plans.
+  explicit Connection(const std::string& url) : link(url) {
+    pqxx::nontransaction session(link);
+    session.exec("SET statement_timeout = " + std::to_string(kRequestStatementMs) +
+                 "; SET lock_timeout = " + std::to_string(kRequestStatementMs) +
+                 "; SET plan_cache_mode = force_custom_plan");
+  }
   pqxx::connection link;
   std::map<std::string, std::string> prepared;
 };
@@ -66,9 +74,7 @@ class PostgresqlTransaction final : public Transaction {
       if (!*lease_ || !(*lease_)->link.is_open()) lease_->emplace(url);
       work_.emplace((*lease_)->link);
       if (read_only) work_->exec("SET TRANSACTION READ ONLY");
-      const int limit = pace == Pace::kBulk ? 0 : kRequestStatementMs;
-      work_->exec("SET LOCAL statement_timeout = " + std::to_string(limit));
-      work_->exec("SET LOCAL lock_timeout = " + std::to_string(limit));
+      if (pace == Pace::kBulk) work_->exec("SET LOCAL statement_timeout = 0; SET LOCAL lock_timeout = 0");
       return 0;
     });
   }
