@@ -129,10 +129,14 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& file) {
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
-bool Writable(const std::filesystem::path& file) {
+bool FolderWritable(const std::filesystem::path& file) {
   const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  if (access(folder.c_str(), W_OK) != 0) return false;
-  return access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0;
+  return access(folder.c_str(), W_OK) == 0;
+}
+
+// SQLite writes the file and, beside it, its journal and WAL index.
+bool Writable(const std::filesystem::path& file) {
+  return FolderWritable(file) && (access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0);
 }
 
 // A file: address, so the path may hold any character.
@@ -215,8 +219,7 @@ class SqliteDriver final : public Driver {
     }
     // Without write access to the folder SQLite cannot make the WAL index
     // beside the file; nobody here writes it, so it is read as it stands.
-    const bool folder_writable = access((file_.has_parent_path() ? file_.parent_path() : ".").c_str(), W_OK) == 0;
-    return std::make_unique<Connection>(Uri(file_, folder_writable ? "?mode=ro" : "?immutable=1"),
+    return std::make_unique<Connection>(Uri(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1"),
                                         SQLITE_OPEN_READONLY);
   }
 
