@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "site/core/score_csv.h"
-#include "site/store/store.h"
+#include "site/core/store.h"
 
 namespace {
 

@@ -22,6 +22,7 @@ struct Options {
   std::string database = "sqlite:korvex-site.db";
   std::string key_file;
   std::size_t connections = 8;
+  bool read_only = false;
   korvex::site::SiteSettings settings;
 };
 
@@ -119,6 +120,10 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::Range(1, 64))
       ->envname("KORVEX_SITE_CONNECTIONS");
+  app.add_flag("--read-only", o.read_only,
+               "serve the table without taking scores (submissions get 503); also chosen by itself when the "
+               "SQLite file or its folder cannot be written")
+      ->envname("KORVEX_SITE_READ_ONLY");
   app.add_option("--summary-ms", summary_ms, "how long the chart may be reused, in ms")
       ->capture_default_str()
       ->envname("KORVEX_SITE_SUMMARY_MS");
@@ -174,7 +179,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
-    auto store = korvex::site::OpenStore(o.database, o.connections);
+    auto store = korvex::site::OpenStore(o.database, o.connections, o.read_only);
     korvex::site::SiteServer server(*store, LoadKey(o), o.settings);
     const int bound = server.Bind(host, port);
     if (bound < 0) {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "site/core/csv.h"
-#include "site/store/store.h"
+#include "site/core/store.h"
 
 namespace korvex::site {
 

@@ -1,13 +1,16 @@
 #pragma once
 // A fixed set of database connections shared by the server's threads: each
-// request borrows one for its whole duration, so no connection is ever used
-// by two threads at once.
+// transaction borrows one for its whole duration, so no connection is ever
+// used by two threads at once. A borrower waits a bounded time.
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "site/store/store_error.h"
 
 namespace korvex::site {
 
@@ -22,6 +25,8 @@ class Pool {
     ~Lease() { pool_.Return(std::move(c_)); }
     Connection& operator*() { return *c_; }
     Connection* operator->() { return c_.get(); }
+    // Puts a fresh connection in place of a broken one.
+    void Replace(std::unique_ptr<Connection> c) { c_ = std::move(c); }
 
    private:
     Pool& pool_;
@@ -32,9 +37,11 @@ class Pool {
     for (std::size_t i = 0; i < size; ++i) idle_.push_back(make());
   }
 
-  Lease Borrow() {
+  // Throws StoreUnavailable when no connection came free within `patience`.
+  Lease Borrow(std::chrono::milliseconds patience) {
     std::unique_lock lock(mutex_);
-    returned_.wait(lock, [this] { return !idle_.empty(); });
+    if (!returned_.wait_for(lock, patience, [this] { return !idle_.empty(); }))
+      throw StoreUnavailable("every database connection stayed busy for " + std::to_string(patience.count()) + " ms");
     auto c = std::move(idle_.back());
     idle_.pop_back();
     return Lease(*this, std::move(c));

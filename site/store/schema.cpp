@@ -3,18 +3,51 @@
 namespace korvex::site::sql {
 namespace {
 
-std::string Filter(Dialect dialect) {
-  const char* contains = dialect == Dialect::kSqlite ? "instr(name_folded, CAST($2 AS TEXT))"
-                                                     : "strpos(name_folded, CAST($2 AS TEXT))";
-  return std::string(" WHERE (CAST($1 AS TEXT) = '' OR vendor = CAST($1 AS TEXT)) AND (CAST($2 AS TEXT) = '' OR ") +
-         contains + " > 0)";
+bool IsSqlite(Dialect dialect) { return dialect == Dialect::kSqlite; }
+
+// The speed counts, filled from the best rows there are.
+std::string CountTables(Dialect dialect) {
+  // Scopes compare byte by byte, so "vendor:" ... "vendor;" holds every vendor.
+  const char* scope = IsSqlite(dialect) ? "TEXT" : "TEXT COLLATE \"C\"";
+  return std::string("CREATE TABLE speed_count (scope ") + scope +
+         " NOT NULL, speed INTEGER NOT NULL, machines BIGINT NOT NULL, PRIMARY KEY (scope, speed));" +
+         "INSERT INTO speed_count (scope, speed, machines) SELECT 'all', speed, COUNT(*) FROM best GROUP BY speed;"
+         "INSERT INTO speed_count (scope, speed, machines) SELECT 'vendor:' || vendor, speed, COUNT(*) FROM best "
+         "GROUP BY vendor, speed";
+}
+
+constexpr const char* kBestColumns =
+    "group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, signature, submitted_at";
+
+std::string SearchCondition(Dialect dialect, SearchForm form) {
+  std::string condition;
+  if (form.indexed) {
+    condition = IsSqlite(dialect) ? "best_search MATCH $1" : "name_folded LIKE $1";
+  } else {
+    condition = IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0";
+  }
+  if (form.by_vendor) condition += " AND vendor = $2";
+  return condition;
+}
+
+// SQLite's substring index is a table of its own, walked first.
+std::string SearchSource(Dialect dialect, SearchForm form) {
+  if (form.indexed && IsSqlite(dialect)) return "best_search CROSS JOIN best ON best.id = best_search.rowid";
+  return "best";
+}
+
+std::string Limit(SearchForm form, bool offset) {
+  const int next = form.by_vendor ? 3 : 2;
+  std::string limit = " LIMIT $" + std::to_string(next);
+  if (offset) limit += " OFFSET $" + std::to_string(next + 1);
+  return limit;
 }
 
 }  // namespace
 
 std::vector<std::string> Migrations(Dialect dialect) {
-  const std::string id = dialect == Dialect::kSqlite ? "INTEGER PRIMARY KEY" : "BIGSERIAL PRIMARY KEY";
-  return {
+  const std::string id = IsSqlite(dialect) ? "INTEGER PRIMARY KEY" : "BIGSERIAL PRIMARY KEY";
+  std::vector<std::string> steps{
       // 0 -> 1: every submission, and the best of each machine and processor name.
       "CREATE TABLE submission (id " + id +
           ", machine_hash TEXT, speed INTEGER NOT NULL, cpu_name TEXT NOT NULL, vendor TEXT NOT NULL, "
@@ -25,21 +58,119 @@ std::vector<std::string> Migrations(Dialect dialect) {
           "CREATE INDEX best_by_speed ON best (speed DESC, submitted_at, submission_id);"
           "CREATE INDEX best_by_vendor ON best (vendor, speed DESC)",
   };
+  // 1 -> 2: the speed counts, the vendor index in the table's order, and an
+  // index for finding a part of a name.
+  if (IsSqlite(dialect)) {
+    // The best rows get a key of their own, which the substring index refers to.
+    steps.push_back(
+        std::string("CREATE TABLE best_v2 (id INTEGER PRIMARY KEY, group_key TEXT NOT NULL UNIQUE, "
+                    "submission_id BIGINT NOT NULL, speed INTEGER NOT NULL, cpu_name TEXT NOT NULL, "
+                    "name_folded TEXT NOT NULL, vendor TEXT NOT NULL, speed_published TEXT NOT NULL, "
+                    "signature TEXT NOT NULL, submitted_at BIGINT NOT NULL);"
+                    "INSERT INTO best_v2 (") +
+        kBestColumns + ") SELECT " + kBestColumns +
+        " FROM best ORDER BY speed DESC, submitted_at, submission_id;"
+        "DROP TABLE best;"
+        "ALTER TABLE best_v2 RENAME TO best;"
+        "CREATE INDEX best_by_speed ON best (speed DESC, submitted_at, submission_id);"
+        "CREATE INDEX best_by_vendor ON best (vendor, speed DESC, submitted_at, submission_id);"
+        "CREATE VIRTUAL TABLE best_search USING fts5(name_folded, content='best', content_rowid='id', "
+        "tokenize='trigram case_sensitive 1');"
+        "INSERT INTO best_search (best_search) VALUES ('rebuild');"
+        "CREATE TRIGGER best_searchable AFTER INSERT ON best BEGIN "
+        "INSERT INTO best_search (rowid, name_folded) VALUES (new.id, new.name_folded); END;" +
+        CountTables(dialect));
+  } else {
+    steps.push_back(
+        "CREATE EXTENSION IF NOT EXISTS pg_trgm;"
+        "CREATE INDEX best_by_name ON best USING gin (name_folded gin_trgm_ops);"
+        "DROP INDEX best_by_vendor;"
+        "CREATE INDEX best_by_vendor ON best (vendor, speed DESC, submitted_at, submission_id);" +
+        CountTables(dialect));
+  }
+  return steps;
 }
 
-std::string CountMatching(Dialect dialect) { return "SELECT COUNT(*) FROM best" + Filter(dialect); }
+std::string MigrationLock(Dialect dialect) {
+  // Any constant all site processes agree on.
+  return IsSqlite(dialect) ? "SELECT 0" : "SELECT 0 FROM (SELECT pg_advisory_xact_lock(1265594998)) l";
+}
 
-// Ranks are taken over the whole table before the filter, so a filtered page
-// shows each row's place among all machines. SQLite counts the faster rows
-// along the speed index quickly; PostgreSQL ranks the whole table in one pass
-// faster than it runs fifty counts.
-std::string PageOfTable(Dialect dialect) {
-  const std::string ranked =
-      dialect == Dialect::kSqlite
-          ? "(SELECT (SELECT COUNT(*) FROM best faster WHERE faster.speed > b.speed) + 1 AS place, b.* FROM best b)"
-          : "(SELECT RANK() OVER (ORDER BY speed DESC) AS place, b.* FROM best b)";
-  return "SELECT place, speed, cpu_name, speed_published, vendor, signature, submitted_at FROM " + ranked + " ranked" +
-         Filter(dialect) + " ORDER BY speed DESC, submitted_at, submission_id LIMIT $3 OFFSET $4";
+std::string InsertSubmissions(std::size_t rows) {
+  std::string sql =
+      "INSERT INTO submission (machine_hash, speed, cpu_name, vendor, speed_published, signature, version, "
+      "submitted_at) VALUES ";
+  for (std::size_t r = 0; r < rows; ++r) {
+    const auto p = [r](int i) { return "$" + std::to_string(r * 8 + static_cast<std::size_t>(i)); };
+    sql += (r == 0 ? "(" : ", (") + ("NULLIF(CAST(" + p(1) + " AS TEXT), '')");
+    for (int i = 2; i <= 8; ++i) sql += ", " + p(i);
+    sql += ")";
+  }
+  return sql;
+}
+
+std::string LockBestOfGroup(Dialect dialect) {
+  return std::string("SELECT speed, vendor FROM best WHERE group_key = $1") + (IsSqlite(dialect) ? "" : " FOR UPDATE");
+}
+
+std::string PageOfAll() {
+  return std::string("SELECT ") + kRowColumns + " FROM best WHERE speed <= $1" + kTableOrder + " LIMIT $2 OFFSET $3";
+}
+
+std::string PageOfVendor() {
+  return std::string("SELECT ") + kRowColumns + " FROM best WHERE vendor = $1 AND speed <= $2" + kTableOrder +
+         " LIMIT $3 OFFSET $4";
+}
+
+bool IndexCanSearch(Dialect dialect, const std::string& folded) {
+  if (!IsSqlite(dialect)) return true;  // pg_trgm answers any pattern, and the planner chooses
+  std::size_t characters = 0;
+  for (const char c : folded) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return characters >= 3;  // the trigram index cannot find less than three characters
+}
+
+std::string SearchTerm(Dialect dialect, bool indexed, const std::string& folded) {
+  if (!indexed) return folded;
+  std::string term = IsSqlite(dialect) ? "\"" : "%";
+  for (const char c : folded) {
+    if (IsSqlite(dialect) && c == '"') term += '"';                      // a phrase, quotes doubled
+    if (!IsSqlite(dialect) && (c == '%' || c == '_' || c == '\\')) term += '\\';  // LIKE's own characters
+    term += c;
+  }
+  return term + (IsSqlite(dialect) ? "\"" : "%");
+}
+
+std::string CountSearch(Dialect dialect, SearchForm form) {
+  return "SELECT COUNT(*) FROM (SELECT 1 FROM " + SearchSource(dialect, form) + " WHERE " +
+         SearchCondition(dialect, form) + Limit(form, false) + ") m";
+}
+
+std::string PageOfSearch(Dialect dialect, SearchForm form) {
+  return std::string("SELECT ") + kRowColumns + " FROM " + SearchSource(dialect, form) + " WHERE " +
+         SearchCondition(dialect, form) + kTableOrder + Limit(form, true);
+}
+
+std::vector<std::string> Rebuild(Dialect dialect) {
+  const bool sqlite = IsSqlite(dialect);
+  const std::string group = std::string("CASE WHEN machine_hash IS NULL THEN '#' || id ELSE machine_hash || ") +
+                            (sqlite ? "char(10)" : "chr(10)") + " || cpu_name END";
+  const std::string fold =
+      sqlite ? "lower(cpu_name)" : "translate(cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')";
+  std::vector<std::string> steps{"DELETE FROM speed_count", "DELETE FROM best"};
+  if (sqlite) steps.emplace_back("INSERT INTO best_search (best_search) VALUES ('delete-all')");
+  // A group's best is its fastest submission, the earliest of equals.
+  steps.push_back(std::string("INSERT INTO best (") + kBestColumns + ") SELECT group_key, id, speed, cpu_name, " +
+                  fold +
+                  ", vendor, speed_published, signature, submitted_at FROM (SELECT g.*, ROW_NUMBER() OVER "
+                  "(PARTITION BY group_key ORDER BY speed DESC, id) AS n FROM (SELECT submission.*, " +
+                  group + " AS group_key FROM submission) g) r WHERE n = 1");
+  steps.emplace_back(
+      "INSERT INTO speed_count (scope, speed, machines) SELECT 'all', speed, COUNT(*) FROM best GROUP BY speed");
+  steps.emplace_back(
+      "INSERT INTO speed_count (scope, speed, machines) SELECT 'vendor:' || vendor, speed, COUNT(*) FROM best "
+      "GROUP BY vendor, speed");
+  steps.emplace_back("ANALYZE");  // the planner's figures for the new size
+  return steps;
 }
 
 }  // namespace korvex::site::sql

@@ -1,14 +1,23 @@
 #pragma once
-// The tables and statements both stores share. Parameters are written $1, $2
-// ...: PostgreSQL numbers them so, and SQLite binds each distinct name in order
+// The tables and statements of the store. Parameters are written $1, $2 ...:
+// PostgreSQL numbers them so, and SQLite binds each distinct name in order
 // of first appearance, which is the same order.
+//
+// Besides every submission (`submission`) and the best of each machine and
+// processor name (`best`), the store keeps how many best rows stand at each
+// speed, per scope (`speed_count`): the scope "all", and "vendor:" + a
+// vendor's name. Ranks, totals, the page a row falls on, the vendor list and
+// the chart are read from these counts, whose size is bounded by the number
+// of distinct speeds, not by the number of machines.
 
 #include <string>
 #include <vector>
 
+#include "site/store/driver.h"
+
 namespace korvex::site::sql {
 
-enum class Dialect { kSqlite, kPostgresql };
+using db::Dialect;
 
 // Step i brings the schema from version i to version i + 1.
 std::vector<std::string> Migrations(Dialect dialect);
@@ -17,45 +26,100 @@ inline constexpr const char* kCreateVersionTable = "CREATE TABLE IF NOT EXISTS s
 inline constexpr const char* kReadVersion = "SELECT version FROM schema_version";
 inline constexpr const char* kFirstVersion = "INSERT INTO schema_version (version) VALUES (0)";
 inline constexpr const char* kSetVersion = "UPDATE schema_version SET version = CAST($1 AS INTEGER)";
+// Processes starting together upgrade the schema once (PostgreSQL; SQLite's
+// write lock already does it).
+std::string MigrationLock(Dialect dialect);
+
+inline constexpr const char* kScopeAll = "all";
+inline constexpr const char* kVendorScopePrefix = "vendor:";
 
 // $1 hash ('' when none), $2 speed, $3 name, $4 vendor, $5 published speed,
 // $6 signature, $7 version, $8 time.
 inline constexpr const char* kInsertSubmission =
     "INSERT INTO submission (machine_hash, speed, cpu_name, vendor, speed_published, signature, version, "
     "submitted_at) VALUES (NULLIF(CAST($1 AS TEXT), ''), $2, $3, $4, $5, $6, $7, $8) RETURNING id";
+// The same for `rows` submissions at once.
+std::string InsertSubmissions(std::size_t rows);
 
 // $1 group, $2 submission id, $3 speed, $4 name, $5 folded name, $6 vendor,
-// $7 published speed, $8 signature, $9 time. A tie keeps the earlier score,
-// also when an import brings scores older than those already kept.
-inline constexpr const char* kUpsertBest =
+// $7 published speed, $8 signature, $9 time. Returns a row only when the
+// group had no best row yet.
+inline constexpr const char* kInsertBest =
     "INSERT INTO best (group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, signature, "
-    "submitted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
-    "ON CONFLICT (group_key) DO UPDATE SET submission_id = excluded.submission_id, speed = excluded.speed, "
-    "vendor = excluded.vendor, speed_published = excluded.speed_published, signature = excluded.signature, "
-    "submitted_at = excluded.submitted_at WHERE excluded.speed > best.speed OR "
-    "(excluded.speed = best.speed AND excluded.submitted_at < best.submitted_at)";
+    "submitted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (group_key) DO NOTHING RETURNING speed";
+// $1 group: its speed and vendor, locked until the transaction ends.
+std::string LockBestOfGroup(Dialect dialect);
+// $1 group, $2 submission id, $3 speed, $4 vendor, $5 published speed,
+// $6 signature, $7 time: the group's new best (the store decides when).
+inline constexpr const char* kRaiseBest =
+    "UPDATE best SET submission_id = $2, speed = $3, vendor = $4, speed_published = $5, signature = $6, "
+    "submitted_at = $7 WHERE group_key = $1";
 
-inline constexpr const char* kBestOfGroup = "SELECT speed FROM best WHERE group_key = $1";
-inline constexpr const char* kRankOfSpeed = "SELECT COUNT(*) + 1 FROM best WHERE speed > $1";
-inline constexpr const char* kTableRows = "SELECT COUNT(*) FROM best";
-inline constexpr const char* kSubmissionCount = "SELECT COUNT(*) FROM submission";
-// Every submission in the order of NewScore's fields, oldest first.
-inline constexpr const char* kAllSubmissions =
-    "SELECT COALESCE(machine_hash, ''), speed, cpu_name, vendor, speed_published, signature, version, submitted_at "
-    "FROM submission ORDER BY submitted_at, id";
+// $1 scope, $2 speed, $3 change.
+inline constexpr const char* kChangeCount =
+    "INSERT INTO speed_count (scope, speed, machines) VALUES ($1, $2, $3) "
+    "ON CONFLICT (scope, speed) DO UPDATE SET machines = speed_count.machines + excluded.machines";
+inline constexpr const char* kDropEmptyCount = "DELETE FROM speed_count WHERE scope = $1 AND speed = $2 AND machines = 0";
 
-// $1 vendor ('' for all), $2 folded search text ('' for all); the page also
-// takes $3 limit and $4 offset.
-std::string CountMatching(Dialect dialect);
-std::string PageOfTable(Dialect dialect);
+// $1 scope, $2 speed: machines of the scope faster than the speed.
+inline constexpr const char* kFaster =
+    "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1 AND speed > $2";
+// $1 scope.
+inline constexpr const char* kScopeTotal =
+    "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1";
+// $1 scope, $2 low speed, $3 high speed: the counts in between, fastest first.
+inline constexpr const char* kCountsBetween =
+    "SELECT speed, machines FROM speed_count WHERE scope = $1 AND speed >= $2 AND speed <= $3 ORDER BY speed DESC";
+// $1 scope, $2 rows before the page: the speed the page starts at, and how
+// many rows of the scope are faster than it.
+inline constexpr const char* kPageStart =
+    "SELECT speed, before FROM (SELECT speed, machines, CAST(SUM(machines) OVER (ORDER BY speed DESC ROWS UNBOUNDED "
+    "PRECEDING) AS BIGINT) - machines AS before FROM speed_count WHERE scope = $1) c "
+    "WHERE before + machines > $2 ORDER BY speed DESC LIMIT 1";
 
-inline constexpr const char* kVendors = "SELECT DISTINCT vendor FROM best ORDER BY vendor";
-inline constexpr const char* kMaxSpeed = "SELECT COALESCE(MAX(speed), 0) FROM best";
+inline constexpr const char* kRowColumns = "speed, cpu_name, speed_published, vendor, signature, submitted_at";
+inline constexpr const char* kTableOrder = " ORDER BY speed DESC, submitted_at, submission_id";
+// $1 start speed, $2 limit, $3 offset.
+std::string PageOfAll();
+// $1 vendor, $2 start speed, $3 limit, $4 offset.
+std::string PageOfVendor();
+
+// A search finds a part of the folded name. The indexed form asks the
+// substring index (good when few rows match); the scanning form walks the
+// table in its order and tests each row (good when many match, as it stops
+// after a page). $1 the term as `SearchTerm` gives it, then $2 the vendor
+// when `by_vendor`, then the limit (and offset for the page).
+struct SearchForm {
+  bool indexed;
+  bool by_vendor;
+};
+// Whether the index can answer this folded text.
+bool IndexCanSearch(Dialect dialect, const std::string& folded);
+std::string SearchTerm(Dialect dialect, bool indexed, const std::string& folded);
+std::string CountSearch(Dialect dialect, SearchForm form);
+std::string PageOfSearch(Dialect dialect, SearchForm form);
+
+// Every vendor with machines, one index step each.
+inline constexpr const char* kVendorScopes =
+    "WITH RECURSIVE v (scope) AS (SELECT MIN(scope) FROM speed_count WHERE scope > 'vendor:' AND scope < 'vendor;' "
+    "UNION ALL SELECT (SELECT MIN(scope) FROM speed_count WHERE scope > v.scope AND scope < 'vendor;') FROM v "
+    "WHERE v.scope IS NOT NULL) SELECT scope FROM v WHERE scope IS NOT NULL";
+inline constexpr const char* kMaxSpeed = "SELECT COALESCE(MAX(speed), 0) FROM speed_count WHERE scope = 'all'";
 // $1 bar width.
 inline constexpr const char* kBars =
-    "SELECT speed / CAST($1 AS INTEGER) * CAST($1 AS INTEGER) AS edge, COUNT(*) FROM best GROUP BY edge ORDER BY edge";
-// $1 how many.
-inline constexpr const char* kFastestNames =
-    "SELECT cpu_name, MAX(speed) AS top FROM best GROUP BY cpu_name ORDER BY top DESC, cpu_name LIMIT $1";
+    "SELECT speed / CAST($1 AS INTEGER) * CAST($1 AS INTEGER) AS edge, CAST(SUM(machines) AS BIGINT) "
+    "FROM speed_count WHERE scope = 'all' GROUP BY edge ORDER BY edge";
+// $1 how many: the fastest rows' names, from the top of the speed order.
+inline constexpr const char* kFastestRows =
+    "SELECT cpu_name, speed FROM best ORDER BY speed DESC, submitted_at, submission_id LIMIT $1";
+
+inline constexpr const char* kSubmissionCount = "SELECT COUNT(*) FROM submission";
+// $1 after this id, $2 how many: submissions oldest first.
+inline constexpr const char* kSubmissionsAfter =
+    "SELECT id, COALESCE(machine_hash, ''), speed, cpu_name, vendor, speed_published, signature, version, "
+    "submitted_at FROM submission WHERE id > $1 ORDER BY id LIMIT $2";
+
+// Rebuilds the best rows and the counts from every submission.
+std::vector<std::string> Rebuild(Dialect dialect);
 
 }  // namespace korvex::site::sql

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "site/core/machine_key.h"
-#include "site/store/store.h"
+#include "site/core/store.h"
 #include "site/web/server.h"
 #include "site/web/settings.h"
 

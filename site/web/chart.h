@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "site/store/store.h"
+#include "site/core/store.h"
 
 namespace korvex::site {
 

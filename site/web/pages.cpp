@@ -43,9 +43,15 @@ std::string Pager(const TableView& v) {
   const std::int64_t pages = std::max<std::int64_t>(1, (v.page.total + kRowsPerPage - 1) / kRowsPerPage);
   std::string nav = "<nav class=\"pager\">";
   if (v.query.page > 1) nav += "<a rel=\"prev\" href=\"" + TableLink(v.query, v.query.page - 1) + "\">&larr; Faster</a> ";
-  nav += "<span>Page " + std::to_string(v.query.page) + " of " + std::to_string(pages) + " (" +
-         std::to_string(v.page.total) + " machines)</span>";
-  if (v.query.page < pages) nav += " <a rel=\"next\" href=\"" + TableLink(v.query, v.query.page + 1) + "\">Slower &rarr;</a>";
+  if (v.page.more_than_total) {  // a search counted up to its bound: how many pages is not known
+    nav += "<span>Page " + std::to_string(v.query.page) + " (more than " + std::to_string(v.page.total) +
+           " machines match)</span>";
+  } else {
+    nav += "<span>Page " + std::to_string(v.query.page) + " of " + std::to_string(pages) + " (" +
+           std::to_string(v.page.total) + " machines)</span>";
+  }
+  const bool more = v.page.more_than_total ? v.page.rows.size() == kRowsPerPage : v.query.page < pages;
+  if (more) nav += " <a rel=\"next\" href=\"" + TableLink(v.query, v.query.page + 1) + "\">Slower &rarr;</a>";
   return nav + "</nav>";
 }
 
@@ -113,12 +119,17 @@ std::string SubmissionPage(const Submission& s, const Stored& stored) {
                      "<dt>Speed</dt><dd>" + std::to_string(s.speed) + " MHz</dd>"
                      "<dt>Published speed</dt><dd>" + Html(s.speed_published) + "</dd>"
                      "<dt>Vendor</dt><dd>" + Html(s.vendor) + "</dd>"
-                     "<dt>Signature</dt><dd>" + Html(s.signature) + "</dd></dl>"
-                     "<p class=\"rank\">This speed ranks <strong>" + std::to_string(stored.rank) + "</strong> of " +
-                     std::to_string(stored.table_rows) + " machines.</p>";
+                     "<dt>Signature</dt><dd>" + Html(s.signature) + "</dd></dl>";
+  const std::string machines = std::to_string(stored.table_rows) + " machines";
   if (stored.best_speed > s.speed) {
-    body += "<p>This machine's best score for this processor stays " + std::to_string(stored.best_speed) +
-            " MHz; the table shows the best.</p>";
+    // This speed has no row of its own: the machine's faster best holds it.
+    body += "<p class=\"rank\">" + std::to_string(stored.rank - 1) + " of the table's " + machines +
+            " are faster than this speed.</p><p>This machine's best score for this processor stays " +
+            std::to_string(stored.best_speed) + " MHz, which ranks <strong>" + std::to_string(stored.best_rank) +
+            "</strong> of " + machines + "; the table shows the best.</p>";
+  } else {
+    body += "<p class=\"rank\">This speed ranks <strong>" + std::to_string(stored.best_rank) + "</strong> of " +
+            machines + ".</p>";
   }
   body += "<p><a class=\"button\" href=\"cpulist.php?q=" + Html(UrlEncode(s.cpu_name)) +
           "\">See it in the table</a> <a href=\"cpulist.php\">The whole table</a></p>";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "site/core/submission.h"
-#include "site/store/store.h"
+#include "site/core/store.h"
 #include "site/web/settings.h"
 
 namespace korvex::site {

@@ -13,6 +13,7 @@
 #include "site/core/client_address.h"
 #include "site/core/query.h"
 #include "site/core/rate_limiter.h"
+#include "site/core/record_score.h"
 #include "site/core/submission.h"
 #include "site/core/table_filter.h"
 #include "site/web/assets.h"
@@ -180,15 +181,7 @@ class SiteServer::Impl {
       return;
     }
     const auto& s = std::get<Submission>(checked);
-    NewScore score{s.machine.empty() ? std::nullopt : std::optional(key_.Hash(s.machine)),
-                   s.speed,
-                   s.cpu_name,
-                   s.vendor,
-                   s.speed_published,
-                   s.signature,
-                   s.version,
-                   static_cast<std::int64_t>(std::time(nullptr))};
-    const Stored stored = store_.Add(score);
+    const Stored stored = RecordScore(store_, key_, s, static_cast<std::int64_t>(std::time(nullptr)));
     {
       const std::lock_guard lock(summary_mutex_);
       summary_stale_ = true;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "site/core/machine_key.h"
-#include "site/store/store.h"
+#include "site/core/store.h"
 #include "site/web/settings.h"
 
 namespace korvex::site {

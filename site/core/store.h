@@ -2,6 +2,8 @@
 // Where submissions are kept. Every submission is stored; the score table
 // shows one row per machine and processor name, its best score, fastest
 // first. A submission without a machine identifier is a machine of its own.
+// Implementations throw StoreError (site/store/store_error.h) when the
+// database fails, StoreUnavailable when it cannot serve the call now.
 
 #include <cstdint>
 #include <functional>
@@ -11,7 +13,7 @@
 
 namespace korvex::site {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 inline constexpr int kRowsPerPage = 50;
 
 struct NewScore {
@@ -41,16 +43,22 @@ struct TableQuery {
   int page = 1;        // from 1
 };
 
+// A search counts its matches only up to this many, so a search for a common
+// word costs no more than one for a rare one.
+inline constexpr std::int64_t kSearchCountBound = 1000;
+
 struct TablePage {
   std::vector<TableRow> rows;
-  std::int64_t total = 0;  // rows matching the filter, on every page
+  std::int64_t total = 0;        // rows matching the filter, on every page
+  bool more_than_total = false;  // a search found more than `total` (kSearchCountBound) rows
 };
 
 struct Stored {
   std::int64_t id = 0;
-  std::int64_t rank = 0;            // of the submitted speed among the table's rows
-  std::int64_t table_rows = 0;      // rows in the whole table
-  int best_speed = 0;               // this machine's best for this processor name, this one included
+  std::int64_t rank = 0;        // the submitted speed's place among the table's rows (as if it stood there)
+  std::int64_t table_rows = 0;  // rows in the whole table
+  int best_speed = 0;           // this machine's best for this processor name, this one included
+  std::int64_t best_rank = 0;   // the place of that best row among all machines
 };
 
 // What the chart above the table shows.
@@ -70,11 +78,10 @@ class Store {
   virtual Spread SpeedSpread() = 0;
   virtual std::int64_t SubmissionCount() = 0;
   virtual int SchemaVersion() = 0;
-  // Every submission, oldest first, handed to `row` one at a time.
+  // Every submission, oldest first, read in pieces rather than all at once.
   virtual void ForEachSubmission(const std::function<void(const NewScore&)>& row) = 0;
-  // Adds every submission `next` yields until it returns false, all in one
-  // transaction with the best rows brought up to date; returns how many. When
-  // `next` throws, nothing is added.
+  // Adds every submission `next` yields until it returns false, in one
+  // transaction, then rebuilds the best rows and counts; returns how many.
   virtual std::int64_t Import(const std::function<bool(NewScore&)>& next) = 0;
 };
 

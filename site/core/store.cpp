@@ -1,4 +1,4 @@
-#include "site/store/store.h"
+#include "site/core/store.h"
 
 #include <array>
 

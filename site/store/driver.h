@@ -1,0 +1,53 @@
+#pragma once
+// What the store needs of a database: transactions that run statements with
+// bound parameters. The store's logic is written once over this; SQLite and
+// PostgreSQL each implement it. Parameters are written $1, $2 ... in the SQL.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace korvex::site::db {
+
+using Value = std::variant<std::int64_t, std::string>;
+using Row = std::vector<Value>;
+using Rows = std::vector<Row>;
+
+enum class Dialect { kSqlite, kPostgresql };
+
+// How long a transaction may take: a request's transaction is bounded so
+// the site answers quickly even when the database is stuck; a bulk one
+// (schema upgrade, import) may run as long as it needs.
+enum class Pace { kRequest, kBulk };
+
+// One open transaction on one connection, rolled back unless committed.
+// Every call throws StoreError, or StoreUnavailable when a time limit passed
+// or the database cannot take writes now.
+class Transaction {
+ public:
+  virtual ~Transaction() = default;
+  // One or more statements without parameters or results.
+  virtual void Execute(const std::string& sql) = 0;
+  virtual Rows Query(const std::string& sql, const std::vector<Value>& params = {}) = 0;
+  virtual void Commit() = 0;
+};
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  virtual Dialect dialect() const = 0;
+  // False when the database can be read but not written.
+  virtual bool writable() const = 0;
+  virtual std::unique_ptr<Transaction> Write(Pace pace = Pace::kRequest) = 0;
+  // A consistent snapshot for reading; never waits behind a writer.
+  virtual std::unique_ptr<Transaction> Read(Pace pace = Pace::kRequest) = 0;
+};
+
+std::int64_t Integer(const Value& value);
+std::string Text(const Value& value);
+// The first column of the first row; StoreError when there is none.
+Value Single(const Rows& rows);
+
+}  // namespace korvex::site::db

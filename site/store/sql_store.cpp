@@ -1,0 +1,284 @@
+#include "site/store/sql_store.h"
+
+#include <algorithm>
+#include <map>
+
+#include "site/store/schema.h"
+#include "site/store/store_error.h"
+
+namespace korvex::site {
+namespace {
+
+using db::Integer;
+using db::Pace;
+using db::Single;
+using db::Text;
+using db::Value;
+
+constexpr std::size_t kImportBatch = 100;     // submissions per INSERT while importing
+constexpr std::int64_t kExportChunk = 10000;  // submissions read at a time while exporting
+
+std::string VendorScope(const std::string& vendor) { return sql::kVendorScopePrefix + vendor; }
+
+// The rule that makes a table row: a machine's submissions under one
+// processor name; a submission without a machine identifier stands alone.
+std::string GroupKey(const NewScore& s, std::int64_t id) {
+  return s.machine_hash ? *s.machine_hash + "\n" + s.cpu_name : "#" + std::to_string(id);
+}
+
+class SqlStore final : public Store {
+ public:
+  explicit SqlStore(std::unique_ptr<db::Driver> driver) : driver_(std::move(driver)), dialect_(driver_->dialect()) {
+    Migrate();
+  }
+
+  Stored Add(const NewScore& s) override {
+    auto t = driver_->Write();
+    Stored stored;
+    stored.id = Integer(Single(t->Query(sql::kInsertSubmission, {s.machine_hash.value_or(""), s.speed, s.cpu_name,
+                                                                 s.vendor, s.speed_published, s.signature, s.version,
+                                                                 s.submitted_at})));
+    const std::string group = GroupKey(s, stored.id);
+    // Count changes are applied in one order, so two submissions moving
+    // counts never wait for each other in a circle.
+    std::map<std::pair<std::string, std::int64_t>, std::int64_t> changes;
+    const auto count = [&changes](const std::string& vendor, std::int64_t speed, std::int64_t change) {
+      changes[{sql::kScopeAll, speed}] += change;
+      changes[{VendorScope(vendor), speed}] += change;
+    };
+    const auto inserted = t->Query(sql::kInsertBest, {group, stored.id, s.speed, s.cpu_name, SearchFold(s.cpu_name),
+                                                      s.vendor, s.speed_published, s.signature, s.submitted_at});
+    stored.best_speed = s.speed;
+    if (!inserted.empty()) {
+      count(s.vendor, s.speed, +1);
+    } else {
+      const auto current = t->Query(sql::LockBestOfGroup(dialect_), {group});
+      if (current.empty()) throw StoreError("the best row of a group vanished");
+      const auto old_speed = Integer(current[0][0]);
+      // Only a strictly faster score replaces the best, so an equal one sent
+      // again keeps its earlier date and its place among equals.
+      if (s.speed > old_speed) {
+        t->Query(sql::kRaiseBest, {group, stored.id, s.speed, s.vendor, s.speed_published, s.signature, s.submitted_at});
+        count(Text(current[0][1]), old_speed, -1);
+        count(s.vendor, s.speed, +1);
+      } else {
+        stored.best_speed = static_cast<int>(old_speed);
+      }
+    }
+    for (const auto& [key, change] : changes) {
+      if (change == 0) continue;
+      t->Query(sql::kChangeCount, {key.first, key.second, change});
+      if (change < 0) t->Query(sql::kDropEmptyCount, {key.first, key.second});
+    }
+    stored.rank = 1 + Faster(*t, s.speed);
+    stored.best_rank = 1 + Faster(*t, stored.best_speed);
+    stored.table_rows = Integer(Single(t->Query(sql::kScopeTotal, {sql::kScopeAll})));
+    t->Commit();
+    return stored;
+  }
+
+  TablePage Table(const TableQuery& q) override {
+    auto t = driver_->Read();  // one snapshot for the count and the rows
+    TablePage page;
+    const std::int64_t offset = std::int64_t{kRowsPerPage} * (std::max(q.page, 1) - 1);
+    db::Rows rows;
+    if (q.search.empty()) {
+      const std::string scope = q.vendor.empty() ? sql::kScopeAll : VendorScope(q.vendor);
+      page.total = Integer(Single(t->Query(sql::kScopeTotal, {scope})));
+      // The counts tell at which speed the page starts and how many rows of
+      // that speed come before it; the rows are read from there.
+      const auto start = t->Query(sql::kPageStart, {scope, offset});
+      if (!start.empty()) {
+        const Value speed = start[0][0];
+        const std::int64_t skip = offset - Integer(start[0][1]);
+        rows = q.vendor.empty() ? t->Query(sql::PageOfAll(), {speed, std::int64_t{kRowsPerPage}, skip})
+                                : t->Query(sql::PageOfVendor(), {q.vendor, speed, std::int64_t{kRowsPerPage}, skip});
+      }
+    } else {
+      rows = Search(*t, q, offset, page);
+    }
+    page.rows = Ranked(*t, rows);
+    t->Commit();
+    return page;
+  }
+
+  std::vector<std::string> Vendors() override {
+    auto t = driver_->Read();
+    std::vector<std::string> vendors;
+    const std::size_t prefix = std::string_view(sql::kVendorScopePrefix).size();
+    for (const auto& r : t->Query(sql::kVendorScopes)) vendors.push_back(Text(r[0]).substr(prefix));
+    t->Commit();
+    return vendors;
+  }
+
+  Spread SpeedSpread() override {
+    auto t = driver_->Read();
+    Spread spread;
+    spread.bucket_width = BucketWidth(static_cast<int>(Integer(Single(t->Query(sql::kMaxSpeed)))));
+    for (const auto& r : t->Query(sql::kBars, {std::int64_t{spread.bucket_width}}))
+      spread.bars.emplace_back(static_cast<int>(Integer(r[0])), Integer(r[1]));
+    spread.fastest_names = FastestNames(*t);
+    t->Commit();
+    return spread;
+  }
+
+  std::int64_t SubmissionCount() override {
+    auto t = driver_->Read();
+    return Integer(Single(t->Query(sql::kSubmissionCount)));
+  }
+
+  int SchemaVersion() override {
+    auto t = driver_->Read();
+    return static_cast<int>(Integer(Single(t->Query(sql::kReadVersion))));
+  }
+
+  void ForEachSubmission(const std::function<void(const NewScore&)>& row) override {
+    auto t = driver_->Read(Pace::kBulk);  // one snapshot for the whole export
+    for (std::int64_t after = 0;;) {
+      const auto chunk = t->Query(sql::kSubmissionsAfter, {after, kExportChunk});
+      for (const auto& r : chunk) {
+        const std::string hash = Text(r[1]);
+        row(NewScore{hash.empty() ? std::nullopt : std::optional(hash), static_cast<int>(Integer(r[2])), Text(r[3]),
+                     Text(r[4]), Text(r[5]), Text(r[6]), Text(r[7]), Integer(r[8])});
+        after = Integer(r[0]);
+      }
+      if (static_cast<std::int64_t>(chunk.size()) < kExportChunk) break;
+    }
+    t->Commit();
+  }
+
+  std::int64_t Import(const std::function<bool(NewScore&)>& next) override {
+    auto t = driver_->Write(Pace::kBulk);
+    std::int64_t imported = 0;
+    std::vector<Value> batch;
+    const auto flush = [&] {
+      if (!batch.empty()) t->Query(sql::InsertSubmissions(batch.size() / 8), batch);
+      batch.clear();
+    };
+    for (NewScore s; next(s); s = NewScore{}) {
+      for (Value v : {Value{s.machine_hash.value_or("")}, Value{s.speed}, Value{s.cpu_name}, Value{s.vendor},
+                      Value{s.speed_published}, Value{s.signature}, Value{s.version}, Value{s.submitted_at}})
+        batch.push_back(std::move(v));
+      ++imported;
+      if (batch.size() == kImportBatch * 8) flush();
+    }
+    flush();
+    // The best rows and counts of every submission, rebuilt in a few set
+    // statements rather than row by row.
+    for (const auto& step : sql::Rebuild(dialect_)) t->Execute(step);
+    t->Commit();
+    return imported;
+  }
+
+ private:
+  void Migrate() {
+    const auto steps = sql::Migrations(dialect_);
+    const auto wanted = static_cast<std::int64_t>(steps.size());
+    if (!driver_->writable()) {
+      auto t = driver_->Read(Pace::kBulk);
+      const auto version = Integer(Single(t->Query(sql::kReadVersion)));
+      if (version != wanted)
+        throw StoreError("the read-only database has schema version " + std::to_string(version) + "; this site needs " +
+                         std::to_string(wanted) + " (start it once with write access to upgrade)");
+      return;
+    }
+    auto t = driver_->Write(Pace::kBulk);
+    t->Query(sql::MigrationLock(dialect_));
+    t->Execute(sql::kCreateVersionTable);
+    const auto rows = t->Query(sql::kReadVersion);
+    if (rows.empty()) t->Execute(sql::kFirstVersion);
+    const std::int64_t version = rows.empty() ? 0 : Integer(rows.front().front());
+    if (version > wanted)
+      throw StoreError("the database has schema version " + std::to_string(version) + ", newer than this site knows");
+    for (auto step = version; step < wanted; ++step) t->Execute(steps[static_cast<std::size_t>(step)]);
+    t->Query(sql::kSetVersion, {wanted});
+    t->Commit();
+  }
+
+  // Machines faster than `speed` over the whole table.
+  static std::int64_t Faster(db::Transaction& t, std::int64_t speed) {
+    return Integer(Single(t.Query(sql::kFaster, {sql::kScopeAll, speed})));
+  }
+
+  // A search counts its matches only up to a bound. When the term is rare,
+  // the substring index finds every match; when it is common, the table is
+  // walked in its order, where a page fills after a few rows.
+  db::Rows Search(db::Transaction& t, const TableQuery& q, std::int64_t offset, TablePage& page) const {
+    const std::string folded = SearchFold(q.search);
+    const bool by_vendor = !q.vendor.empty();
+    const std::int64_t over = kSearchCountBound + 1;
+    // The index counts fastest where it can answer: it stops at the bound.
+    const bool indexable = sql::IndexCanSearch(dialect_, folded);
+    const auto count = [&](bool indexed, bool vendor) {
+      std::vector<Value> params{sql::SearchTerm(dialect_, indexed, folded)};
+      if (vendor) params.emplace_back(q.vendor);
+      params.emplace_back(over);
+      return Integer(Single(t.Query(sql::CountSearch(dialect_, {indexed, vendor}), params)));
+    };
+    // A text too short for the index is taken as common.
+    const std::int64_t term_matches = indexable ? count(true, false) : over;
+    const bool rare = term_matches <= kSearchCountBound;
+    page.total = by_vendor ? count(indexable, true) : indexable ? term_matches : count(false, false);
+    const sql::SearchForm form{rare, by_vendor};
+    std::vector<Value> params{sql::SearchTerm(dialect_, rare, folded)};
+    if (by_vendor) params.emplace_back(q.vendor);
+    if (page.total > kSearchCountBound) {
+      page.total = kSearchCountBound;
+      page.more_than_total = true;
+    }
+    params.emplace_back(std::int64_t{kRowsPerPage});
+    params.emplace_back(offset);
+    return t.Query(sql::PageOfSearch(dialect_, form), params);
+  }
+
+  // Each row's rank over all machines, from the counts of the speeds the
+  // page spans.
+  static std::vector<TableRow> Ranked(db::Transaction& t, const db::Rows& rows) {
+    std::vector<TableRow> ranked;
+    if (rows.empty()) return ranked;
+    const Value fastest = rows.front()[0];
+    const Value slowest = rows.back()[0];
+    std::int64_t faster = Integer(Single(t.Query(sql::kFaster, {sql::kScopeAll, fastest})));
+    const auto counts = t.Query(sql::kCountsBetween, {sql::kScopeAll, slowest, fastest});
+    std::size_t next = 0;
+    for (const auto& r : rows) {
+      const std::int64_t speed = Integer(r[0]);
+      for (; next < counts.size() && Integer(counts[next][0]) > speed; ++next) faster += Integer(counts[next][1]);
+      ranked.push_back({faster + 1, static_cast<int>(speed), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]),
+                        Integer(r[5])});
+    }
+    return ranked;
+  }
+
+  // The best speed of each processor name, fastest first: read from the top
+  // of the table until no name further down could still be among them.
+  static std::vector<std::pair<std::string, int>> FastestNames(db::Transaction& t) {
+    std::vector<std::pair<std::string, int>> names;
+    for (std::int64_t limit = 256;; limit *= 8) {
+      const auto rows = t.Query(sql::kFastestRows, {limit});
+      names.clear();
+      std::map<std::string, int> seen;
+      for (const auto& r : rows)
+        if (seen.emplace(Text(r[0]), static_cast<int>(Integer(r[1]))).second)
+          names.emplace_back(Text(r[0]), static_cast<int>(Integer(r[1])));
+      std::sort(names.begin(), names.end(),
+                [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
+      const bool exhausted = static_cast<std::int64_t>(rows.size()) < limit;
+      const auto enough = static_cast<std::size_t>(kFastestNames);
+      if (exhausted || (names.size() >= enough && Integer(rows.back()[1]) < names[enough - 1].second)) break;
+    }
+    if (names.size() > static_cast<std::size_t>(kFastestNames)) names.resize(static_cast<std::size_t>(kFastestNames));
+    return names;
+  }
+
+  std::unique_ptr<db::Driver> driver_;
+  const db::Dialect dialect_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> MakeSqlStore(std::unique_ptr<db::Driver> driver) {
+  return std::make_unique<SqlStore>(std::move(driver));
+}
+
+}  // namespace korvex::site

@@ -1,0 +1,257 @@
+#include "site/store/sqlite_driver.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "site/core/html.h"
+#include "site/store/pool.h"
+#include "site/store/store_error.h"
+
+namespace korvex::site::db {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A request gives up on a lock held elsewhere well within the site's 2 s
+// answer limit; waiting for this process's own writer counts towards it.
+constexpr int kRequestBusyMs = 800;
+constexpr int kBulkBusyMs = 60000;
+constexpr auto kRequestPatience = 1000ms;
+constexpr auto kBulkPatience = 120000ms;
+constexpr const char* kRequestCache = "PRAGMA cache_size=-8192";  // KiB
+constexpr const char* kBulkCache = "PRAGMA cache_size=-524288";
+
+[[noreturn]] void Fail(int code, const std::string& why) {
+  const int primary = code & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY)
+    throw StoreUnavailable("SQLite: " + why);
+  throw StoreError("SQLite: " + why);
+}
+
+class Connection {
+ public:
+  Connection(const std::string& address, int flags) {
+    const int opened = sqlite3_open_v2(address.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    if (opened != SQLITE_OK) {
+      const std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw StoreError("cannot open " + address + ": " + why);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    Patience(kRequestBusyMs);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    sqlite3_close(db_);
+  }
+
+  void Patience(int ms) { sqlite3_busy_timeout(db_, ms); }
+
+  void Exec(const std::string& sql) {
+    char* message = nullptr;
+    const int code = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
+    if (code != SQLITE_OK) {
+      const std::string why = message != nullptr ? message : sqlite3_errmsg(db_);
+      sqlite3_free(message);
+      Fail(code, why);
+    }
+  }
+
+  Rows Query(const std::string& sql, const std::vector<Value>& params) {
+    sqlite3_stmt* statement = Prepared(sql);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      // $N names the N-th parameter wherever it first appears in the text.
+      const int index = sqlite3_bind_parameter_index(statement, ("$" + std::to_string(i + 1)).c_str());
+      if (index == 0) continue;
+      if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+        sqlite3_bind_int64(statement, index, *n);
+      } else {
+        const std::string& text = std::get<std::string>(params[i]);
+        sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      }
+    }
+    Rows rows;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+      Row row;
+      for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+        if (sqlite3_column_type(statement, c) == SQLITE_INTEGER) {
+          row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(statement, c)));
+        } else {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+          row.emplace_back(std::string(text != nullptr ? text : ""));
+        }
+      }
+      rows.push_back(std::move(row));
+    }
+    sqlite3_reset(statement);
+    if (step != SQLITE_DONE) Fail(step, sqlite3_errmsg(db_));
+    return rows;
+  }
+
+ private:
+  sqlite3_stmt* Prepared(const std::string& sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return it->second;
+    sqlite3_stmt* statement = nullptr;
+    const int code = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (code != SQLITE_OK) Fail(code, sqlite3_errmsg(db_));
+    statements_.emplace(sql, statement);
+    return statement;
+  }
+
+  sqlite3* db_ = nullptr;
+  std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+// Which file a path names: a file deleted, moved or replaced while the site
+// runs leaves the path naming another file, or none.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& file) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+bool FolderWritable(const std::filesystem::path& file) {
+  const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  return access(folder.c_str(), W_OK) == 0;
+}
+
+// SQLite writes the file and, beside it, its journal and WAL index.
+bool Writable(const std::filesystem::path& file) {
+  return FolderWritable(file) && (access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0);
+}
+
+// A file: address, so the path may hold any character.
+std::string Uri(const std::filesystem::path& file, const char* options) {
+  return "file:" + UrlEncode(std::filesystem::absolute(file).string()) + options;
+}
+
+class SqliteDriver;
+
+class SqliteTransaction final : public Transaction {
+ public:
+  SqliteTransaction(SqliteDriver& driver, Pool<Connection>& pool, Pace pace, const char* begin);
+  ~SqliteTransaction() override {
+    if (committed_) return;
+    try {
+      lease_->Exec("ROLLBACK");
+    } catch (const StoreError&) {  // nothing more can be done; the connection stays usable
+    }
+  }
+  void Execute(const std::string& sql) override { lease_->Exec(sql); }
+  Rows Query(const std::string& sql, const std::vector<Value>& params) override { return lease_->Query(sql, params); }
+  void Commit() override;
+
+ private:
+  SqliteDriver& driver_;
+  Pool<Connection>::Lease lease_;
+  bool writing_;
+  bool committed_ = false;
+};
+
+class SqliteDriver final : public Driver {
+ public:
+  SqliteDriver(const std::filesystem::path& file, std::size_t readers, bool read_only)
+      : file_(file),
+        writable_(!read_only && Writable(file)),
+        writer_(writable_ ? 1 : 0,
+                [this] {
+                  auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+                  c->Exec("PRAGMA journal_mode=WAL");
+                  c->Exec("PRAGMA synchronous=FULL");
+                  return c;
+                }),
+        identity_(IdentityOf(file_)),
+        readers_(readers, [this] { return OpenReader(); }) {
+    if (!read_only && !writable_)
+      std::cerr << "korvex-site: " << file_.string() << " or its folder cannot be written: serving it read-only"
+                << std::endl;
+  }
+
+  Dialect dialect() const override { return Dialect::kSqlite; }
+  bool writable() const override { return writable_; }
+
+  std::unique_ptr<Transaction> Write(Pace pace) override {
+    if (!writable_) throw StoreUnavailable("the SQLite file " + file_.string() + " is open read-only");
+    // BEGIN IMMEDIATE takes the write lock at once, so two writers never
+    // deadlock upgrading read locks.
+    return std::make_unique<SqliteTransaction>(*this, writer_, pace, "BEGIN IMMEDIATE");
+  }
+
+  std::unique_ptr<Transaction> Read(Pace pace) override {
+    return std::make_unique<SqliteTransaction>(*this, readers_, pace, "BEGIN");
+  }
+
+  // Called inside the write transaction, before it commits: a score must
+  // never be acknowledged into a file nobody will open again.
+  void CheckFileIsStillOurs() {
+    if (IdentityOf(file_) == identity_) return;
+    const std::string why = "the SQLite file " + file_.string() +
+                            " was deleted, moved or replaced while the site ran; scores are refused until it restarts";
+    if (!lost_reported_.exchange(true)) std::cerr << "korvex-site: " << why << std::endl;
+    throw StoreUnavailable(why);
+  }
+
+ private:
+  std::unique_ptr<Connection> OpenReader() {
+    if (writable_) {
+      auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE);
+      c->Exec("PRAGMA query_only=1");
+      return c;
+    }
+    // Without write access to the folder SQLite cannot make the WAL index
+    // beside the file; nobody here writes it, so it is read as it stands.
+    return std::make_unique<Connection>(Uri(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1"),
+                                        SQLITE_OPEN_READONLY);
+  }
+
+  const std::filesystem::path file_;
+  const bool writable_;
+  Pool<Connection> writer_;
+  const std::optional<FileIdentity> identity_;
+  Pool<Connection> readers_;
+  std::atomic<bool> lost_reported_{false};
+};
+
+SqliteTransaction::SqliteTransaction(SqliteDriver& driver, Pool<Connection>& pool, Pace pace, const char* begin)
+    : driver_(driver),
+      lease_(pool.Borrow(pace == Pace::kBulk ? kBulkPatience : kRequestPatience)),
+      writing_(std::string_view(begin) != "BEGIN") {
+  lease_->Patience(pace == Pace::kBulk ? kBulkBusyMs : kRequestBusyMs);
+  // A bulk transaction builds indexes over the whole table: a large page
+  // cache keeps them off the disk until the commit.
+  lease_->Exec(pace == Pace::kBulk ? kBulkCache : kRequestCache);
+  lease_->Exec(begin);
+}
+
+void SqliteTransaction::Commit() {
+  if (writing_) driver_.CheckFileIsStillOurs();
+  lease_->Exec("COMMIT");
+  committed_ = true;
+}
+
+}  // namespace
+
+std::unique_ptr<Driver> OpenSqlite(const std::filesystem::path& file, std::size_t readers, bool read_only) {
+  return std::make_unique<SqliteDriver>(file, std::max<std::size_t>(readers, 1), read_only);
+}
+
+}  // namespace korvex::site::db

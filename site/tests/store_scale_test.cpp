@@ -1,0 +1,276 @@
+// The store's counts and indexes against the plain meaning of the table: a
+// seeded table with ties, resubmissions and several vendors, read page by
+// page, filter by filter and search by search, must equal a naive
+// computation over every submission; no request may read a whole table; and
+// a database of the first schema version is upgraded with its rows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+
+#include "site/store/open_store.h"
+#include "site/store/postgresql_driver.h"
+#include "site/store/schema.h"
+#include "site/store/sqlite_driver.h"
+#include "site_test_support.h"
+
+namespace korvex::site {
+namespace {
+
+constexpr const char* kVendors[] = {"Intel Corporation", "Advanced Micro Devices", "VIA Technologies"};
+// Each name is a text, a number and a text.
+constexpr std::pair<const char*, const char*> kNames[] = {{"Intel(R) Core(TM) i7-", ""},
+                                                          {"AMD Ryzen 7 ", ""},
+                                                          {"AMD Athlon(tm) XP ", ""},
+                                                          {"VIA Nehemiah \"", "\""},
+                                                          {"Intel(R) Pentium(R) 4 ", "%"}};
+
+// Every submission in order; ids are given by the store in the same order.
+std::vector<NewScore> Seed(int count) {
+  std::vector<NewScore> seed;
+  for (int i = 0; i < count; ++i) {
+    const int kind = (i * 7) % 5;
+    const std::string name = kNames[kind].first + std::to_string(i % 97) + kNames[kind].second;
+    NewScore s;
+    if (i % 11 != 0) s.machine_hash = "h" + std::to_string((i * 13) % (count * 4 / 5));  // some machines come back
+    s.speed = 400 + (i * 37) % 2600;                                                    // many ties
+    s.cpu_name = name;
+    s.vendor = kVendors[kind == 0 || kind == 4 ? 0 : kind == 3 ? 2 : 1];
+    s.speed_published = std::to_string(i) + " Mhz";  // tells which submission a best row came from
+    s.signature = "x86 Family 6 Model " + std::to_string(i % 9) + " Stepping 1";
+    s.version = "2.7";
+    s.submitted_at = 1000 + i / 3;  // equal times too
+    seed.push_back(s);
+  }
+  return seed;
+}
+
+// The table as its rules say, computed the slow way.
+class NaiveTable {
+ public:
+  void Add(const NewScore& s) {
+    const std::int64_t id = static_cast<std::int64_t>(all_.size()) + 1;
+    all_.push_back(s);
+    const std::string group = s.machine_hash ? *s.machine_hash + "\n" + s.cpu_name : "#" + std::to_string(id);
+    auto it = best_.find(group);
+    if (it == best_.end() || s.speed > all_[static_cast<std::size_t>(it->second - 1)].speed) best_[group] = id;
+  }
+
+  TablePage Table(const TableQuery& q) const {
+    std::vector<std::pair<std::int64_t, const NewScore*>> rows;
+    for (const auto& [group, id] : best_) rows.emplace_back(id, &all_[static_cast<std::size_t>(id - 1)]);
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+      return std::tuple(-a.second->speed, a.second->submitted_at, a.first) <
+             std::tuple(-b.second->speed, b.second->submitted_at, b.first);
+    });
+    TablePage page;
+    std::vector<TableRow> matching;
+    std::int64_t rank = 0;
+    for (std::size_t place = 0; place < rows.size(); ++place) {
+      const NewScore* s = rows[place].second;
+      if (place == 0 || rows[place - 1].second->speed != s->speed) rank = static_cast<std::int64_t>(place) + 1;
+      const bool vendor = q.vendor.empty() || s->vendor == q.vendor;
+      const bool search = SearchFold(s->cpu_name).find(SearchFold(q.search)) != std::string::npos;
+      if (!vendor || !search) continue;
+      matching.push_back({rank, s->speed, s->cpu_name, s->speed_published, s->vendor, s->signature, s->submitted_at});
+    }
+    page.total = static_cast<std::int64_t>(matching.size());
+    if (!q.search.empty() && page.total > kSearchCountBound) {
+      page.total = kSearchCountBound;
+      page.more_than_total = true;
+    }
+    const auto first = static_cast<std::size_t>(kRowsPerPage) * static_cast<std::size_t>(q.page - 1);
+    for (std::size_t i = first; i < matching.size() && i < first + kRowsPerPage; ++i) page.rows.push_back(matching[i]);
+    return page;
+  }
+
+  std::int64_t Machines() const { return static_cast<std::int64_t>(best_.size()); }
+
+ private:
+  std::vector<NewScore> all_;
+  std::map<std::string, std::int64_t> best_;
+};
+
+using RowTuple = std::tuple<std::int64_t, int, std::string, std::string, std::string, std::string, std::int64_t>;
+std::vector<RowTuple> Tuples(const TablePage& page) {
+  std::vector<RowTuple> rows;
+  for (const auto& r : page.rows)
+    rows.emplace_back(r.rank, r.speed, r.cpu_name, r.speed_published, r.vendor, r.signature, r.submitted_at);
+  return rows;
+}
+
+class StoreScaleTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    database_ = std::make_unique<test::FreshDatabase>(GetParam());
+    if (!database_->available()) GTEST_SKIP() << test::PostgresqlDatabase::SkipReason();
+  }
+
+  void ExpectSameTable(Store& store, const NaiveTable& naive) {
+    std::vector<TableQuery> queries;
+    for (const std::string vendor : {"", "Intel Corporation", "VIA Technologies", "Nobody"})
+      for (const std::string search : {"", "intel", "RYZEN 7 1", "xp", "p", "\"1", "4 9%", "no such name"})
+        queries.push_back({vendor, search, 1});
+    for (auto q : queries) {
+      const TablePage first = naive.Table(q);
+      const std::int64_t pages = (first.total + kRowsPerPage - 1) / kRowsPerPage;
+      for (const std::int64_t page : {std::int64_t{1}, std::int64_t{2}, pages / 2, pages, pages + 1}) {
+        if (page < 1) continue;
+        q.page = static_cast<int>(page);
+        const TablePage want = naive.Table(q);
+        const TablePage got = store.Table(q);
+        SCOPED_TRACE("vendor '" + q.vendor + "' search '" + q.search + "' page " + std::to_string(page));
+        EXPECT_EQ(got.total, want.total);
+        EXPECT_EQ(got.more_than_total, want.more_than_total);
+        EXPECT_EQ(Tuples(got), Tuples(want));
+      }
+    }
+    EXPECT_EQ(store.Table({}).total, naive.Machines());
+    EXPECT_EQ(store.Vendors(), (std::vector<std::string>{"Advanced Micro Devices", "Intel Corporation", "VIA Technologies"}));
+    std::int64_t charted = 0;
+    for (const auto& [edge, count] : store.SpeedSpread().bars) charted += count;
+    EXPECT_EQ(charted, naive.Machines());
+  }
+
+  std::unique_ptr<test::FreshDatabase> database_;
+};
+
+TEST_P(StoreScaleTest, EveryPageFilterAndSearchEqualsTheNaiveTableAfterImportAndAfterEachKindOfAdd) {
+  auto store = OpenStore(database_->address(), 2);
+  const auto seed = Seed(3000);
+  NaiveTable naive;
+  std::size_t next = 0;
+  EXPECT_EQ(store->Import([&](NewScore& s) {
+    if (next == seed.size()) return false;
+    s = seed[next++];
+    return true;
+  }),
+            3000);
+  for (const auto& s : seed) naive.Add(s);
+  ExpectSameTable(*store, naive);
+
+  // Then submissions one by one: a new machine, a faster score that moves a
+  // row to another vendor, an equal score sent again, a slower one.
+  const NewScore faster{"h1", 2990, "AMD Ryzen 7 13", "VIA Technologies", "fast", "sig", "2.7", 5000};
+  const std::vector<NewScore> adds{{"new", 1200, "Intel(R) Core(TM) i7-5", "Intel Corporation", "n", "s", "2.7", 5001},
+                                   faster,
+                                   {"h1", 2990, "AMD Ryzen 7 13", "Intel Corporation", "again", "sig", "2.7", 5002},
+                                   {"h1", 500, "AMD Ryzen 7 13", "Intel Corporation", "slow", "sig", "2.7", 5003},
+                                   {std::nullopt, 2990, "AMD Ryzen 7 13", "Intel Corporation", "x", "s", "2.7", 5004}};
+  const int best_speeds[] = {1200, 2990, 2990, 2990, 2990};
+  for (std::size_t i = 0; i < adds.size(); ++i) {
+    naive.Add(adds[i]);
+    const Stored stored = store->Add(adds[i]);
+    EXPECT_EQ(stored.table_rows, naive.Machines());
+    EXPECT_EQ(stored.best_speed, best_speeds[i]);
+  }
+  ExpectSameTable(*store, naive);
+}
+
+// Requests read the counts and walk indexes; none reads a whole table.
+TEST_P(StoreScaleTest, NoRequestScansTheTables) {
+  auto store = OpenStore(database_->address(), 1);
+  const auto seed = Seed(20000);
+  std::size_t next = 0;
+  store->Import([&](NewScore& s) {
+    if (next == seed.size()) return false;
+    s = seed[next++];
+    return true;
+  });
+  store.reset();
+  const bool sqlite = GetParam() == "sqlite";
+  auto driver = sqlite ? db::OpenSqlite(database_->address().substr(7), 1, false)
+                       : db::OpenPostgresql(database_->address(), 1, false);
+  const db::Dialect d = driver->dialect();
+  {
+    auto t = driver->Write(db::Pace::kBulk);
+    t->Execute("ANALYZE");
+    t->Commit();
+  }
+  const std::string rare = "athlon(tm) xp 12";
+  const std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
+      {sql::LockBestOfGroup(d), {"h1\nAMD Ryzen 7 13"}},
+      {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1}},
+      {sql::kFaster, {"all", 1500}},
+      {sql::kScopeTotal, {"vendor:Intel Corporation"}},
+      {sql::kPageStart, {"all", 10000}},
+      {sql::PageOfAll(), {1500, 50, 20}},
+      {sql::PageOfVendor(), {"Intel Corporation", 1500, 50, 20}},
+      {sql::kCountsBetween, {"all", 1000, 1500}},
+      {sql::PageOfSearch(d, {false, false}), {sql::SearchTerm(d, false, "intel"), 50, 0}},
+      {sql::kVendorScopes, {}},
+      {sql::kMaxSpeed, {}},
+      {sql::kBars, {250}},
+      {sql::kFastestRows, {256}},
+  };
+  // A table read from end to end: SQLite's SCAN without an index, or
+  // PostgreSQL's sequential scan.
+  const std::regex whole(sqlite ? "SCAN (best|submission)( |$)(?!USING)" : "Seq Scan on (best|submission)");
+  const auto expect_no_scan = [&](db::Transaction& t, const auto& list) {
+    for (const auto& [statement, params] : list) {
+      std::string plan;
+      for (const auto& row : t.Query((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + statement, params))
+        plan += db::Text(row.back()) + "\n";
+      EXPECT_FALSE(std::regex_search(plan, whole)) << statement << "\n" << plan;
+    }
+  };
+  expect_no_scan(*driver->Read(db::Pace::kBulk), requests);
+
+  // A rare term through the substring index. PostgreSQL reads a table this
+  // small faster from end to end and rightly chooses to; from about 100,000
+  // rows on it takes the trigram index (docs/site.md shows the plan at a
+  // million), so here it is only asked whether the index can answer.
+  const decltype(requests) searches{
+      {sql::CountSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 1001}},
+      {sql::CountSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 1001}},
+      {sql::PageOfSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 50, 0}},
+      {sql::PageOfSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 50, 0}},
+  };
+  auto t = driver->Read(db::Pace::kBulk);
+  if (!sqlite) t->Execute("SET LOCAL enable_seqscan = off");
+  expect_no_scan(*t, searches);
+}
+
+// A database of the first schema gets its counts and indexes from its rows.
+TEST_P(StoreScaleTest, AVersionOneDatabaseIsUpgradedWithItsRows) {
+  const bool sqlite = GetParam() == "sqlite";
+  {
+    auto driver = sqlite ? db::OpenSqlite(database_->address().substr(7), 1, false)
+                         : db::OpenPostgresql(database_->address(), 1, false);
+    auto t = driver->Write(db::Pace::kBulk);
+    t->Execute(sql::kCreateVersionTable);
+    t->Execute("INSERT INTO schema_version (version) VALUES (1)");
+    t->Execute(sql::Migrations(driver->dialect())[0]);
+    const std::string rows[][4] = {{"a\nPentium III", "1500", "Pentium III", "Intel Corporation"},
+                                   {"b\nAthlon", "1500", "Athlon", "Advanced Micro Devices"},
+                                   {"#3", "900", "Celeron", "Intel Corporation"}};
+    std::int64_t id = 0;
+    for (const auto& r : rows) {
+      ++id;
+      t->Query(sql::kInsertSubmission, {r[0].substr(0, 1), std::stoll(r[1]), r[2], r[3], "p", "s", "2.7", id});
+      t->Query("INSERT INTO best (group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, "
+               "signature, submitted_at) VALUES ($1, $2, $3, $4, $5, $6, 'p', 's', $2)",
+               {r[0], id, std::stoll(r[1]), r[2], SearchFold(r[2]), r[3]});
+    }
+    t->Commit();
+  }
+  auto store = OpenStore(database_->address(), 1);
+  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
+  const TablePage page = store->Table({});
+  EXPECT_EQ(page.total, 3);
+  ASSERT_EQ(page.rows.size(), 3u);
+  EXPECT_EQ(page.rows[2].rank, 3);
+  EXPECT_EQ(store->Table({"Intel Corporation", "", 1}).total, 2);
+  EXPECT_EQ(store->Table({"", "athl", 1}).rows.at(0).cpu_name, "Athlon");
+  EXPECT_EQ(store->Vendors(), (std::vector<std::string>{"Advanced Micro Devices", "Intel Corporation"}));
+  const Stored stored = store->Add({"c", 1000, "Duron", "Advanced Micro Devices", "p", "s", "2.7", 9});
+  EXPECT_EQ(stored.rank, 3);
+  EXPECT_EQ(stored.table_rows, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreScaleTest, ::testing::Values("sqlite", "postgresql"));
+
+}  // namespace
+}  // namespace korvex::site
