@@ -12,7 +12,7 @@
 #include "site/core/machine_key.h"
 #include "site/store/open_store.h"
 #include "site/store/store_error.h"
-#include "site/transfer.h"
+#include "transfer.h"
 #include "site/web/server.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "site/transfer.h"
+#include "transfer.h"
 
 #include <unistd.h>
 
