@@ -10,4 +10,11 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The store cannot serve this now (a time limit passed, its file was deleted
+// or replaced, it is read-only); asking again later may work.
+class StoreUnavailable : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
+
 }  // namespace korvex::site
