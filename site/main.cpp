@@ -10,7 +10,9 @@
 
 #include "site/core/client_address.h"
 #include "site/core/machine_key.h"
+#include "site/core/rate_limiter.h"
 #include "site/store/open_store.h"
+#include "site/store/shared_allowance.h"
 #include "site/store/store_error.h"
 #include "transfer.h"
 #include "site/web/server.h"
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
                  "not a trusted proxy; from any other peer the header is ignored")
       ->delimiter(',')
       ->envname("KORVEX_SITE_TRUSTED_PROXY");
-  app.add_option("--threads", o.settings.threads, "requests served at once")
+  app.add_option("--threads", o.settings.threads, "database requests run at once")
       ->capture_default_str()
       ->check(CLI::Range(1, 1024))
       ->envname("KORVEX_SITE_THREADS");
@@ -180,7 +182,12 @@ int main(int argc, char** argv) {
 
   try {
     auto store = korvex::site::OpenStore(o.database, o.connections, o.read_only);
-    korvex::site::SiteServer server(*store, LoadKey(o), o.settings);
+    // Several processes over one PostgreSQL share each address's allowance
+    // through it; a process alone counts in memory.
+    auto shared = korvex::site::OpenSharedAllowance(o.database, o.settings.submissions_per_minute);
+    korvex::site::RateLimiter in_memory(o.settings.submissions_per_minute);
+    korvex::site::SubmissionAllowance& allowance = shared ? *shared : in_memory;
+    korvex::site::SiteServer server(*store, LoadKey(o), o.settings, allowance);
     const int bound = server.Bind(host, port);
     if (bound < 0) {
       std::cerr << "korvex-site: cannot listen on " << o.listen << "\n";

@@ -16,6 +16,7 @@
 #include "site/core/html.h"
 #include "site/store/open_store.h"
 #include "site/store/store_error.h"
+#include "site/web/request.h"
 #include "site_test_support.h"
 
 namespace korvex::site {
@@ -200,9 +201,11 @@ TEST_F(ServerTest, OversizedOrUnexpectedRequestsAreRefused) {
   httplib::Headers many;
   for (int i = 0; i < 100; ++i) many.emplace("X-Filler-" + std::to_string(i), "1");
   EXPECT_EQ(client.Get("/", many)->status, 431);
-  httplib::Headers huge{{"X-Huge", std::string(10000, 'h')}};
+  // One field that alone passes the 16 KiB bound on all header bytes.
+  httplib::Headers huge{{"X-Huge", std::string(17000, 'h')}};
   const auto res = client.Get("/", huge);
-  EXPECT_TRUE(!res || res->status == 400);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 431);
   EXPECT_EQ(client.Post(ScoreQuery("", 1, "x").c_str(), "", "text/plain")->status, 405);
   EXPECT_EQ(client.Head(ScoreQuery("", 1, "x").c_str())->status, 405);
   EXPECT_EQ(client.Head("/korvex/cpulist.php")->status, 200);
@@ -303,25 +306,20 @@ TEST_F(ServerTest, TheAllowanceFollowsTheForwardedClientOnlyFromATrustedProxy) {
 
 // A store that fails as a broken database would, with a message that must
 // stay in the log.
-class FailingStore final : public Store {
+class FailingStore final : public test::EmptyStore {
  public:
   Stored Add(const NewScore&) override { throw StoreError("secret: relation submission is on fire"); }
   TablePage Table(const TableQuery&) override { throw StoreError("secret: relation best is on fire"); }
-  std::vector<std::string> Vendors() override { return {}; }
-  Spread SpeedSpread() override { return {}; }
-  std::int64_t SubmissionCount() override { return 0; }
-  int SchemaVersion() override { return kSchemaVersion; }
-  void ForEachSubmission(const std::function<void(const NewScore&)>&) override {}
-  std::int64_t Import(const std::function<bool(NewScore&)>&) override { return 0; }
 };
 
-TEST(ServerFailureTest, ADatabaseFailureReachesTheClientOnlyAsAPlain500) {
+TEST(ServerFailureTest, ADatabaseFailureReachesTheClientOnlyAsAPlain503) {
   FailingStore store;
   test::RunningSite site(store);
   for (const std::string& target : {std::string("/korvex/cpulist.php"), ScoreQuery("", 1, "x")}) {
     const auto res = site.Client().Get(target.c_str());
     ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 500);
+    EXPECT_EQ(res->status, 503);
+    EXPECT_FALSE(res->get_header_value("Retry-After").empty());
     EXPECT_THAT(res->body, HasSubstr("could not answer"));
     EXPECT_THAT(res->body, Not(HasSubstr("secret")));
     EXPECT_THAT(res->body, Not(HasSubstr("on fire")));
@@ -334,13 +332,15 @@ TEST_F(ServerTest, TheHomePageOffersTheDownloadsFolderAndNothingOutsideIt) {
   std::ofstream(downloads / "korvex-2.7.tar.gz") << "archive";
   std::ofstream(downloads / ".hidden") << "hidden";
   std::ofstream(dir_.path() / "secret.txt") << "secret";
+  std::filesystem::create_symlink(dir_.path() / "secret.txt", downloads / "link.txt");
   SiteSettings settings;
   settings.downloads = downloads;
   Start(settings);
   EXPECT_THAT(Get("/")->body, HasSubstr("href=\"downloads/korvex-2.7.tar.gz\""));
+  EXPECT_THAT(Get("/")->body, Not(HasSubstr("link.txt")));  // a link may lead out of the folder
   EXPECT_EQ(Get("/downloads/korvex-2.7.tar.gz")->body, "archive");
   for (const char* target : {"/downloads/.hidden", "/downloads/..%2Fsecret.txt", "/downloads/../secret.txt",
-                             "/downloads/%2E%2E%2Fsecret.txt", "/downloads/scores.db"}) {
+                             "/downloads/%2E%2E%2Fsecret.txt", "/downloads/scores.db", "/downloads/link.txt"}) {
     const auto res = Get(target);
     ASSERT_TRUE(res) << target;
     EXPECT_NE(res->status, 200) << target;

@@ -69,7 +69,9 @@ FreshDatabase::FreshDatabase(const std::string& kind) {
 MachineKey TestKey() { return MachineKey::FromHex(std::string(64, '7')); }
 
 RunningSite::RunningSite(Store& store, SiteSettings settings)
-    : server_(store, TestKey(), std::move(settings)), port_(server_.Bind("127.0.0.1", 0)) {
+    : allowance_(settings.submissions_per_minute),
+      server_(store, TestKey(), std::move(settings), allowance_),
+      port_(server_.Bind("127.0.0.1", 0)) {
   if (port_ <= 0) throw std::runtime_error("cannot bind a test site");
   thread_ = std::thread([this] { server_.Run(); });
   // Wait until it answers, so no test races the listener's start.
@@ -121,6 +123,22 @@ void SiteProcess::Kill() {
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
+}
+
+std::optional<int> SiteProcess::Terminate(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return std::nullopt;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Kill();
+  return std::nullopt;
 }
 
 SiteProcess::~SiteProcess() { Kill(); }

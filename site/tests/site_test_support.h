@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "site/core/machine_key.h"
+#include "site/core/rate_limiter.h"
 #include "site/core/store.h"
 #include "site/web/server.h"
 #include "site/web/settings.h"
@@ -64,6 +65,20 @@ class FreshDatabase {
 
 MachineKey TestKey();
 
+// A store holding nothing, for tests whose store fails or dawdles in one way:
+// they override just that.
+class EmptyStore : public Store {
+ public:
+  Stored Add(const NewScore&) override { return {}; }
+  TablePage Table(const TableQuery&) override { return {}; }
+  std::vector<std::string> Vendors() override { return {}; }
+  Spread SpeedSpread() override { return {}; }
+  std::int64_t SubmissionCount() override { return 0; }
+  int SchemaVersion() override { return kSchemaVersion; }
+  void ForEachSubmission(const std::function<void(const NewScore&)>&) override {}
+  std::int64_t Import(const std::function<bool(NewScore&)>&) override { return 0; }
+};
+
 // The site served by a thread of the test, on 127.0.0.1 and a free port.
 class RunningSite {
  public:
@@ -76,6 +91,7 @@ class RunningSite {
   httplib::Client Client() const;
 
  private:
+  RateLimiter allowance_;
   SiteServer server_;
   int port_;
   std::thread thread_;
@@ -90,6 +106,9 @@ class SiteProcess {
   SiteProcess& operator=(const SiteProcess&) = delete;
   int port() const { return port_; }
   void Kill();
+  // Sends SIGTERM and waits up to `limit`: the exit status as waitpid gives
+  // it, or nullopt when it was still running (it is then killed).
+  std::optional<int> Terminate(std::chrono::milliseconds limit);
 
  private:
   pid_t pid_ = -1;

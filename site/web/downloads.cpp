@@ -66,17 +66,4 @@ DownloadFile::~DownloadFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string DownloadFile::Read(std::uint64_t offset, std::size_t length) const {
-  std::string bytes(length, '\0');
-  std::size_t got = 0;
-  while (got < length) {
-    const ssize_t n = ::pread(fd_, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
 }  // namespace korvex::site

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvex::site {
@@ -28,9 +29,8 @@ class DownloadFile {
   ~DownloadFile();
 
   std::uint64_t size() const { return size_; }
-  // Up to `length` bytes from `offset`: fewer at the end, none past it or on
-  // a read error.
-  std::string Read(std::uint64_t offset, std::size_t length) const;
+  // Hands the open descriptor to the caller, who closes it.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   DownloadFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}

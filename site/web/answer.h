@@ -1,0 +1,38 @@
+#pragma once
+// What the site answers to one request, before it is put on the wire.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "site/web/downloads.h"
+
+namespace korvex::site {
+
+// Bytes that live as long as the process (the meter's payload): sent from
+// where they are, never copied per request.
+struct SharedBytes {
+  std::string_view bytes;
+};
+
+// A file sent in pieces as the client reads it, from a descriptor opened
+// without following links.
+struct FileBytes {
+  std::shared_ptr<DownloadFile> file;
+};
+
+struct Answer {
+  unsigned status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;  // Content-Type among them
+  std::variant<std::string, SharedBytes, FileBytes> body;
+  std::shared_ptr<void> hold;  // released once the answer is sent (a client's meter slot)
+
+  bool HasHeader(std::string_view name) const;
+  void SetHeader(std::string name, std::string value);
+  std::string_view Header(std::string_view name) const;
+};
+
+}  // namespace korvex::site
