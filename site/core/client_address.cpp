@@ -110,4 +110,9 @@ std::string TrustedProxies::ClientAddress(std::string_view peer, std::string_vie
   return (farthest ? *farthest : *peer_address).Text();
 }
 
+bool TrustedProxies::Trusts(std::string_view peer) const {
+  const auto address = IpAddress::Parse(peer);
+  return address && Trusts(*address);
+}
+
 }  // namespace korvex::site

@@ -55,6 +55,8 @@ class TrustedProxies {
   // walk meets an entry that is not a plain address before that (a proxy
   // that vouches for nothing readable names no client).
   std::string ClientAddress(std::string_view peer, std::string_view forwarded_for) const;
+  // True when `peer` (plain address text) is a trusted proxy.
+  bool Trusts(std::string_view peer) const;
 
  private:
   bool Trusts(const IpAddress& address) const;

@@ -222,6 +222,18 @@ TEST_F(HostileClientTest, ManyIdleConnectionsCostAVisitorNothingAndEachAddressHo
   EXPECT_EQ(TableStatus(), 200);
 }
 
+// Behind a reverse proxy every visitor's connection comes from the proxy's
+// address, so a trusted proxy is held only to the cap on all connections.
+TEST_F(HostileClientTest, ATrustedProxyMayHoldMoreConnectionsThanOneAddress) {
+  SiteSettings settings;
+  settings.trusted_proxies = {"127.0.0.30"};
+  Start(settings);
+  std::vector<std::unique_ptr<RawClient>> proxied;
+  for (int i = 0; i < 80; ++i) proxied.push_back(std::make_unique<RawClient>(port(), "127.0.0.30"));
+  EXPECT_FALSE(proxied.back()->ClosedWithin(milliseconds(500))) << "the proxy's 80th connection was closed";
+  EXPECT_EQ(TableStatus(), 200);
+}
+
 TEST_F(HostileClientTest, AnAddressSendsAtMostFourMeterPayloadsAtOnce) {
   Start();
   const std::string payload = Request("/meter/payload?bytes=16777216");

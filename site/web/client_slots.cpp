@@ -10,6 +10,10 @@ std::shared_ptr<void> ClientSlots::TakeConnection(const std::string& address) {
   return Take(address, &Held::connections, kMaxConnectionsPerAddress, true);
 }
 
+std::shared_ptr<void> ClientSlots::TakeProxyConnection(const std::string& address) {
+  return Take(address, &Held::connections, max_connections_, true);
+}
+
 std::shared_ptr<void> ClientSlots::TakeMeterPayload(const std::string& address) {
   return Take(address, &Held::meter_payloads, kMaxMeterPayloadsPerAddress, false);
 }

@@ -22,6 +22,9 @@ class ClientSlots : public std::enable_shared_from_this<ClientSlots> {
   // nullptr when the address, or the whole site, holds all it may.
   std::shared_ptr<void> TakeConnection(const std::string& address);
   std::shared_ptr<void> TakeMeterPayload(const std::string& address);
+  // A trusted proxy carries many clients' connections: only the cap on all
+  // connections applies to it.
+  std::shared_ptr<void> TakeProxyConnection(const std::string& address);
 
  private:
   struct Held {

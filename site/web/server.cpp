@@ -94,7 +94,7 @@ class SiteServer::Impl {
     const auto peer = socket.remote_endpoint(ec);
     if (ec) return;
     const std::string address = peer.address().to_string();
-    auto slot = slots_->TakeConnection(address);
+    auto slot = handler_.FromTrustedProxy(address) ? slots_->TakeProxyConnection(address) : slots_->TakeConnection(address);
     if (!slot) return;  // the socket closes as it goes out of scope
     socket.set_option(tcp::no_delay(true), ec);  // small pages go out at once
     auto connection = std::make_shared<Connection>(std::move(socket), address, std::move(slot), handler_, pool_);

@@ -40,6 +40,7 @@ class SiteHandler {
   // The address a request counts against (submission allowance, meter
   // payloads): the peer, or the client a trusted proxy names.
   std::string ClientOf(const std::string& peer, const Request& request) const;
+  bool FromTrustedProxy(const std::string& peer) const { return trusted_proxies_.Trusts(peer); }
 
   // `client` is the address the request is counted against.
   Handled Handle(const Request& request, const std::string& client);
