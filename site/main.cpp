@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "site/core/machine_key.h"
+#include "site/core/rate_limiter.h"
 #include "site/store/open_store.h"
 #include "site/store/store_error.h"
 #include "site/web/server.h"
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
                  "submissions one client address may make per minute; 0 for no limit")
       ->capture_default_str()
       ->envname("KORVEX_SITE_SUBMISSIONS_PER_MINUTE");
-  app.add_option("--threads", o.settings.threads, "requests served at once")
+  app.add_option("--threads", o.settings.threads, "database requests run at once")
       ->capture_default_str()
       ->check(CLI::Range(1, 1024))
       ->envname("KORVEX_SITE_THREADS");
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
 
   try {
     auto store = korvex::site::OpenStore(o.database, o.connections, o.read_only);
-    korvex::site::SiteServer server(*store, LoadKey(o), o.settings);
+    korvex::site::RateLimiter allowance(o.settings.submissions_per_minute);
+    korvex::site::SiteServer server(*store, LoadKey(o), o.settings, allowance);
     const int bound = server.Bind(host, port);
     if (bound < 0) {
       std::cerr << "korvex-site: cannot listen on " << o.listen << "\n";

@@ -24,4 +24,11 @@ bool RateLimiter::Allow(const std::string& address, Clock::time_point now) {
   return true;
 }
 
+void RateLimiter::GiveBack(const std::string& address) {
+  if (per_minute_ == 0) return;
+  const std::lock_guard lock(mutex_);
+  const auto it = buckets_.find(address);
+  if (it != buckets_.end()) it->second.tokens = std::min<double>(per_minute_, it->second.tokens + 1.0);
+}
+
 }  // namespace korvex::site

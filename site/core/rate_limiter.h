@@ -8,9 +8,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "site/core/submission_allowance.h"
+
 namespace korvex::site {
 
-class RateLimiter {
+class RateLimiter final : public SubmissionAllowance {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -19,6 +21,9 @@ class RateLimiter {
 
   // True when the address may submit now (and takes one token).
   bool Allow(const std::string& address, Clock::time_point now = Clock::now());
+
+  bool Take(const std::string& address) override { return Allow(address); }
+  void GiveBack(const std::string& address) override;
 
  private:
   struct Bucket {

@@ -128,9 +128,11 @@ TEST_F(ServerTest, OversizedOrUnexpectedRequestsAreRefused) {
   httplib::Headers many;
   for (int i = 0; i < 100; ++i) many.emplace("X-Filler-" + std::to_string(i), "1");
   EXPECT_EQ(client.Get("/", many)->status, 431);
-  httplib::Headers huge{{"X-Huge", std::string(10000, 'h')}};
+  // One field that alone passes the 16 KiB bound on all header bytes.
+  httplib::Headers huge{{"X-Huge", std::string(17000, 'h')}};
   const auto res = client.Get("/", huge);
-  EXPECT_TRUE(!res || res->status == 400);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 431);
   EXPECT_EQ(client.Post(ScoreQuery("", 1, "x").c_str(), "", "text/plain")->status, 405);
   EXPECT_EQ(client.Head(ScoreQuery("", 1, "x").c_str())->status, 405);
   EXPECT_EQ(client.Head("/korvex/cpulist.php")->status, 200);
@@ -162,13 +164,14 @@ class FailingStore final : public Store {
   std::int64_t Import(const std::function<bool(NewScore&)>&) override { return 0; }
 };
 
-TEST(ServerFailureTest, ADatabaseFailureReachesTheClientOnlyAsAPlain500) {
+TEST(ServerFailureTest, ADatabaseFailureReachesTheClientOnlyAsAPlain503) {
   FailingStore store;
   test::RunningSite site(store);
   for (const std::string& target : {std::string("/korvex/cpulist.php"), ScoreQuery("", 1, "x")}) {
     const auto res = site.Client().Get(target.c_str());
     ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 500);
+    EXPECT_EQ(res->status, 503);
+    EXPECT_FALSE(res->get_header_value("Retry-After").empty());
     EXPECT_THAT(res->body, HasSubstr("could not answer"));
     EXPECT_THAT(res->body, Not(HasSubstr("secret")));
     EXPECT_THAT(res->body, Not(HasSubstr("on fire")));

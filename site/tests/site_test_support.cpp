@@ -69,7 +69,9 @@ FreshDatabase::FreshDatabase(const std::string& kind) {
 MachineKey TestKey() { return MachineKey::FromHex(std::string(64, '7')); }
 
 RunningSite::RunningSite(Store& store, SiteSettings settings)
-    : server_(store, TestKey(), std::move(settings)), port_(server_.Bind("127.0.0.1", 0)) {
+    : allowance_(settings.submissions_per_minute),
+      server_(store, TestKey(), std::move(settings), allowance_),
+      port_(server_.Bind("127.0.0.1", 0)) {
   if (port_ <= 0) throw std::runtime_error("cannot bind a test site");
   thread_ = std::thread([this] { server_.Run(); });
   // Wait until it answers, so no test races the listener's start.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "site/core/machine_key.h"
+#include "site/core/rate_limiter.h"
 #include "site/core/store.h"
 #include "site/web/server.h"
 #include "site/web/settings.h"
@@ -76,6 +77,7 @@ class RunningSite {
   httplib::Client Client() const;
 
  private:
+  RateLimiter allowance_;
   SiteServer server_;
   int port_;
   std::thread thread_;

@@ -1,23 +1,22 @@
 #pragma once
 // The score site over HTTP: the addresses the Korvex program opens, the home
-// page, the bandwidth meter and their files.
+// page, the bandwidth meter and their files. One or two threads read and
+// write every connection; store work runs on a pool of its own.
 
 #include <memory>
 #include <string>
 
 #include "site/core/machine_key.h"
 #include "site/core/store.h"
+#include "site/core/submission_allowance.h"
 #include "site/web/settings.h"
 
 namespace korvex::site {
 
-inline constexpr std::size_t kMaxTargetLength = 4096;  // path and query
-inline constexpr std::size_t kMaxHeaderCount = 64;
-inline constexpr std::size_t kMaxPayloadBytes = 16 * 1024 * 1024;
-
 class SiteServer {
  public:
-  SiteServer(Store& store, MachineKey key, SiteSettings settings);
+  // `allowance` counts each client address's submissions; it must outlive the server.
+  SiteServer(Store& store, MachineKey key, SiteSettings settings, SubmissionAllowance& allowance);
   ~SiteServer();
   SiteServer(const SiteServer&) = delete;
   SiteServer& operator=(const SiteServer&) = delete;
@@ -26,6 +25,8 @@ class SiteServer {
   int Bind(const std::string& host, int port);
   // Serves until Stop; false when the server could not run.
   bool Run();
+  // Stops taking connections, lets answers in progress finish for up to 5 s,
+  // and closes the rest; Run then returns. Safe from any thread.
   void Stop();
 
  private:

@@ -11,7 +11,7 @@ struct SiteSettings {
   std::filesystem::path downloads;  // files offered on the home page; empty for none
   std::string donation_url;         // where the donation page points; empty for a page that takes nothing
   std::string donation_text = "Korvex is free. If it helped you, a donation keeps the score table running.";
-  unsigned threads = 32;                 // requests served at once (a kept-alive connection holds one)
+  unsigned threads = 32;                 // store requests run at once (connections cost no thread)
   unsigned submissions_per_minute = 30;  // per client address; 0 for no limit
   // How long the vendor list and the chart may be reused before asking the
   // store again (other site processes may have added scores meanwhile).

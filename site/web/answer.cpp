@@ -1,0 +1,35 @@
+#include "site/web/answer.h"
+
+#include <algorithm>
+#include <strings.h>
+
+namespace korvex::site {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+bool Answer::HasHeader(std::string_view name) const {
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return SameName(h.first, name); });
+}
+
+std::string_view Answer::Header(std::string_view name) const {
+  for (const auto& [key, value] : headers)
+    if (SameName(key, name)) return value;
+  return {};
+}
+
+void Answer::SetHeader(std::string name, std::string value) {
+  for (auto& h : headers) {
+    if (SameName(h.first, name)) {
+      h.second = std::move(value);
+      return;
+    }
+  }
+  headers.emplace_back(std::move(name), std::move(value));
+}
+
+}  // namespace korvex::site

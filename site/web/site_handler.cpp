@@ -1,0 +1,308 @@
+#include "site/web/site_handler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <random>
+
+#include "site/core/query.h"
+#include "site/core/record_score.h"
+#include "site/core/submission.h"
+#include "site/store/store_error.h"
+#include "site/web/assets.h"
+#include "site/web/pages.h"
+
+namespace korvex::site {
+namespace {
+
+constexpr const char* kHtml = "text/html; charset=utf-8";
+constexpr const char* kRetrySeconds = "5";
+
+// From the request's folder back to the site's root: "" for "/x", "../" for "/a/x".
+std::string RootOf(const std::string& path) {
+  std::string root;
+  for (std::size_t i = 1; i < path.size(); ++i)
+    if (path[i] == '/') root += "../";
+  return root;
+}
+
+// The path with its %XX escapes decoded ("+" stays a plus sign in a path);
+// nullopt for a bad escape.
+std::optional<std::string> DecodePath(std::string_view path) {
+  std::string out;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] != '%') {
+      out += path[i];
+      continue;
+    }
+    if (i + 2 >= path.size() || !std::isxdigit(static_cast<unsigned char>(path[i + 1])) ||
+        !std::isxdigit(static_cast<unsigned char>(path[i + 2])))
+      return std::nullopt;
+    out += static_cast<char>(std::stoi(std::string(path.substr(i + 1, 2)), nullptr, 16));
+    i += 2;
+  }
+  return out;
+}
+
+std::string_view RawQuery(const Request& req) {
+  const std::string_view target = req.target;
+  const std::size_t mark = target.find('?');
+  return mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1);
+}
+
+std::vector<QueryPair> QueryOf(const Request& req) {
+  auto pairs = ParseQuery(RawQuery(req));
+  if (!pairs) return {};
+  for (auto& [key, value] : *pairs) value = ToUtf8(value);
+  return *pairs;
+}
+
+int PageNumber(const std::optional<std::string>& text) {
+  if (!text || text->empty() || text->size() > 6) return 1;
+  for (const char c : *text)
+    if (c < '0' || c > '9') return 1;
+  return std::max(1, std::stoi(*text));
+}
+
+// Bytes that do not compress, so the meter measures the line and not a codec.
+const std::string& Payload() {
+  static const std::string payload = [] {
+    std::string bytes(kMaxPayloadBytes, '\0');
+    std::mt19937_64 random(20261216);
+    for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+      const std::uint64_t word = random();
+      std::memcpy(bytes.data() + i, &word, 8);
+    }
+    return bytes;
+  }();
+  return payload;
+}
+
+Answer Content(std::string body, const char* type, unsigned status = 200) {
+  Answer a;
+  a.status = status;
+  a.headers.emplace_back("Content-Type", type);
+  a.body = std::move(body);
+  return a;
+}
+
+Answer Page(unsigned status, const std::string& root, const std::string& title, const std::string& text) {
+  return Content(ErrorPage(root, title, text), kHtml, status);
+}
+
+// What every answer carries, and a page for an error that has none of its own.
+Answer Sealed(Answer a, const std::string& root) {
+  const auto* text = std::get_if<std::string>(&a.body);
+  if (a.status >= 400 && text != nullptr && text->empty()) {
+    const bool missing = a.status == 404;
+    a.SetHeader("Content-Type", kHtml);
+    a.body = ErrorPage(root, missing ? "Not found" : "Request refused",
+                       missing ? "There is no page at this address." : "The request could not be answered.");
+  }
+  a.SetHeader("Content-Security-Policy", "default-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'");
+  a.SetHeader("X-Content-Type-Options", "nosniff");
+  a.SetHeader("Referrer-Policy", "no-referrer");
+  if (!a.HasHeader("Cache-Control")) a.SetHeader("Cache-Control", "no-cache");
+  return a;
+}
+
+Answer StoreUnavailableAnswer(const StoreWork& work, bool submission) {
+  Answer a = submission ? Page(503, work.root, "Not taking scores now",
+                               "The score table is not taking scores now. Your score was not stored; please send it "
+                               "again later. The table can still be viewed.")
+                        : Page(503, work.root, "Something went wrong",
+                               "The site could not answer this time. Please try again in a moment.");
+  a.SetHeader("Retry-After", kRetrySeconds);
+  return a;
+}
+
+}  // namespace
+
+SiteHandler::SiteHandler(Store& store, MachineKey key, SiteSettings settings, SubmissionAllowance& allowance,
+                         std::shared_ptr<ClientSlots> slots)
+    : store_(store), key_(std::move(key)), settings_(std::move(settings)), allowance_(allowance), slots_(std::move(slots)) {
+  Payload();
+}
+
+Answer SiteHandler::Refused(unsigned status, const std::string& title) {
+  return Sealed(Page(status, "", title, "The request could not be answered."), "");
+}
+
+Handled SiteHandler::Handle(const Request& request, const std::string& client) {
+  const std::string_view target = request.target;
+  const auto path = DecodePath(target.substr(0, target.find('?')));
+  if (!path || !path->starts_with('/')) return Refused(400, "Bad request");
+  const std::string root = RootOf(*path);
+  if (request.method != "GET" && request.method != "HEAD")
+    return Sealed(Page(405, root, "Only GET is answered here", "The request could not be answered."), root);
+  Handled handled = Route(request, *path, client);
+  if (auto* answer = std::get_if<Answer>(&handled)) *answer = Sealed(std::move(*answer), root);
+  return handled;
+}
+
+Handled SiteHandler::Route(const Request& request, const std::string& path, const std::string& client) {
+  if (path == "/") return Content(HomePage(Downloads()), kHtml);
+  if (path == "/korvex/cpulist.php") {
+    return StoreWork{[this, request] { return Table(request); }, [] {}, "../", request.method + " " + path, false};
+  }
+  if (path == "/korvex/addscore.php") return Submit(request, client);
+  if (path == "/korvex/paypal.htm") return Content(DonationPage(settings_), kHtml);
+  if (path == "/meter") return Content(MeterPage(), kHtml);
+  if (path == "/meter/payload") return MeterPayload(request, client);
+  if (path == "/meter.js") return Content(std::string(MeterScript()), "text/javascript; charset=utf-8");
+  if (path == "/site.css") {
+    Answer a = Content(std::string(StyleSheet()), "text/css; charset=utf-8");
+    a.SetHeader("Cache-Control", "max-age=3600");
+    return a;
+  }
+  if (path == "/robots.txt") return Content(std::string(RobotsText()), "text/plain; charset=utf-8");
+  constexpr std::string_view kDownloads = "/downloads/";
+  if (path.starts_with(kDownloads) && path.size() > kDownloads.size() &&
+      path.find('/', kDownloads.size()) == std::string::npos)
+    return Download(path.substr(kDownloads.size()));
+  return Content("", kHtml, 404);
+}
+
+Handled SiteHandler::Submit(const Request& request, const std::string& client) {
+  Answer a;
+  a.SetHeader("Cache-Control", "no-store");
+  if (request.method != "GET") {  // a link checker's HEAD must not store a score
+    a.status = 405;
+    a.SetHeader("Allow", "GET");
+    return a;
+  }
+  const auto checked = CheckSubmission(RawQuery(request));
+  if (const auto* rejection = std::get_if<Rejection>(&checked)) {
+    a.status = 400;
+    a.SetHeader("Content-Type", kHtml);
+    a.body = RejectionPage(*rejection);
+    return a;
+  }
+  if (!allowance_.Take(client)) {
+    a.status = 429;
+    a.SetHeader("Retry-After", "60");
+    a.SetHeader("Content-Type", kHtml);
+    a.body = ErrorPage("../", "Too many submissions",
+                       "This address has sent many scores in a short time. Please try again in a minute.");
+    return a;
+  }
+  const auto submission = std::get<Submission>(checked);
+  auto run = [this, submission] {
+    const Submission& s = submission;
+    const Stored stored = RecordScore(store_, key_, s, static_cast<std::int64_t>(std::time(nullptr)));
+    {
+      const std::lock_guard lock(summary_mutex_);
+      summary_stale_ = true;
+    }
+    Answer done = Content(SubmissionPage(s, stored), kHtml);
+    done.SetHeader("Cache-Control", "no-store");
+    return done;
+  };
+  return StoreWork{run, [this, client] { allowance_.GiveBack(client); }, "../", "GET /korvex/addscore.php", true};
+}
+
+Answer SiteHandler::Run(const StoreWork& work) {
+  try {
+    return Sealed(work.run(), work.root);
+  } catch (const StoreUnavailable& e) {
+    std::cerr << "korvex-site: " << work.what << ": store unavailable: " << e.what() << std::endl;
+    return Sealed(StoreUnavailableAnswer(work, work.submission), work.root);
+  } catch (const StoreError& e) {
+    std::cerr << "korvex-site: " << work.what << ": store failed: " << e.what() << std::endl;
+    return Sealed(StoreUnavailableAnswer(work, false), work.root);
+  } catch (const std::exception& e) {
+    std::cerr << "korvex-site: " << work.what << ": " << e.what() << std::endl;
+    return Sealed(Page(500, work.root, "Something went wrong",
+                       "The site could not answer this time. Please try again in a moment."),
+                  work.root);
+  }
+}
+
+Answer SiteHandler::StoreTooSlow(const StoreWork& work, const char* why) {
+  std::cerr << "korvex-site: " << work.what << ": " << why << std::endl;
+  return Sealed(StoreUnavailableAnswer(work, false), work.root);
+}
+
+Answer SiteHandler::Table(const Request& request) {
+  const auto pairs = QueryOf(request);
+  TableView view;
+  view.thanks = FirstValue(pairs, "v") == "ex";
+  view.query.page = PageNumber(FirstValue(pairs, "page"));
+  view.query.vendor = FirstValue(pairs, "vendor").value_or("");
+  view.query.search = FirstValue(pairs, "q").value_or("");
+  if (HasControlCharacter(view.query.vendor) || HasControlCharacter(view.query.search)) {
+    view.query.vendor.clear();
+    view.query.search.clear();
+  }
+  view.page = store_.Table(view.query);
+  const auto summary = CurrentSummary();
+  view.vendors = summary->vendors;
+  view.spread = summary->spread;
+  return Content(ScoreTablePage(view), kHtml);
+}
+
+// The vendor list and the chart change only with new scores, so they are
+// reused for a short while rather than asked of the store on every view.
+std::shared_ptr<const SiteHandler::Summary> SiteHandler::CurrentSummary() {
+  const auto now = std::chrono::steady_clock::now();
+  {
+    const std::lock_guard lock(summary_mutex_);
+    if (summary_ && !summary_stale_ && now - summary_->made < settings_.summary_lifetime) return summary_;
+    summary_stale_ = false;
+  }
+  auto fresh = std::make_shared<const Summary>(Summary{store_.Vendors(), store_.SpeedSpread(), now});
+  const std::lock_guard lock(summary_mutex_);
+  summary_ = fresh;
+  return fresh;
+}
+
+Answer SiteHandler::MeterPayload(const Request& request, const std::string& client) {
+  const auto pairs = QueryOf(request);
+  const auto text = FirstValue(pairs, "bytes").value_or("");
+  std::size_t bytes = 0;
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos ||
+      (bytes = std::stoul(text)) > kMaxPayloadBytes) {
+    return Content("bytes must be a whole number up to 16777216\n", "text/plain; charset=utf-8", 400);
+  }
+  auto slot = slots_->TakeMeterPayload(client);
+  if (!slot) {
+    Answer busy = Content("this address is already measuring; try again in a moment\n", "text/plain; charset=utf-8", 429);
+    busy.SetHeader("Retry-After", kRetrySeconds);
+    return busy;
+  }
+  Answer a;
+  a.SetHeader("Content-Type", "application/octet-stream");
+  a.SetHeader("Cache-Control", "no-store");
+  a.body = SharedBytes{std::string_view(Payload()).substr(0, bytes)};
+  a.hold = std::move(slot);
+  return a;
+}
+
+// Regular files only: a symbolic link could lead out of the folder.
+std::vector<std::string> SiteHandler::Downloads() const {
+  std::vector<std::string> names;
+  if (settings_.downloads.empty()) return names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(settings_.downloads, error)) {
+    const std::string name = entry.path().filename().string();
+    if (std::filesystem::is_regular_file(entry.symlink_status(error)) && !name.starts_with(".") && IsValidUtf8(name))
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Only a file the folder lists by exactly that name is served, so no
+// address can reach outside the folder.
+Answer SiteHandler::Download(const std::string& wanted) const {
+  const auto names = Downloads();
+  if (std::find(names.begin(), names.end(), wanted) == names.end()) return Content("", kHtml, 404);
+  Answer a;
+  a.SetHeader("Content-Type", "application/octet-stream");
+  a.SetHeader("Content-Disposition", "attachment");
+  a.body = FileBytes{settings_.downloads / wanted};
+  return a;
+}
+
+}  // namespace korvex::site

@@ -1,0 +1,75 @@
+#pragma once
+// The site's addresses and what each answers, apart from how bytes reach the
+// client: answers that need no store are made at once; the rest come back as
+// store work for the server to run on its pool, under a time limit.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+
+#include "site/core/machine_key.h"
+#include "site/core/submission_allowance.h"
+#include "site/core/store.h"
+#include "site/web/answer.h"
+#include "site/web/client_slots.h"
+#include "site/web/request.h"
+#include "site/web/settings.h"
+
+namespace korvex::site {
+
+inline constexpr std::size_t kMaxPayloadBytes = 16 * 1024 * 1024;
+
+struct StoreWork {
+  std::function<Answer()> run;   // may throw StoreError
+  std::function<void()> undo;    // called once when the work ends in a 5xx answer
+  std::string root;              // from the request's folder to the site's root
+  std::string what;              // "GET /korvex/cpulist.php", for the log
+  bool submission = false;       // a refusal then says the table takes no scores now
+};
+
+using Handled = std::variant<Answer, StoreWork>;
+
+class SiteHandler {
+ public:
+  SiteHandler(Store& store, MachineKey key, SiteSettings settings, SubmissionAllowance& allowance,
+              std::shared_ptr<ClientSlots> slots);
+
+  // `client` is the address the request is counted against.
+  Handled Handle(const Request& request, const std::string& client);
+
+  // Store work's answer: the page it made, or 503 when the store failed.
+  Answer Run(const StoreWork& work);
+  // When store work could not be answered in time, or not queued at all;
+  // `why` goes to the log.
+  static Answer StoreTooSlow(const StoreWork& work, const char* why);
+  // A request refused before it was read whole (status 400, 413, 414 or 431).
+  static Answer Refused(unsigned status, const std::string& title);
+
+ private:
+  struct Summary {
+    std::vector<std::string> vendors;
+    Spread spread;
+    std::chrono::steady_clock::time_point made;
+  };
+
+  Handled Route(const Request& request, const std::string& path, const std::string& client);
+  Handled Submit(const Request& request, const std::string& client);
+  Answer Table(const Request& request);
+  Answer MeterPayload(const Request& request, const std::string& client);
+  Answer Download(const std::string& wanted) const;
+  std::vector<std::string> Downloads() const;
+  std::shared_ptr<const Summary> CurrentSummary();
+
+  Store& store_;
+  const MachineKey key_;
+  const SiteSettings settings_;
+  SubmissionAllowance& allowance_;
+  const std::shared_ptr<ClientSlots> slots_;
+  std::mutex summary_mutex_;
+  std::shared_ptr<const Summary> summary_;
+  bool summary_stale_ = true;
+};
+
+}  // namespace korvex::site
