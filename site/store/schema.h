@@ -50,11 +50,10 @@ inline constexpr const char* kInsertBest =
 // $1 group: its speed and vendor, locked until the transaction ends.
 std::string LockBestOfGroup(Dialect dialect);
 // $1 group, $2 submission id, $3 speed, $4 vendor, $5 published speed,
-// $6 signature, $7 time. Only a strictly faster score replaces the best, so
-// an equal one sent again keeps its earlier date and place.
+// $6 signature, $7 time: the group's new best (the store decides when).
 inline constexpr const char* kRaiseBest =
     "UPDATE best SET submission_id = $2, speed = $3, vendor = $4, speed_published = $5, signature = $6, "
-    "submitted_at = $7 WHERE group_key = $1 AND $3 > speed";
+    "submitted_at = $7 WHERE group_key = $1";
 
 // $1 scope, $2 speed, $3 change.
 inline constexpr const char* kChangeCount =

@@ -55,6 +55,8 @@ class SqlStore final : public Store {
       const auto current = t->Query(sql::LockBestOfGroup(dialect_), {group});
       if (current.empty()) throw StoreError("the best row of a group vanished");
       const auto old_speed = Integer(current[0][0]);
+      // Only a strictly faster score replaces the best, so an equal one sent
+      // again keeps its earlier date and its place among equals.
       if (s.speed > old_speed) {
         t->Query(sql::kRaiseBest, {group, stored.id, s.speed, s.vendor, s.speed_published, s.signature, s.submitted_at});
         count(Text(current[0][1]), old_speed, -1);

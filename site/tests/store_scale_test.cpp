@@ -199,10 +199,6 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::PageOfAll(), {1500, 50, 20}},
       {sql::PageOfVendor(), {"Intel Corporation", 1500, 50, 20}},
       {sql::kCountsBetween, {"all", 1000, 1500}},
-      {sql::CountSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 1001}},
-      {sql::CountSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 1001}},
-      {sql::PageOfSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 50, 0}},
-      {sql::PageOfSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 50, 0}},
       {sql::PageOfSearch(d, {false, false}), {sql::SearchTerm(d, false, "intel"), 50, 0}},
       {sql::kVendorScopes, {}},
       {sql::kMaxSpeed, {}},
@@ -212,13 +208,29 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   // A table read from end to end: SQLite's SCAN without an index, or
   // PostgreSQL's sequential scan.
   const std::regex whole(sqlite ? "SCAN (best|submission)( |$)(?!USING)" : "Seq Scan on (best|submission)");
+  const auto expect_no_scan = [&](db::Transaction& t, const auto& list) {
+    for (const auto& [statement, params] : list) {
+      std::string plan;
+      for (const auto& row : t.Query((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + statement, params))
+        plan += db::Text(row.back()) + "\n";
+      EXPECT_FALSE(std::regex_search(plan, whole)) << statement << "\n" << plan;
+    }
+  };
+  expect_no_scan(*driver->Read(db::Pace::kBulk), requests);
+
+  // A rare term through the substring index. PostgreSQL reads a table this
+  // small faster from end to end and rightly chooses to; from about 100,000
+  // rows on it takes the trigram index (docs/site.md shows the plan at a
+  // million), so here it is only asked whether the index can answer.
+  const decltype(requests) searches{
+      {sql::CountSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 1001}},
+      {sql::CountSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 1001}},
+      {sql::PageOfSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 50, 0}},
+      {sql::PageOfSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 50, 0}},
+  };
   auto t = driver->Read(db::Pace::kBulk);
-  for (const auto& [statement, params] : requests) {
-    std::string plan;
-    for (const auto& row : t->Query((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + statement, params))
-      plan += db::Text(row.back()) + "\n";
-    EXPECT_FALSE(std::regex_search(plan, whole)) << statement << "\n" << plan;
-  }
+  if (!sqlite) t->Execute("SET LOCAL enable_seqscan = off");
+  expect_no_scan(*t, searches);
 }
 
 // A database of the first schema gets its counts and indexes from its rows.

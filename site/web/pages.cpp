@@ -117,12 +117,17 @@ std::string SubmissionPage(const Submission& s, const Stored& stored) {
                      "<dt>Speed</dt><dd>" + std::to_string(s.speed) + " MHz</dd>"
                      "<dt>Published speed</dt><dd>" + Html(s.speed_published) + "</dd>"
                      "<dt>Vendor</dt><dd>" + Html(s.vendor) + "</dd>"
-                     "<dt>Signature</dt><dd>" + Html(s.signature) + "</dd></dl>"
-                     "<p class=\"rank\">This speed ranks <strong>" + std::to_string(stored.rank) + "</strong> of " +
-                     std::to_string(stored.table_rows) + " machines.</p>";
+                     "<dt>Signature</dt><dd>" + Html(s.signature) + "</dd></dl>";
+  const std::string machines = std::to_string(stored.table_rows) + " machines";
   if (stored.best_speed > s.speed) {
-    body += "<p>This machine's best score for this processor stays " + std::to_string(stored.best_speed) +
-            " MHz; the table shows the best.</p>";
+    // This speed has no row of its own: the machine's faster best holds it.
+    body += "<p class=\"rank\">" + std::to_string(stored.rank - 1) + " of the table's " + machines +
+            " are faster than this speed.</p><p>This machine's best score for this processor stays " +
+            std::to_string(stored.best_speed) + " MHz, which ranks <strong>" + std::to_string(stored.best_rank) +
+            "</strong> of " + machines + "; the table shows the best.</p>";
+  } else {
+    body += "<p class=\"rank\">This speed ranks <strong>" + std::to_string(stored.best_rank) + "</strong> of " +
+            machines + ".</p>";
   }
   body += "<p><a class=\"button\" href=\"cpulist.php?q=" + Html(UrlEncode(s.cpu_name)) +
           "\">See it in the table</a> <a href=\"cpulist.php\">The whole table</a></p>";

@@ -1,0 +1,236 @@
+// Stores that fail fast and never acknowledge a score they have lost: a
+// stalled writer elsewhere, a SQLite file deleted or replaced under the site,
+// a store that can only be read, a PostgreSQL connection cut; and what makes
+// a score durable (synchronisation before the answer) and its place fair (an
+// equal score sent again keeps its earlier date).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <pqxx/pqxx>
+
+#include "site/store/open_store.h"
+#include "site/store/store_error.h"
+#include "site_test_support.h"
+
+namespace korvex::site {
+namespace {
+
+using ::testing::HasSubstr;
+using Clock = std::chrono::steady_clock;
+
+NewScore Score(const char* machine, int speed, std::int64_t at = 1000) {
+  return {std::string(machine), speed, "Pentium III", "Intel Corporation", "1.0 Ghz", "x86", "2.7", at};
+}
+
+void ExpectViewsAnswer(Store& store, std::int64_t rows) {
+  EXPECT_EQ(store.Table({}).total, rows);
+  EXPECT_EQ(store.Vendors(), std::vector<std::string>{"Intel Corporation"});
+  EXPECT_FALSE(store.SpeedSpread().bars.empty());
+}
+
+TEST(StoreFailureTest, AStalledWriterElsewhereNeitherHoldsViewsNorASubmissionPastItsLimit) {
+  test::TempDir dir;
+  const auto file = dir.path() / "s.db";
+  auto store = OpenStore("sqlite:" + file.string(), 2);
+  store->Add(Score("a", 1000));
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ExpectViewsAnswer(*store, 1);
+  const auto start = Clock::now();
+  EXPECT_THROW(store->Add(Score("b", 2000)), StoreUnavailable);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_EQ(store->Add(Score("b", 2000)).table_rows, 2);
+}
+
+// How a file can stop being the one the site opened.
+struct LostFile {
+  const char* how;
+  void (*lose)(const std::filesystem::path& file);
+};
+
+const LostFile kLostFiles[] = {
+    {"deleted", [](const std::filesystem::path& f) { std::filesystem::remove(f); }},
+    {"moved", [](const std::filesystem::path& f) { std::filesystem::rename(f, f.string() + ".old"); }},
+    {"replaced",
+     [](const std::filesystem::path& f) {
+       std::ofstream(f.string() + ".new") << "";
+       std::filesystem::rename(f.string() + ".new", f);
+     }},
+};
+
+TEST(StoreFailureTest, AFileDeletedMovedOrReplacedWhileRunningRefusesScoresAndSaysSoOnce) {
+  for (const auto& lost : kLostFiles) {
+    SCOPED_TRACE(lost.how);
+    test::TempDir dir;
+    const auto file = dir.path() / "s.db";
+    auto store = OpenStore("sqlite:" + file.string(), 1);
+    store->Add(Score("a", 1000));
+    lost.lose(file);
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(store->Add(Score("b", 2000)), StoreUnavailable);
+    EXPECT_THROW(store->Add(Score("c", 3000)), StoreUnavailable);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, HasSubstr("was deleted, moved or replaced"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  }
+}
+
+class ReadOnlyStoreTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ReadOnlyStoreTest, AReadOnlyStoreShowsTheTableAndRefusesScores) {
+  test::FreshDatabase database(GetParam());
+  if (!database.available()) GTEST_SKIP() << test::PostgresqlDatabase::SkipReason();
+  OpenStore(database.address(), 1)->Add(Score("a", 1000));
+  auto store = OpenStore(database.address(), 1, true);
+  ExpectViewsAnswer(*store, 1);
+  EXPECT_THROW(store->Add(Score("b", 2000)), StoreUnavailable);
+  EXPECT_EQ(store->SubmissionCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReadOnlyStoreTest, ::testing::Values("sqlite", "postgresql"));
+
+TEST(StoreFailureTest, AFileOrFolderThatCannotBeWrittenOpensReadOnly) {
+  if (geteuid() == 0) GTEST_SKIP() << "run as root, which may write anything; run the tests as a user to include this";
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+    test::TempDir dir;
+    const auto file = dir.path() / "s.db";
+    OpenStore("sqlite:" + file.string(), 1)->Add(Score("a", 1000));
+    std::filesystem::permissions(folder ? dir.path() : file, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    ::testing::internal::CaptureStderr();
+    auto store = OpenStore("sqlite:" + file.string(), 1);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("serving it read-only"));
+    ExpectViewsAnswer(*store, 1);
+    EXPECT_THROW(store->Add(Score("b", 2000)), StoreUnavailable);
+    store.reset();
+    std::filesystem::permissions(folder ? dir.path() : file, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+  }
+}
+
+TEST(StoreFailureTest, APostgresqlOutageIsOneLinePerEventAndTheStoreComesBack) {
+  EXPECT_THROW(
+      try { OpenStore("postgresql://127.0.0.1:1/korvex", 1); } catch (const StoreError& e) {
+        EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+        throw;
+      },
+      StoreError);
+
+  test::PostgresqlDatabase database;
+  if (!database.available()) GTEST_SKIP() << test::PostgresqlDatabase::SkipReason();
+  auto store = OpenStore(database.url(), 1);
+  store->Add(Score("a", 1000));
+  {
+    pqxx::connection admin(database.url());
+    pqxx::nontransaction w(admin);
+    w.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+           "AND pid <> pg_backend_pid()");
+  }
+  try {
+    store->Table({});
+    ADD_FAILURE() << "a cut connection went unnoticed";
+  } catch (const StoreUnavailable& e) {
+    EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(store->Table({}).total, 1);
+}
+
+// An equal score sent again keeps its earlier date, and so its place ahead
+// of another machine that reached the same speed in between.
+class FairPlaceTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FairPlaceTest, AnEqualScoreSentAgainKeepsItsDateAndPlace) {
+  test::FreshDatabase database(GetParam());
+  if (!database.available()) GTEST_SKIP() << test::PostgresqlDatabase::SkipReason();
+  auto store = OpenStore(database.address(), 1);
+  store->Add(Score("a", 1500, 1));
+  store->Add(Score("b", 1500, 2));
+  const Stored again = store->Add(Score("a", 1500, 3));
+  EXPECT_EQ(again.best_rank, 1);
+  const auto rows = store->Table({}).rows;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].submitted_at, 1);
+  EXPECT_EQ(rows[1].submitted_at, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FairPlaceTest, ::testing::Values("sqlite", "postgresql"));
+
+// A VFS over the default one that counts the syncs of every file.
+std::atomic<int> syncs{0};
+sqlite3_vfs* real_vfs = nullptr;
+
+struct CountingFile {
+  sqlite3_file base;
+  sqlite3_file* real;
+};
+
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<CountingFile*>(f)->real; }
+
+const sqlite3_io_methods kCountingMethods = {
+    3,
+    [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
+    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); },
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xWrite(Real(f), b, n, o); },
+    [](sqlite3_file* f, sqlite3_int64 s) { return Real(f)->pMethods->xTruncate(Real(f), s); },
+    [](sqlite3_file* f, int flags) {
+      ++syncs;
+      return Real(f)->pMethods->xSync(Real(f), flags);
+    },
+    [](sqlite3_file* f, sqlite3_int64* s) { return Real(f)->pMethods->xFileSize(Real(f), s); },
+    [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); },
+    [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); },
+    [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); },
+    [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); },
+    [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
+    [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+    [](sqlite3_file* f, int p, int s, int e, void volatile** m) { return Real(f)->pMethods->xShmMap(Real(f), p, s, e, m); },
+    [](sqlite3_file* f, int o, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), o, n, flags); },
+    [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
+    [](sqlite3_file* f, int d) { return Real(f)->pMethods->xShmUnmap(Real(f), d); },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); },
+    [](sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); },
+};
+
+int CountingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out) {
+  auto* counting = reinterpret_cast<CountingFile*>(file);
+  counting->real = reinterpret_cast<sqlite3_file*>(counting + 1);
+  const int opened = real_vfs->xOpen(real_vfs, name, counting->real, flags, out);
+  counting->base.pMethods = counting->real->pMethods != nullptr ? &kCountingMethods : nullptr;
+  return opened;
+}
+
+TEST(StoreDurabilityTest, EachSubmissionIsSyncedToDiskBeforeAddReturns) {
+  real_vfs = sqlite3_vfs_find(nullptr);
+  ASSERT_NE(real_vfs, nullptr);
+  sqlite3_vfs counting = *real_vfs;
+  counting.zName = "korvex-counting";
+  counting.szOsFile = static_cast<int>(sizeof(CountingFile)) + real_vfs->szOsFile;
+  counting.xOpen = CountingOpen;
+  counting.pNext = nullptr;
+  ASSERT_EQ(sqlite3_vfs_register(&counting, 1), SQLITE_OK);
+  {
+    test::TempDir dir;
+    auto store = OpenStore("sqlite:" + (dir.path() / "s.db").string(), 1);
+    for (const int speed : {1000, 2000}) {
+      const int before = syncs;
+      store->Add(Score("a", speed));
+      EXPECT_GE(syncs - before, 1) << "a submission was answered before it reached the disk";
+    }
+  }
+  sqlite3_vfs_unregister(&counting);
+}
+
+}  // namespace
+}  // namespace korvex::site
