@@ -184,13 +184,15 @@ TEST_F(ServerTest, TheHomePageOffersTheDownloadsFolderAndNothingOutsideIt) {
   std::ofstream(downloads / "korvex-2.7.tar.gz") << "archive";
   std::ofstream(downloads / ".hidden") << "hidden";
   std::ofstream(dir_.path() / "secret.txt") << "secret";
+  std::filesystem::create_symlink(dir_.path() / "secret.txt", downloads / "link.txt");
   SiteSettings settings;
   settings.downloads = downloads;
   Start(settings);
   EXPECT_THAT(Get("/")->body, HasSubstr("href=\"downloads/korvex-2.7.tar.gz\""));
+  EXPECT_THAT(Get("/")->body, Not(HasSubstr("link.txt")));  // a link may lead out of the folder
   EXPECT_EQ(Get("/downloads/korvex-2.7.tar.gz")->body, "archive");
   for (const char* target : {"/downloads/.hidden", "/downloads/..%2Fsecret.txt", "/downloads/../secret.txt",
-                             "/downloads/%2E%2E%2Fsecret.txt", "/downloads/scores.db"}) {
+                             "/downloads/%2E%2E%2Fsecret.txt", "/downloads/scores.db", "/downloads/link.txt"}) {
     const auto res = Get(target);
     ASSERT_TRUE(res) << target;
     EXPECT_NE(res->status, 200) << target;

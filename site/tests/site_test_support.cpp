@@ -125,6 +125,22 @@ void SiteProcess::Kill() {
   pid_ = -1;
 }
 
+std::optional<int> SiteProcess::Terminate(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return std::nullopt;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Kill();
+  return std::nullopt;
+}
+
 SiteProcess::~SiteProcess() { Kill(); }
 
 std::string ScoreQuery(const std::string& machine, int speed, const std::string& name, const std::string& vendor,

@@ -92,6 +92,9 @@ class SiteProcess {
   SiteProcess& operator=(const SiteProcess&) = delete;
   int port() const { return port_; }
   void Kill();
+  // Sends SIGTERM and waits up to `limit`: the exit status as waitpid gives
+  // it, or nullopt when it was still running (it is then killed).
+  std::optional<int> Terminate(std::chrono::milliseconds limit);
 
  private:
   pid_t pid_ = -1;

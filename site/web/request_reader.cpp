@@ -11,7 +11,6 @@ namespace http = boost::beast::http;
 RequestReader::Parser::Parser() {
   header_limit(kMaxHeaderBytes);
   body_limit(kMaxBodyBytes);
-  eager(true);
 }
 
 void RequestReader::Parser::on_request_impl(http::verb, boost::beast::string_view method,
@@ -58,30 +57,35 @@ std::size_t RequestReader::ReadAllowance(std::size_t buffered) const {
   return held > kMaxHeaderBytes ? 1 : std::min(kChunk, kMaxHeaderBytes + 1 - held);
 }
 
+// The parser is not eager, so a call that completes the header stops at its
+// end and the header's size is known exactly.
 RequestReader::Step RequestReader::Feed(boost::beast::flat_buffer& buffer) {
-  if (!parser_.request_line_done) {
-    const std::string_view held(static_cast<const char*>(buffer.data().data()), buffer.size());
-    std::size_t line = held.find('\n');
-    if (line == std::string_view::npos) line = held.size();
-    else if (line > 0 && held[line - 1] == '\r') --line;
-    if (line > kMaxRequestLine) return Refuse(414, "Address too long");
+  for (;;) {
+    if (!parser_.request_line_done) {
+      const std::string_view held(static_cast<const char*>(buffer.data().data()), buffer.size());
+      std::size_t line = held.find('\n');
+      if (line == std::string_view::npos) line = held.size();
+      else if (line > 0 && held[line - 1] == '\r') --line;
+      if (line > kMaxRequestLine) return Refuse(414, "Address too long");
+    }
+    if (buffer.size() == 0) return {State::need_more, 0, {}};
+    boost::beast::error_code ec;
+    const bool header_was_done = parser_.is_header_done();
+    const std::size_t used = parser_.put(buffer.data(), ec);
+    buffer.consume(used);
+    if (!header_was_done) {
+      header_bytes_ += used;
+      const std::size_t unparsed = parser_.is_header_done() ? 0 : buffer.size();
+      if (ec != http::error::header_limit && header_bytes_ + unparsed > kMaxHeaderBytes)
+        return Refuse(431, "Request header too large");
+    }
+    if (ec == http::error::need_more) return {State::need_more, 0, {}};
+    if (ec == http::error::header_limit)
+      return Refuse(431, parser_.too_many_fields ? "Too many header fields" : "Request header too large");
+    if (ec == http::error::body_limit) return Refuse(413, "Request too large");
+    if (ec) return Refuse(400, "Bad request");
+    if (parser_.is_done()) return {State::complete, 0, {}};
   }
-  if (buffer.size() == 0) return {State::need_more, 0, {}};
-  boost::beast::error_code ec;
-  const bool header_was_done = parser_.is_header_done();
-  const std::size_t used = parser_.put(buffer.data(), ec);
-  if (!header_was_done && !parser_.is_header_done()) header_bytes_ += used;
-  buffer.consume(used);
-  if (ec == http::error::need_more || (!ec && !parser_.is_done())) {
-    if (!parser_.is_header_done() && header_bytes_ + buffer.size() > kMaxHeaderBytes)
-      return Refuse(431, "Request header too large");
-    return {State::need_more, 0, {}};
-  }
-  if (ec == http::error::header_limit)
-    return Refuse(431, parser_.too_many_fields ? "Too many header fields" : "Request header too large");
-  if (ec == http::error::body_limit) return Refuse(413, "Request too large");
-  if (ec) return Refuse(400, "Bad request");
-  return {State::complete, 0, {}};
 }
 
 }  // namespace korvex::site
