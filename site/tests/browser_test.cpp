@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "site/core/public_id.h"
 #include "site/store/open_store.h"
 #include "site_test_support.h"
 
@@ -62,10 +63,13 @@ TEST(BrowserTest, HostileNamesAreTextInTheDomAndNoneOfTheirScriptsRuns) {
   EXPECT_THAT(dom, Not(HasSubstr("<img")));
   EXPECT_THAT(dom, Not(HasSubstr("<script")));
   // Text nodes serialise "<", ">" and "&" as entities and quotes as they are.
-  EXPECT_THAT(dom, HasSubstr("<td class=\"name\">&lt;script&gt;document.body.dataset.pwned='script'&lt;/script&gt;</td>"));
-  EXPECT_THAT(dom, HasSubstr("<td class=\"name\">&lt;img src=x onerror=\"document.body.dataset.pwned='img'\"&gt;</td>"));
-  EXPECT_THAT(dom, HasSubstr("<td class=\"name\">\"Quoted\" &amp; 'single' AT&amp;T</td>"));
-  EXPECT_THAT(dom, HasSubstr("<td class=\"name\">Ünïcödé Prozessor™ Straße</td>"));
+  const std::vector<std::string> as_text{"&lt;script&gt;document.body.dataset.pwned='script'&lt;/script&gt;",
+                                         "&lt;img src=x onerror=\"document.body.dataset.pwned='img'\"&gt;",
+                                         "\"Quoted\" &amp; 'single' AT&amp;T", "Ünïcödé Prozessor™ Straße"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_THAT(dom, HasSubstr("<td class=\"name\"><a href=\"processor/" + ProcessorId(names[i]) + "\">" + as_text[i] +
+                               "</a></td>"));
+  }
   EXPECT_THAT(dom, HasSubstr("<option value=\"Ünïcödé Prozessor™ Straße\">"));
 }
 

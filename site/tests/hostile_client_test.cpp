@@ -289,6 +289,12 @@ class ClosedStore final : public Store {
   Spread SpeedSpread() override { return {}; }
   std::int64_t SubmissionCount() override { return 0; }
   int SchemaVersion() override { return kSchemaVersion; }
+  void ForEachSubmission(const std::function<void(const NewScore&)>&) override {}
+  std::int64_t Import(const std::function<bool(NewScore&)>&) override { return 0; }
+  std::optional<ProcessorFacts> Processor(const std::string&) override { return std::nullopt; }
+  TablePage ProcessorTable(const std::string&, int) override { return {}; }
+  std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string&, int) override { return {}; }
+  std::optional<ResultFacts> Result(const std::string&) override { return std::nullopt; }
 };
 
 TEST(StoreUnavailableTest, ASubmissionGetsA503SayingScoresAreNotTakenAndKeepsItsAllowance) {

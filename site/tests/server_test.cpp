@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "site/core/html.h"
+#include "site/core/public_id.h"
 #include "site/store/open_store.h"
 #include "site/store/store_error.h"
 #include "site_test_support.h"
@@ -57,7 +58,7 @@ TEST_F(ServerTest, ASubmissionAnswersWithItsEntryAndRankAndTheTableListsIt) {
 
   const auto table = Get("/korvex/cpulist.php");
   ASSERT_EQ(table->status, 200);
-  EXPECT_THAT(table->body, HasSubstr("<td class=\"num\">2</td><td class=\"name\">Intel Pentium III</td><td class=\"num\">2395</td>"
+  EXPECT_THAT(table->body, HasSubstr("<td class=\"num\">2</td><td class=\"name\"><a href=\"processor/" + ProcessorId("Intel Pentium III") + "\">Intel Pentium III</a></td><td class=\"num\">2395</td>"
                                      "<td>2.4 Ghz</td><td>GenuineIntel Corporation</td><td>x86 Family 6 Model 7 Stepping 3</td>"));
   EXPECT_THAT(table->body, HasSubstr("<svg class=\"chart\""));
   EXPECT_THAT(table->body, Not(HasSubstr("Thank you")));
@@ -162,6 +163,10 @@ class FailingStore final : public Store {
   int SchemaVersion() override { return kSchemaVersion; }
   void ForEachSubmission(const std::function<void(const NewScore&)>&) override {}
   std::int64_t Import(const std::function<bool(NewScore&)>&) override { return 0; }
+  std::optional<ProcessorFacts> Processor(const std::string&) override { return std::nullopt; }
+  TablePage ProcessorTable(const std::string&, int) override { return {}; }
+  std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string&, int) override { return {}; }
+  std::optional<ResultFacts> Result(const std::string&) override { return std::nullopt; }
 };
 
 TEST(ServerFailureTest, ADatabaseFailureReachesTheClientOnlyAsAPlain503) {

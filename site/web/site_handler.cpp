@@ -10,7 +10,9 @@
 #include "site/core/record_score.h"
 #include "site/core/submission.h"
 #include "site/store/store_error.h"
+#include "site/core/public_id.h"
 #include "site/web/assets.h"
+#include "site/web/figure_routes.h"
 #include "site/web/pages.h"
 
 namespace korvex::site {
@@ -161,6 +163,7 @@ Handled SiteHandler::Route(const Request& request, const std::string& path, cons
   if (path.starts_with(kDownloads) && path.size() > kDownloads.size() &&
       path.find('/', kDownloads.size()) == std::string::npos)
     return Download(path.substr(kDownloads.size()));
+  if (auto figures = RouteFigures(store_, request, path, RootOf(path))) return std::move(*figures);
   return Content("", kHtml, 404);
 }
 
@@ -195,7 +198,7 @@ Handled SiteHandler::Submit(const Request& request, const std::string& client) {
       const std::lock_guard lock(summary_mutex_);
       summary_stale_ = true;
     }
-    Answer done = Content(SubmissionPage(s, stored), kHtml);
+    Answer done = Content(SubmissionPage(s, stored, store_.Processor(ProcessorId(s.cpu_name))), kHtml);
     done.SetHeader("Cache-Control", "no-store");
     return done;
   };

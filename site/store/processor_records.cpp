@@ -1,0 +1,111 @@
+#include "site/store/processor_records.h"
+
+#include <map>
+
+#include "site/core/plausibility.h"
+#include "site/core/public_id.h"
+#include "site/store/processor_schema.h"
+#include "site/store/schema.h"
+
+namespace korvex::site {
+namespace {
+
+using db::Integer;
+using db::Single;
+using db::Text;
+using db::Value;
+
+constexpr std::int64_t kJudgeChunk = 10000;
+
+std::string ProcessorScope(const std::string& id) { return sql::kProcessorScopePrefix + id; }
+
+SpeedCounts CountsOf(db::Transaction& t, const std::string& scope) {
+  SpeedCounts counts;
+  for (const auto& r : t.Query(sql::kCountsOfScope, {scope}))
+    counts.push_back({static_cast<int>(Integer(r[0])), Integer(r[1])});
+  return counts;
+}
+
+void ChangeCount(db::Transaction& t, const std::string& scope, std::int64_t speed, std::int64_t change) {
+  t.Query(sql::kChangeCount, {scope, speed, change});
+  if (change < 0) t.Query(sql::kDropEmptyCount, {scope, speed});
+}
+
+}  // namespace
+
+void RecordSubmissionFacts(db::Transaction& t, const NewScore& s, const std::string& group, bool new_row,
+                           Stored& stored) {
+  const Plausibility judged = JudgePlausibility(s.speed, s.cpu_name, s.vendor, s.signature);
+  const std::int64_t plausible = judged.plausible ? 1 : 0;
+  stored.result_id = NewResultId();
+  stored.plausible = judged.plausible;
+  stored.reason = judged.reason;
+  t.Query(sql::kMarkSubmission, {stored.id, stored.result_id, plausible, judged.reason});
+  t.Query(sql::kMarkBest, {group, stored.id, stored.result_id, plausible, judged.reason});
+
+  const std::string processor = ProcessorId(s.cpu_name);
+  t.Query(sql::kRecordProcessor, {processor, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.submitted_at,
+                                  std::int64_t{new_row ? 1 : 0}});
+  t.Query(sql::kRecordSignature, {processor, s.signature});
+
+  // The figures count a machine once, at its best plausible speed. The
+  // scopes here never meet the table's own, and are changed in one order.
+  const std::int64_t old_speed = Integer(Single(t.Query(sql::kPlausibleSpeedOfGroup, {group})));
+  if (judged.plausible && s.speed > old_speed) {
+    t.Query(sql::kSetPlausibleSpeed, {group, s.speed});
+    for (const std::string& scope : {ProcessorScope(processor), std::string(sql::kScopePlausible)}) {
+      if (old_speed > 0) ChangeCount(t, scope, old_speed, -1);
+      ChangeCount(t, scope, s.speed, +1);
+    }
+  }
+  const SpeedCounts everyone = CountsOf(t, sql::kScopePlausible);
+  stored.machines_slower = MachinesSlower(everyone, s.speed);
+  for (const auto& c : everyone) stored.plausible_machines += c.machines;
+}
+
+void CompleteSubmissions(db::Transaction& t, db::Dialect dialect) {
+  t.Execute(sql::FillResultIds(dialect));
+  for (std::int64_t after = 0;;) {
+    const auto chunk = t.Query(sql::kUnjudgedAfter, {after, kJudgeChunk});
+    for (const auto& r : chunk) {
+      after = Integer(r[0]);
+      const Plausibility judged =
+          JudgePlausibility(static_cast<int>(Integer(r[1])), Text(r[2]), Text(r[3]), Text(r[4]));
+      if (!judged.plausible) t.Query(sql::kJudge, {after, std::int64_t{0}, judged.reason});
+    }
+    if (static_cast<std::int64_t>(chunk.size()) < kJudgeChunk) break;
+  }
+  t.Execute(sql::kJudgeRestPlausible);
+}
+
+void RebuildProcessorFigures(db::Transaction& t, const std::string& group) {
+  for (const auto& step : sql::RebuildMarks(group)) t.Execute(step);
+  std::map<std::string, std::int64_t> best_rows;
+  for (const auto& r : t.Query(sql::kBestRowsByName)) best_rows[Text(r[0])] = Integer(r[1]);
+  for (const auto& r : t.Query(sql::kProcessorNames)) {
+    const std::string name = Text(r[0]);
+    t.Query(sql::kInsertProcessor,
+            {ProcessorId(name), name, SearchFold(name), r[3], r[1], r[2], best_rows[name]});
+  }
+  for (const auto& step : sql::ProcessorCounts()) t.Execute(step);
+}
+
+std::optional<ProcessorFacts> ReadProcessor(db::Transaction& t, const std::string& id) {
+  const auto rows = t.Query(sql::kProcessor, {id});
+  if (rows.empty()) return std::nullopt;
+  ProcessorFacts p{id,         Text(rows[0][0]),    Text(rows[0][1]), {}, Integer(rows[0][2]), Integer(rows[0][3]),
+                   Integer(rows[0][4]), {}};
+  for (const auto& r : t.Query(sql::kSignaturesOf, {id})) p.signatures.push_back(Text(r[0]));
+  p.speeds = CountsOf(t, ProcessorScope(id));
+  return p;
+}
+
+std::optional<ResultFacts> ReadResult(db::Transaction& t, const std::string& id) {
+  const auto rows = t.Query(sql::kResult, {id});
+  if (rows.empty()) return std::nullopt;
+  const auto& r = rows[0];
+  return ResultFacts{Text(r[0]),     static_cast<int>(Integer(r[1])), Text(r[2]),          Text(r[3]), Text(r[4]),
+                     Text(r[5]),     Integer(r[6]),                   Integer(r[7]) == 1, Text(r[8])};
+}
+
+}  // namespace korvex::site

@@ -1,0 +1,29 @@
+#pragma once
+// The store's work for processor pages, result pages and plausibility marks,
+// done inside the store's own transactions (see processor_schema.h).
+
+#include <optional>
+#include <string>
+
+#include "site/core/store.h"
+#include "site/store/driver.h"
+
+namespace korvex::site {
+
+// In Add's transaction, once the group's best row is settled: the
+// submission's public id and plausibility, its processor, the group's best
+// plausible speed and the counts over it; fills the matching fields of
+// `stored`. `new_row` when the group's best row was made by this submission.
+void RecordSubmissionFacts(db::Transaction& t, const NewScore& score, const std::string& group, bool new_row,
+                           Stored& stored);
+
+// Gives every submission lacking them a public id and a plausibility mark.
+void CompleteSubmissions(db::Transaction& t, db::Dialect dialect);
+// Rebuilds the processor rows, the best rows' marks and the counts over
+// plausible speeds, after the best rows and the other counts are rebuilt.
+void RebuildProcessorFigures(db::Transaction& t, const std::string& group);
+
+std::optional<ProcessorFacts> ReadProcessor(db::Transaction& t, const std::string& id);
+std::optional<ResultFacts> ReadResult(db::Transaction& t, const std::string& id);
+
+}  // namespace korvex::site
