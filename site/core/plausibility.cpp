@@ -26,7 +26,9 @@ std::optional<double> StatedClock(std::string_view name) {
     const auto lower = [&](std::size_t at) {
       return at < name.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(name[at]))) : '\0';
     };
-    if (lower(unit + 1) != 'h' || lower(unit + 2) != 'z') continue;
+    // The unit ends a word: "2GHzX" is a model, not a clock.
+    if (lower(unit + 1) != 'h' || lower(unit + 2) != 'z' || std::isalnum(static_cast<unsigned char>(lower(unit + 3))))
+      continue;
     if (lower(unit) == 'g') stated = value * 1000;
     if (lower(unit) == 'm') stated = value;
   }
