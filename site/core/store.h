@@ -132,6 +132,10 @@ class Store {
   virtual std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string& search, int limit) = 0;
   // A submission by its public id.
   virtual std::optional<ResultFacts> Result(const std::string& id) = 0;
+  // Every submission as the open data publishes it, oldest first, read in
+  // pieces; `machine_hash` is empty when the program sent no identifier.
+  virtual void ForEachResult(
+      const std::function<void(const std::string& machine_hash, const ResultFacts& result)>& row) = 0;
 };
 
 // The lower-case form of a name the search compares with (ASCII letters only,

@@ -16,6 +16,13 @@ using db::Text;
 using db::Value;
 
 constexpr std::int64_t kJudgeChunk = 10000;
+constexpr std::int64_t kPublishChunk = 10000;
+
+ResultFacts ResultOf(const db::Row& r, std::size_t first) {
+  const auto at = [&](std::size_t i) -> const Value& { return r[first + i]; };
+  return ResultFacts{Text(at(0)),    static_cast<int>(Integer(at(1))), Text(at(2)),        Text(at(3)), Text(at(4)),
+                     Text(at(5)),    Integer(at(6)),                    Integer(at(7)) == 1, Text(at(8))};
+}
 
 std::string ProcessorScope(const std::string& id) { return sql::kProcessorScopePrefix + id; }
 
@@ -103,9 +110,19 @@ std::optional<ProcessorFacts> ReadProcessor(db::Transaction& t, const std::strin
 std::optional<ResultFacts> ReadResult(db::Transaction& t, const std::string& id) {
   const auto rows = t.Query(sql::kResult, {id});
   if (rows.empty()) return std::nullopt;
-  const auto& r = rows[0];
-  return ResultFacts{Text(r[0]),     static_cast<int>(Integer(r[1])), Text(r[2]),          Text(r[3]), Text(r[4]),
-                     Text(r[5]),     Integer(r[6]),                   Integer(r[7]) == 1, Text(r[8])};
+  return ResultOf(rows[0], 0);
+}
+
+void ReadEveryResult(db::Transaction& t,
+                     const std::function<void(const std::string& machine_hash, const ResultFacts& result)>& row) {
+  for (std::int64_t after = 0;;) {
+    const auto chunk = t.Query(sql::kResultsAfter, {after, kPublishChunk});
+    for (const auto& r : chunk) {
+      after = Integer(r[0]);
+      row(Text(r[1]), ResultOf(r, 2));
+    }
+    if (static_cast<std::int64_t>(chunk.size()) < kPublishChunk) break;
+  }
 }
 
 }  // namespace korvex::site

@@ -2,6 +2,7 @@
 // The store's work for processor pages, result pages and plausibility marks,
 // done inside the store's own transactions (see processor_schema.h).
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,8 @@ void RebuildProcessorFigures(db::Transaction& t, const std::string& group);
 
 std::optional<ProcessorFacts> ReadProcessor(db::Transaction& t, const std::string& id);
 std::optional<ResultFacts> ReadResult(db::Transaction& t, const std::string& id);
+// Every submission as published, oldest first, in pieces.
+void ReadEveryResult(db::Transaction& t,
+                     const std::function<void(const std::string& machine_hash, const ResultFacts& result)>& row);
 
 }  // namespace korvex::site

@@ -78,6 +78,11 @@ inline constexpr const char* kResult =
     "SELECT public_id, speed, cpu_name, vendor, speed_published, signature, submitted_at, plausible, reason "
     "FROM submission WHERE public_id = $1";
 
+// $1 after this id, $2 how many: submissions as published, oldest first.
+inline constexpr const char* kResultsAfter =
+    "SELECT id, COALESCE(machine_hash, ''), public_id, speed, cpu_name, vendor, speed_published, signature, "
+    "submitted_at, plausible, reason FROM submission WHERE id > $1 ORDER BY id LIMIT $2";
+
 // The best rows' marks and plausible speeds, rebuilt from every submission
 // once the best rows are; `group` is the SQL expression of a submission's
 // group key. The processor rows come next (kProcessorNames, kBestRowsByName,

@@ -208,6 +208,13 @@ class SqlStore final : public Store {
     return facts;
   }
 
+  void ForEachResult(
+      const std::function<void(const std::string& machine_hash, const ResultFacts& result)>& row) override {
+    auto t = driver_->Read(Pace::kBulk);  // one snapshot for the whole download
+    ReadEveryResult(*t, row);
+    t->Commit();
+  }
+
  private:
   void Migrate() {
     const auto steps = sql::Migrations(dialect_);

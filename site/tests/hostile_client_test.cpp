@@ -295,6 +295,7 @@ class ClosedStore final : public Store {
   TablePage ProcessorTable(const std::string&, int) override { return {}; }
   std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string&, int) override { return {}; }
   std::optional<ResultFacts> Result(const std::string&) override { return std::nullopt; }
+  void ForEachResult(const std::function<void(const std::string&, const ResultFacts&)>&) override {}
 };
 
 TEST(StoreUnavailableTest, ASubmissionGetsA503SayingScoresAreNotTakenAndKeepsItsAllowance) {

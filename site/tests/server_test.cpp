@@ -167,6 +167,7 @@ class FailingStore final : public Store {
   TablePage ProcessorTable(const std::string&, int) override { return {}; }
   std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string&, int) override { return {}; }
   std::optional<ResultFacts> Result(const std::string&) override { return std::nullopt; }
+  void ForEachResult(const std::function<void(const std::string&, const ResultFacts&)>&) override {}
 };
 
 TEST(ServerFailureTest, ADatabaseFailureReachesTheClientOnlyAsAPlain503) {

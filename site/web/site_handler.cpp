@@ -123,7 +123,8 @@ Answer StoreUnavailableAnswer(const StoreWork& work, bool submission) {
 
 SiteHandler::SiteHandler(Store& store, MachineKey key, SiteSettings settings, SubmissionAllowance& allowance,
                          std::shared_ptr<ClientSlots> slots)
-    : store_(store), key_(std::move(key)), settings_(std::move(settings)), allowance_(allowance), slots_(std::move(slots)) {
+    : store_(store), key_(std::move(key)), settings_(std::move(settings)), allowance_(allowance), slots_(std::move(slots)),
+      open_data_(store, settings_.open_data, settings_.open_data_lifetime) {
   Payload();
 }
 
@@ -164,6 +165,7 @@ Handled SiteHandler::Route(const Request& request, const std::string& path, cons
       path.find('/', kDownloads.size()) == std::string::npos)
     return Download(path.substr(kDownloads.size()));
   if (auto figures = RouteFigures(store_, request, path, RootOf(path))) return std::move(*figures);
+  if (auto data = open_data_.Serve(request, path)) return std::move(*data);
   return Content("", kHtml, 404);
 }
 
