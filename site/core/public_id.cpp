@@ -32,6 +32,14 @@ std::string NewResultId() {
   return Hex(bytes.data(), bytes.size());
 }
 
+std::string NewDeleteToken() { return NewResultId(); }
+
+std::string DeleteTokenHash(std::string_view token) {
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest.data());
+  return Hex(digest.data(), digest.size());
+}
+
 std::string ProcessorId(std::string_view cpu_name) {
   std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
   SHA256(reinterpret_cast<const unsigned char*>(cpu_name.data()), cpu_name.size(), digest.data());
@@ -40,5 +48,6 @@ std::string ProcessorId(std::string_view cpu_name) {
 
 bool IsResultId(std::string_view text) { return IsLowerHex(text, kResultIdLength); }
 bool IsProcessorId(std::string_view text) { return IsLowerHex(text, kProcessorIdLength); }
+bool IsDeleteToken(std::string_view text) { return IsLowerHex(text, kResultIdLength); }
 
 }  // namespace korvex::site

@@ -67,6 +67,7 @@ struct Stored {
   std::string result_id{};      // the submission's public id
   bool plausible = true;
   std::string reason{};         // why not, when not plausible
+  std::string delete_token{};   // the private delete link's token; shown once, stored only as a hash
   // Where this speed stands among every machine's best plausible score
   // (this machine's own best included).
   std::int64_t machines_slower = 0;
@@ -132,6 +133,11 @@ class Store {
   virtual std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string& search, int limit) = 0;
   // A submission by its public id.
   virtual std::optional<ResultFacts> Result(const std::string& id) = 0;
+  // The submission a private delete link's token names; nullopt when none.
+  virtual std::optional<ResultFacts> ResultOfDeleteToken(const std::string& token) = 0;
+  // Deletes that submission and recomputes its group's best row and every
+  // count; false when no submission has this token.
+  virtual bool DeleteByToken(const std::string& token) = 0;
   // Every submission as the open data publishes it, oldest first, read in
   // pieces; `machine_hash` is empty when the program sent no identifier.
   virtual void ForEachResult(

@@ -6,6 +6,7 @@
 #include "site/core/public_id.h"
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
+#include "site/store/store_error.h"
 
 namespace korvex::site {
 namespace {
@@ -47,7 +48,9 @@ void RecordSubmissionFacts(db::Transaction& t, const NewScore& s, const std::str
   stored.result_id = NewResultId();
   stored.plausible = judged.plausible;
   stored.reason = judged.reason;
-  t.Query(sql::kMarkSubmission, {stored.id, stored.result_id, plausible, judged.reason});
+  stored.delete_token = NewDeleteToken();
+  t.Query(sql::kMarkSubmission,
+          {stored.id, stored.result_id, plausible, judged.reason, DeleteTokenHash(stored.delete_token)});
   t.Query(sql::kMarkBest, {group, stored.id, stored.result_id, plausible, judged.reason});
 
   const std::string processor = ProcessorId(s.cpu_name);
@@ -95,6 +98,68 @@ void RebuildProcessorFigures(db::Transaction& t, const std::string& group) {
             {ProcessorId(name), name, SearchFold(name), r[3], r[1], r[2], best_rows[name]});
   }
   for (const auto& step : sql::ProcessorCounts()) t.Execute(step);
+}
+
+std::optional<Deletable> FindDeletable(db::Transaction& t, const std::string& token_hash) {
+  const auto rows = t.Query(sql::kSubmissionOfToken, {token_hash});
+  if (rows.empty()) return std::nullopt;
+  return Deletable{Integer(rows[0][0]), Text(rows[0][1]), Text(rows[0][2]), Text(rows[0][3]), Text(rows[0][4])};
+}
+
+void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& d, const std::string& group) {
+  const auto best = t.Query(sql::LockedBest(dialect), {group});
+  if (best.empty()) throw StoreError("the best row of a group vanished");
+  const std::int64_t shown = Integer(best[0][0]);
+  const std::int64_t old_speed = Integer(best[0][1]);
+  const std::string old_vendor = Text(best[0][2]);
+  const std::int64_t old_plausible = Integer(best[0][3]);
+  t.Query(sql::kDeleteSubmission, {d.id});
+
+  db::Rows next;
+  std::int64_t new_plausible = 0;
+  if (!d.machine_hash.empty()) {
+    next = t.Query(sql::kGroupBest, {d.machine_hash, d.cpu_name});
+    new_plausible = Integer(Single(t.Query(sql::kGroupBestPlausible, {d.machine_hash, d.cpu_name})));
+  }
+  // The table's counts first, then the figures', each in one order, as Add does.
+  std::map<std::pair<std::string, std::int64_t>, std::int64_t> table;
+  std::map<std::pair<std::string, std::int64_t>, std::int64_t> figures;
+  const auto move_row = [&table](const std::string& vendor, std::int64_t speed, std::int64_t change) {
+    table[{sql::kScopeAll, speed}] += change;
+    table[{sql::kVendorScopePrefix + vendor, speed}] += change;
+  };
+  const std::string processor = ProcessorId(d.cpu_name);
+  std::int64_t best_rows = 0;
+  if (next.empty()) {
+    for (const auto& step : sql::DropBest(dialect)) t.Query(step, {group});
+    move_row(old_vendor, old_speed, -1);
+    best_rows = -1;
+  } else if (shown == d.id) {
+    const auto& r = next[0];
+    t.Query(sql::kReplaceBest, {group, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]});
+    move_row(old_vendor, old_speed, -1);
+    move_row(Text(r[2]), Integer(r[1]), +1);
+  }
+  if (new_plausible != old_plausible) {
+    if (!next.empty()) t.Query(sql::kSetPlausibleSpeed, {group, new_plausible});
+    for (const std::string& scope : {ProcessorScope(processor), std::string(sql::kScopePlausible)}) {
+      if (old_plausible > 0) figures[{scope, old_plausible}] -= 1;
+      if (new_plausible > 0) figures[{scope, new_plausible}] += 1;
+    }
+  }
+  for (const auto* changes : {&table, &figures})
+    for (const auto& [key, change] : *changes)
+      if (change != 0) ChangeCount(t, key.first, key.second, change);
+
+  const auto times = t.Query(sql::kNameTimes, {d.cpu_name});
+  if (Integer(times[0][0]) == 0) {
+    t.Query(sql::kDropProcessor, {processor});
+    t.Query(sql::kDropSignatures, {processor});
+  } else {
+    t.Query(sql::kUpdateProcessor, {processor, times[0][1], times[0][2], best_rows});
+    if (Integer(Single(t.Query(sql::kSignatureRemains, {d.cpu_name, d.signature}))) == 0)
+      t.Query(sql::kDropSignature, {processor, d.signature});
+  }
 }
 
 std::optional<ProcessorFacts> ReadProcessor(db::Transaction& t, const std::string& id) {

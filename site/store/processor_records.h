@@ -24,6 +24,19 @@ void CompleteSubmissions(db::Transaction& t, db::Dialect dialect);
 // plausible speeds, after the best rows and the other counts are rebuilt.
 void RebuildProcessorFigures(db::Transaction& t, const std::string& group);
 
+// The submission a delete token's hash names.
+struct Deletable {
+  std::int64_t id = 0;
+  std::string machine_hash;  // empty when none
+  std::string cpu_name;
+  std::string result_id;
+  std::string signature;
+};
+std::optional<Deletable> FindDeletable(db::Transaction& t, const std::string& token_hash);
+// Deletes it and recomputes its group's best row (`group` is its key), the
+// counts and its processor's row.
+void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& submission, const std::string& group);
+
 std::optional<ProcessorFacts> ReadProcessor(db::Transaction& t, const std::string& id);
 std::optional<ResultFacts> ReadResult(db::Transaction& t, const std::string& id);
 // Every submission as published, oldest first, in pieces.

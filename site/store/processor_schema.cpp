@@ -11,7 +11,11 @@ std::string ProcessorTables() {
   return "ALTER TABLE submission ADD COLUMN public_id TEXT;"
          "ALTER TABLE submission ADD COLUMN plausible INTEGER NOT NULL DEFAULT -1;"
          "ALTER TABLE submission ADD COLUMN reason TEXT NOT NULL DEFAULT '';"
+         "ALTER TABLE submission ADD COLUMN delete_hash TEXT;"
          "CREATE UNIQUE INDEX submission_by_public_id ON submission (public_id);"
+         "CREATE UNIQUE INDEX submission_by_delete_hash ON submission (delete_hash);"
+         "CREATE INDEX submission_by_machine ON submission (machine_hash, cpu_name, speed DESC, id);"
+         "CREATE INDEX submission_by_name ON submission (cpu_name, submitted_at);"
          "ALTER TABLE best ADD COLUMN result_id TEXT NOT NULL DEFAULT '';"
          "ALTER TABLE best ADD COLUMN plausible INTEGER NOT NULL DEFAULT 1;"
          "ALTER TABLE best ADD COLUMN reason TEXT NOT NULL DEFAULT '';"
@@ -28,6 +32,21 @@ std::string FillResultIds(Dialect dialect) {
   const char* random =
       IsSqlite(dialect) ? "lower(hex(randomblob(16)))" : "replace(CAST(gen_random_uuid() AS TEXT), '-', '')";
   return std::string("UPDATE submission SET public_id = ") + random + " WHERE public_id IS NULL";
+}
+
+std::string LockedBest(Dialect dialect) {
+  return std::string("SELECT submission_id, speed, vendor, plausible_speed FROM best WHERE group_key = $1") +
+         (IsSqlite(dialect) ? "" : " FOR UPDATE");
+}
+
+std::vector<std::string> DropBest(Dialect dialect) {
+  std::vector<std::string> steps;
+  if (IsSqlite(dialect)) {
+    steps.emplace_back("INSERT INTO best_search (best_search, rowid, name_folded) SELECT 'delete', id, name_folded "
+                       "FROM best WHERE group_key = $1");
+  }
+  steps.emplace_back("DELETE FROM best WHERE group_key = $1");
+  return steps;
 }
 
 std::string PageOfProcessor() {

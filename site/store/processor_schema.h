@@ -38,9 +38,44 @@ inline constexpr const char* kUnjudgedAfter =
 inline constexpr const char* kJudge = "UPDATE submission SET plausible = $2, reason = $3 WHERE id = $1";
 inline constexpr const char* kJudgeRestPlausible = "UPDATE submission SET plausible = 1 WHERE plausible = -1";
 
-// $1 submission id, $2 public id, $3 plausible, $4 reason.
+// $1 submission id, $2 public id, $3 plausible, $4 reason, $5 delete token's hash.
 inline constexpr const char* kMarkSubmission =
-    "UPDATE submission SET public_id = $2, plausible = $3, reason = $4 WHERE id = $1";
+    "UPDATE submission SET public_id = $2, plausible = $3, reason = $4, delete_hash = $5 WHERE id = $1";
+
+// Deleting one submission by its token's hash ($1): the submission.
+inline constexpr const char* kSubmissionOfToken =
+    "SELECT id, COALESCE(machine_hash, ''), cpu_name, public_id, signature FROM submission WHERE delete_hash = $1";
+// $1 group: the best row's submission, speed, vendor and plausible speed, locked.
+std::string LockedBest(Dialect dialect);
+inline constexpr const char* kDeleteSubmission = "DELETE FROM submission WHERE id = $1";
+// $1 machine hash, $2 name: the group's best remaining submission.
+inline constexpr const char* kGroupBest =
+    "SELECT id, speed, vendor, speed_published, signature, submitted_at, public_id, plausible, reason "
+    "FROM submission WHERE machine_hash = $1 AND cpu_name = $2 ORDER BY speed DESC, id LIMIT 1";
+inline constexpr const char* kGroupBestPlausible =
+    "SELECT COALESCE(MAX(speed), 0) FROM submission WHERE machine_hash = $1 AND cpu_name = $2 AND plausible = 1";
+// $1 group, $2 submission id, $3 speed, $4 vendor, $5 published speed,
+// $6 signature, $7 time, $8 public id, $9 plausible, $10 reason.
+inline constexpr const char* kReplaceBest =
+    "UPDATE best SET submission_id = $2, speed = $3, vendor = $4, speed_published = $5, signature = $6, "
+    "submitted_at = $7, result_id = $8, plausible = $9, reason = $10 WHERE group_key = $1";
+// $1 group: the statements that remove its best row (SQLite first takes it out of the substring index).
+std::vector<std::string> DropBest(Dialect dialect);
+// $1 name: its remaining submissions, first and latest time.
+inline constexpr const char* kNameTimes =
+    "SELECT COUNT(*), COALESCE(MIN(submitted_at), 0), COALESCE(MAX(submitted_at), 0) FROM submission "
+    "WHERE cpu_name = $1";
+// $1 id, $2 first, $3 latest, $4 change of best rows.
+inline constexpr const char* kUpdateProcessor =
+    "UPDATE processor SET first_at = $2, latest_at = $3, best_rows = best_rows + $4 WHERE id = $1";
+// $1 name, $2 signature: whether a submission still has both.
+inline constexpr const char* kSignatureRemains =
+    "SELECT COUNT(*) FROM (SELECT 1 FROM submission WHERE cpu_name = $1 AND signature = $2 LIMIT 1) s";
+// $1 id, $2 signature.
+inline constexpr const char* kDropSignature =
+    "DELETE FROM processor_signature WHERE processor_id = $1 AND signature = $2";
+inline constexpr const char* kDropProcessor = "DELETE FROM processor WHERE id = $1";
+inline constexpr const char* kDropSignatures = "DELETE FROM processor_signature WHERE processor_id = $1";
 // $1 group, $2 submission id, $3 public id, $4 plausible, $5 reason: when
 // that submission is the group's best.
 inline constexpr const char* kMarkBest =

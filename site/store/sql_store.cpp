@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "site/core/public_id.h"
 #include "site/store/processor_records.h"
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
@@ -206,6 +207,26 @@ class SqlStore final : public Store {
     auto facts = ReadResult(*t, id);
     t->Commit();
     return facts;
+  }
+
+  std::optional<ResultFacts> ResultOfDeleteToken(const std::string& token) override {
+    auto t = driver_->Read();
+    std::optional<ResultFacts> facts;
+    if (const auto found = FindDeletable(*t, DeleteTokenHash(token))) facts = ReadResult(*t, found->result_id);
+    t->Commit();
+    return facts;
+  }
+
+  bool DeleteByToken(const std::string& token) override {
+    auto t = driver_->Write();
+    const auto found = FindDeletable(*t, DeleteTokenHash(token));
+    if (!found) return false;
+    NewScore grouped;
+    if (!found->machine_hash.empty()) grouped.machine_hash = found->machine_hash;
+    grouped.cpu_name = found->cpu_name;
+    DeleteSubmission(*t, dialect_, *found, GroupKey(grouped, found->id));
+    t->Commit();
+    return true;
   }
 
   void ForEachResult(

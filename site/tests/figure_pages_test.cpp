@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 
 #include "site/core/html.h"
@@ -112,6 +113,38 @@ TEST_F(FigurePagesTest, TheSubmissionPageSaysWhereTheMachineStands) {
   EXPECT_THAT(page, HasSubstr("this machine: 3515 MHz"));  // its place on the histogram
 }
 
+TEST_F(FigurePagesTest, APrivateLinkDeletesOnceByPostAndTheFiguresChange) {
+  Submit("0000000000F1", 3500, kI7);
+  const std::string page = Submit("0000000000F2", 3700, kI7);
+  std::smatch link;
+  ASSERT_TRUE(std::regex_search(page, link, std::regex("href=\"delete/([0-9a-f]{32})\"")));
+  const std::string target = "/korvex/delete/" + link[1].str();
+  EXPECT_THAT(page, HasSubstr("shown only on this page"));
+  const std::string processor = "/api/v1/processors/" + ProcessorId(kI7);
+  EXPECT_EQ(nlohmann::json::parse(Get(processor)->body)["median"], 3600.0);
+
+  const auto shown = Get(target);  // a GET shows what it deletes and deletes nothing
+  ASSERT_EQ(shown->status, 200);
+  EXPECT_THAT(shown->body, HasSubstr("method=\"post\""));
+  EXPECT_EQ(shown->get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/scores")->body)["total"], 2);
+
+  const std::string wrong = "/korvex/delete/" + NewDeleteToken();
+  for (const auto& res : {Get(wrong), site_->Client().Post(wrong.c_str())}) {
+    EXPECT_EQ(res->status, 404);
+    EXPECT_THAT(res->body, Not(HasSubstr("i7-3770")));
+  }
+  EXPECT_EQ(site_->Client().Post("/korvex/cpulist.php")->status, 405);  // POST nowhere else
+
+  EXPECT_EQ(site_->Client().Post(target.c_str())->status, 200);
+  EXPECT_EQ(site_->Client().Post(target.c_str())->status, 404);  // once only
+  EXPECT_EQ(Get(target)->status, 404);
+  const auto figures = nlohmann::json::parse(Get(processor)->body);
+  EXPECT_EQ(figures["machines"], 1);
+  EXPECT_EQ(figures["median"], 3500.0);
+  EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/scores")->body)["total"], 1);
+}
+
 TEST_F(FigurePagesTest, BadAddressesGetAPlainAnswerThatRevealsNothing) {
   Submit("0000000000D1", 3000, "Secret Name Processor");
   const std::string known = ProcessorId("Secret Name Processor");
@@ -122,6 +155,8 @@ TEST_F(FigurePagesTest, BadAddressesGetAPlainAnswerThatRevealsNothing) {
       {"/korvex/processor/" + known + "/more", 400},
       {"/korvex/result/" + NewResultId(), 404},
       {"/korvex/result/1", 400},
+      {"/korvex/delete/" + NewDeleteToken(), 404},
+      {"/korvex/delete/xyz", 400},
       {"/korvex/compare?a=" + known + "&b=" + known, 400},
       {"/korvex/compare?a=" + known, 400},
       {"/korvex/compare", 400},

@@ -42,7 +42,8 @@ class ProcessorStoreTest : public ::testing::TestWithParam<std::string> {
       const std::optional<std::string> hash =
           machine < 50 ? std::optional("m" + std::to_string(machine)) : std::nullopt;  // some without identifier
       scores.push_back({hash, speed, kNames[name], name == 1 ? "Advanced Micro Devices" : "Intel Corporation", "p",
-                        "x86 Family 6 Model " + std::to_string(random() % 3) + " Stepping 1", "2.7", 1000 + i});
+                        "x86 Family 6 Model " + std::to_string(i == 0 ? 99 : random() % 3) + " Stepping 1", "2.7",
+                        1000 + i});
     }
     return scores;
   }
@@ -114,6 +115,47 @@ TEST_P(ProcessorStoreTest, FiguresCountEachMachineOnceByItsBestPlausibleScore) {
     return true;
   });
   ExpectFigures(*imported, scores);
+}
+
+// Deleting by private link: the figures, best rows and table equal those of
+// a store that never had the deleted submissions.
+TEST_P(ProcessorStoreTest, DeletingASubmissionRecomputesEveryFigure) {
+  auto scores = RandomScores();
+  std::vector<std::string> tokens;
+  for (const auto& s : scores) tokens.push_back(store_->Add(s).delete_token);
+  std::vector<NewScore> kept;
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    if (i % 3 == 0) {
+      EXPECT_TRUE(store_->ResultOfDeleteToken(tokens[i]));
+      EXPECT_TRUE(store_->DeleteByToken(tokens[i]));
+      EXPECT_FALSE(store_->DeleteByToken(tokens[i]));  // a token works once
+      EXPECT_FALSE(store_->ResultOfDeleteToken(tokens[i]));
+    } else {
+      kept.push_back(scores[i]);
+    }
+  }
+  ExpectFigures(*store_, kept);
+  EXPECT_EQ(store_->SubmissionCount(), static_cast<std::int64_t>(kept.size()));
+
+  FreshDatabase other(GetParam());
+  auto fresh = OpenStore(other.address(), 2);
+  for (const auto& s : kept) fresh->Add(s);
+  for (int page = 1; page <= 4; ++page) {
+    const TablePage a = store_->Table({"", "", page});
+    const TablePage b = fresh->Table({"", "", page});
+    EXPECT_EQ(a.total, b.total);
+    ASSERT_EQ(a.rows.size(), b.rows.size());
+    for (std::size_t i = 0; i < a.rows.size(); ++i) {
+      EXPECT_EQ(a.rows[i].rank, b.rows[i].rank);
+      EXPECT_EQ(a.rows[i].speed, b.rows[i].speed);
+      EXPECT_EQ(a.rows[i].cpu_name, b.rows[i].cpu_name);
+      EXPECT_EQ(a.rows[i].submitted_at, b.rows[i].submitted_at);
+      EXPECT_EQ(a.rows[i].plausible, b.rows[i].plausible);
+    }
+  }
+  EXPECT_EQ(store_->Table({"", "ryzen", 1}).total, fresh->Table({"", "ryzen", 1}).total);
+  EXPECT_EQ(store_->Vendors(), fresh->Vendors());
+  EXPECT_FALSE(store_->DeleteByToken(NewDeleteToken()));
 }
 
 TEST_P(ProcessorStoreTest, AnImplausibleScoreIsKeptMarkedAndLeftOutOfTheFigures) {

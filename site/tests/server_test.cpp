@@ -168,6 +168,8 @@ class FailingStore final : public Store {
   std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string&, int) override { return {}; }
   std::optional<ResultFacts> Result(const std::string&) override { return std::nullopt; }
   void ForEachResult(const std::function<void(const std::string&, const ResultFacts&)>&) override {}
+  std::optional<ResultFacts> ResultOfDeleteToken(const std::string&) override { return std::nullopt; }
+  bool DeleteByToken(const std::string&) override { return false; }
 };
 
 TEST(ServerFailureTest, ADatabaseFailureReachesTheClientOnlyAsAPlain503) {

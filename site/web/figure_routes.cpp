@@ -107,6 +107,23 @@ std::optional<Handled> RouteFigures(Store& store, const Request& request, const 
       return facts ? Html(ResultPage(*facts)) : Refuse(404);
     });
   }
+  if (const auto token = Tail(path, "/korvex/delete/")) {
+    if (!IsDeleteToken(*token)) return Refuse(400);
+    // The token in the address is the proof: another site cannot know it, so
+    // a form posting here cannot be forged. A GET only shows what it deletes.
+    const bool confirm = request.method == "POST";
+    return Work(request, path, root, [&store, token = *token, confirm] {
+      Answer a;
+      if (confirm) {
+        a = store.DeleteByToken(token) ? Html(DeletedPage()) : Refuse(404);
+      } else {
+        const auto facts = store.ResultOfDeleteToken(token);
+        a = facts ? Html(DeletePage(*facts, token)) : Refuse(404);
+      }
+      a.SetHeader("Cache-Control", "no-store");
+      return a;
+    });
+  }
   if (path == "/api/v1/scores") {
     const auto page = pairs ? PageOf(*pairs) : std::nullopt;
     if (!page) return Json(ErrorJson("bad query"), 400);

@@ -1,7 +1,7 @@
 #pragma once
 // The addresses about processors and results, as pages and as JSON:
 //   /korvex/processor/ID[?page=N]   /korvex/compare?a=ID&b=ID  (or &q=TEXT)
-//   /korvex/result/ID
+//   /korvex/result/ID   /korvex/delete/TOKEN (GET shows, POST deletes)
 //   /api/v1/scores?page=&vendor=&q=  /api/v1/processors/ID  /api/v1/results/ID
 // A malformed id or query is answered 400, an unknown one 404, both plain.
 

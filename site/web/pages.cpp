@@ -139,6 +139,7 @@ std::string SubmissionPage(const Submission& s, const Stored& stored, const std:
             machines + ".</p>";
   }
   body += StandingSection(s, stored, processor);
+  if (!stored.delete_token.empty()) body += DeleteLinkSection(stored.delete_token);
   body += "<p><a class=\"button\" href=\"cpulist.php?q=" + Html(UrlEncode(s.cpu_name)) +
           "\">See it in the table</a> <a href=\"cpulist.php\">The whole table</a>";
   if (!stored.result_id.empty()) body += " · <a href=\"result/" + Html(stored.result_id) + "\">This result's own page</a>";

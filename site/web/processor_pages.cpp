@@ -139,6 +139,31 @@ std::string ResultPage(const ResultFacts& r) {
   return Layout(kProcessorRoot, "Result", body);
 }
 
+std::string DeleteLinkSection(const std::string& token) {
+  return "<section class=\"private\"><h2>Your private link</h2><p>With this link you can delete this result from "
+         "the table; the figures are recomputed without it:</p><p class=\"token\"><a href=\"delete/" + Html(token) +
+         "\">delete/" + Html(token) + "</a></p><p class=\"note\">Keep it to yourself. It is shown only on this page, "
+         "only this once, and is sent nowhere else; the site keeps only a hash of it, so it cannot show it again.</p>"
+         "</section>";
+}
+
+std::string DeletePage(const ResultFacts& r, const std::string& token) {
+  std::string body = "<h1>Delete this result?</h1><dl class=\"entry\"><dt>Processor</dt><dd>" + Html(r.cpu_name) +
+                     "</dd><dt>Speed</dt><dd>" + MhzText(r.speed) + "</dd><dt>Date</dt><dd>" +
+                     DateText(r.submitted_at) + "</dd></dl><p>It is taken out of the table and deleted; this "
+                     "machine's best row and every figure are recomputed without it. This cannot be undone.</p>"
+                     "<form method=\"post\" action=\"" + Html(token) +
+                     "\"><button type=\"submit\" class=\"button\">Delete this result</button></form>"
+                     "<p><a href=\"../cpulist.php\">Keep it and go to the table</a></p>";
+  return Layout(kProcessorRoot, "Delete a result", body);
+}
+
+std::string DeletedPage() {
+  return Layout(kProcessorRoot, "Result deleted",
+                "<h1>Result deleted</h1><p>The result is no longer in the table, and the figures no longer count "
+                "it.</p><p><a href=\"../cpulist.php\">The score table</a></p>");
+}
+
 std::string StandingSection(const Submission& s, const Stored& stored, const std::optional<ProcessorFacts>& p) {
   std::string html = "<section class=\"standing\"><h2>Where this machine stands</h2>";
   if (!stored.plausible) {

@@ -29,6 +29,14 @@ std::string ResultPage(const ResultFacts& result);
 std::string StandingSection(const Submission& submission, const Stored& stored,
                             const std::optional<ProcessorFacts>& processor);
 
+// The private delete link on the page after a submission, shown this once.
+std::string DeleteLinkSection(const std::string& token);
+// At /korvex/delete/TOKEN: what the link deletes, and a form that POSTs to
+// the same address (a GET never deletes).
+std::string DeletePage(const ResultFacts& result, const std::string& token);
+// The answer to that POST.
+std::string DeletedPage();
+
 // "4,392 MHz", rounded to a whole MHz.
 std::string MhzText(double mhz);
 // "1st", "2nd", "13th".

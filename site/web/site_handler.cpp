@@ -137,7 +137,9 @@ Handled SiteHandler::Handle(const Request& request, const std::string& client) {
   const auto path = DecodePath(target.substr(0, target.find('?')));
   if (!path || !path->starts_with('/')) return Refused(400, "Bad request");
   const std::string root = RootOf(*path);
-  if (request.method != "GET" && request.method != "HEAD")
+  // POST is answered only where a private link confirms a deletion.
+  const bool deletion = request.method == "POST" && path->starts_with("/korvex/delete/");
+  if (request.method != "GET" && request.method != "HEAD" && !deletion)
     return Sealed(Page(405, root, "Only GET is answered here", "The request could not be answered."), root);
   Handled handled = Route(request, *path, client);
   if (auto* answer = std::get_if<Answer>(&handled)) *answer = Sealed(std::move(*answer), root);
