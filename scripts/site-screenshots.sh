@@ -93,3 +93,5 @@ chrome site-compare-phone.png 412 2200 "${base}korvex/compare?a=$i7&b=$ryzen"
 chrome site-compare-choice.png 900 500 "${base}korvex/compare?a=$i7&q=ryzen"
 chrome site-result.png 900 650 "${base}korvex/result/$marked"
 chrome site-submitted-phone.png 412 1500 "${base}korvex/addscore.php?macaddress=0050BAFFFFFD&speed=4440&cpudesc=$(enc "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz")&vendor=$(enc "$intel")&speedpub=3.6%20Ghz&family=$(enc "x86 Family 6 Model 158 Stepping 12")&ver=2.7"
+token=$(grep -o 'href="delete/[0-9a-f]*"' "$work/last.html" | head -1 | sed 's|href="delete/||; s|"||')
+chrome site-delete.png 900 600 "${base}korvex/delete/$token"
