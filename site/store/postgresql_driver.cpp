@@ -2,7 +2,9 @@
 
 #include <pqxx/pqxx>
 
+#include <chrono>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "site/store/pool.h"
@@ -48,7 +50,15 @@ auto Guarded(Body&& body) {
 
 // A connection and the statements prepared on it, by their text.
 struct Connection {
-  explicit Connection(const std::string& url) : link(url) {}
+  // Every statement of a request is bounded; a bulk transaction lifts the
+  // bounds for itself. Each statement is planned for its own values: a
+  // search for a common word and one for a rare word want different plans.
+  explicit Connection(const std::string& url) : link(url) {
+    pqxx::nontransaction session(link);
+    session.exec("SET statement_timeout = " + std::to_string(kRequestStatementMs) +
+                 "; SET lock_timeout = " + std::to_string(kRequestStatementMs) +
+                 "; SET plan_cache_mode = force_custom_plan");
+  }
   pqxx::connection link;
   std::map<std::string, std::string> prepared;
 };
@@ -58,17 +68,46 @@ std::string WithConnectTimeout(const std::string& url) {
   return url + (url.find('?') == std::string::npos ? "?" : "&") + "connect_timeout=" + std::to_string(kConnectSeconds);
 }
 
+// Makes connections again after the server went away, at most once a second:
+// during an outage requests fail at once instead of each waiting for a
+// connect, the server is not flooded when it returns, and a failed connect
+// (which costs libpqxx 6.4 a little memory it never frees) stays rare.
+class Reconnector {
+ public:
+  explicit Reconnector(std::string url) : url_(std::move(url)) {}
+  const std::string& url() const { return url_; }
+
+  void Reconnect(std::optional<Connection>& c) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (std::chrono::steady_clock::now() < next_try_)
+        throw StoreUnavailable("PostgreSQL: not reachable a moment ago; trying again shortly");
+    }
+    try {
+      c.reset();
+      c.emplace(url_);
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      next_try_ = std::chrono::steady_clock::now() + 1s;
+      throw;
+    }
+  }
+
+ private:
+  const std::string url_;
+  std::mutex mutex_;
+  std::chrono::steady_clock::time_point next_try_;
+};
+
 class PostgresqlTransaction final : public Transaction {
  public:
-  PostgresqlTransaction(Pool<std::optional<Connection>>& pool, const std::string& url, Pace pace, bool read_only)
+  PostgresqlTransaction(Pool<std::optional<Connection>>& pool, Reconnector& reconnector, Pace pace, bool read_only)
       : lease_(pool.Borrow(pace == Pace::kBulk ? kBulkPatience : kRequestPatience)) {
     Guarded([&] {
-      if (!*lease_ || !(*lease_)->link.is_open()) lease_->emplace(url);
+      if (!*lease_ || !(*lease_)->link.is_open()) reconnector.Reconnect(*lease_);
       work_.emplace((*lease_)->link);
       if (read_only) work_->exec("SET TRANSACTION READ ONLY");
-      const int limit = pace == Pace::kBulk ? 0 : kRequestStatementMs;
-      work_->exec("SET LOCAL statement_timeout = " + std::to_string(limit));
-      work_->exec("SET LOCAL lock_timeout = " + std::to_string(limit));
+      if (pace == Pace::kBulk) work_->exec("SET LOCAL statement_timeout = 0; SET LOCAL lock_timeout = 0");
       return 0;
     });
   }
@@ -130,23 +169,25 @@ class PostgresqlTransaction final : public Transaction {
 class PostgresqlDriver final : public Driver {
  public:
   PostgresqlDriver(const std::string& url, std::size_t connections, bool read_only)
-      : url_(WithConnectTimeout(url)),
+      : reconnector_(WithConnectTimeout(url)),
         read_only_(read_only),
-        pool_(connections, [this] { return Guarded([&] { return std::make_unique<std::optional<Connection>>(url_); }); }) {}
+        pool_(connections, [this] {
+          return Guarded([&] { return std::make_unique<std::optional<Connection>>(reconnector_.url()); });
+        }) {}
 
   Dialect dialect() const override { return Dialect::kPostgresql; }
   bool writable() const override { return !read_only_; }
 
   std::unique_ptr<Transaction> Write(Pace pace) override {
     if (read_only_) throw StoreUnavailable("the PostgreSQL store is open read-only");
-    return std::make_unique<PostgresqlTransaction>(pool_, url_, pace, false);
+    return std::make_unique<PostgresqlTransaction>(pool_, reconnector_, pace, false);
   }
   std::unique_ptr<Transaction> Read(Pace pace) override {
-    return std::make_unique<PostgresqlTransaction>(pool_, url_, pace, true);
+    return std::make_unique<PostgresqlTransaction>(pool_, reconnector_, pace, true);
   }
 
  private:
-  const std::string url_;
+  Reconnector reconnector_;
   const bool read_only_;
   Pool<std::optional<Connection>> pool_;
 };

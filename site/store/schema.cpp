@@ -178,6 +178,7 @@ std::vector<std::string> Rebuild(Dialect dialect) {
   steps.emplace_back(
       "INSERT INTO speed_count (scope, speed, machines) SELECT 'vendor:' || vendor, speed, COUNT(*) FROM best "
       "GROUP BY vendor, speed");
+  steps.emplace_back("ANALYZE");  // the planner's figures for the new size
   return steps;
 }
 

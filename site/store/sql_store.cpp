@@ -282,17 +282,21 @@ class SqlStore final : public Store {
     const std::string folded = SearchFold(q.search);
     const bool by_vendor = !q.vendor.empty();
     const std::int64_t over = kSearchCountBound + 1;
-    bool rare = false;
-    if (sql::IndexCanSearch(dialect_, folded)) {
-      const std::string term = sql::SearchTerm(dialect_, true, folded);
-      rare = Integer(Single(t.Query(sql::CountSearch(dialect_, {true, false}), {term, over}))) <= kSearchCountBound;
-    }
+    // The index counts fastest where it can answer: it stops at the bound.
+    const bool indexable = sql::IndexCanSearch(dialect_, folded);
+    const auto count = [&](bool indexed, bool vendor) {
+      std::vector<Value> params{sql::SearchTerm(dialect_, indexed, folded)};
+      if (vendor) params.emplace_back(q.vendor);
+      params.emplace_back(over);
+      return Integer(Single(t.Query(sql::CountSearch(dialect_, {indexed, vendor}), params)));
+    };
+    // A text too short for the index is taken as common.
+    const std::int64_t term_matches = indexable ? count(true, false) : over;
+    const bool rare = term_matches <= kSearchCountBound;
+    page.total = by_vendor ? count(indexable, true) : indexable ? term_matches : count(false, false);
     const sql::SearchForm form{rare, by_vendor};
     std::vector<Value> params{sql::SearchTerm(dialect_, rare, folded)};
     if (by_vendor) params.emplace_back(q.vendor);
-    auto counted = params;
-    counted.emplace_back(over);
-    page.total = Integer(Single(t.Query(sql::CountSearch(dialect_, form), counted)));
     if (page.total > kSearchCountBound) {
       page.total = kSearchCountBound;
       page.more_than_total = true;

@@ -25,6 +25,8 @@ constexpr int kRequestBusyMs = 800;
 constexpr int kBulkBusyMs = 60000;
 constexpr auto kRequestPatience = 1000ms;
 constexpr auto kBulkPatience = 120000ms;
+constexpr const char* kRequestCache = "PRAGMA cache_size=-8192";  // KiB
+constexpr const char* kBulkCache = "PRAGMA cache_size=-524288";
 
 [[noreturn]] void Fail(int code, const std::string& why) {
   const int primary = code & 0xff;
@@ -127,10 +129,14 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& file) {
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
-bool Writable(const std::filesystem::path& file) {
+bool FolderWritable(const std::filesystem::path& file) {
   const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  if (access(folder.c_str(), W_OK) != 0) return false;
-  return access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0;
+  return access(folder.c_str(), W_OK) == 0;
+}
+
+// SQLite writes the file and, beside it, its journal and WAL index.
+bool Writable(const std::filesystem::path& file) {
+  return FolderWritable(file) && (access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0);
 }
 
 // A file: address, so the path may hold any character.
@@ -213,8 +219,7 @@ class SqliteDriver final : public Driver {
     }
     // Without write access to the folder SQLite cannot make the WAL index
     // beside the file; nobody here writes it, so it is read as it stands.
-    const bool folder_writable = access((file_.has_parent_path() ? file_.parent_path() : ".").c_str(), W_OK) == 0;
-    return std::make_unique<Connection>(Uri(file_, folder_writable ? "?mode=ro" : "?immutable=1"),
+    return std::make_unique<Connection>(Uri(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1"),
                                         SQLITE_OPEN_READONLY);
   }
 
@@ -231,6 +236,9 @@ SqliteTransaction::SqliteTransaction(SqliteDriver& driver, Pool<Connection>& poo
       lease_(pool.Borrow(pace == Pace::kBulk ? kBulkPatience : kRequestPatience)),
       writing_(std::string_view(begin) != "BEGIN") {
   lease_->Patience(pace == Pace::kBulk ? kBulkBusyMs : kRequestBusyMs);
+  // A bulk transaction builds indexes over the whole table: a large page
+  // cache keeps them off the disk until the commit.
+  lease_->Exec(pace == Pace::kBulk ? kBulkCache : kRequestCache);
   lease_->Exec(begin);
 }
 

@@ -1,5 +1,5 @@
-// The submission page says what its numbers mean, even when the speed sent
-// is below the machine's own best and so has no row of its own.
+// The pages say what their numbers mean: a submission below the machine's
+// own best (which has no row of its own), a search total that is a bound.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,6 +24,21 @@ TEST(SubmissionPageTest, ASpeedBelowTheMachinesBestIsPlacedWithoutImpossibleRank
   const std::string own = SubmissionPage(best, Stored{8, 1, 2, 1500, 1});
   EXPECT_THAT(own, HasSubstr("This speed ranks <strong>1</strong> of 2 machines."));
   EXPECT_THAT(own, Not(HasSubstr("stays")));
+}
+
+// A search counted up to its bound says "more than" and keeps offering the
+// next page while pages come full.
+TEST(TablePageTest, ASearchBeyondItsCountingBoundSaysMoreThanAndOffersTheNextPage) {
+  TableView view;
+  view.query = {"", "intel", 3};
+  view.page.total = kSearchCountBound;
+  view.page.more_than_total = true;
+  view.page.rows.assign(kRowsPerPage, TableRow{101, 2000, "Intel", "2.0 Ghz", "GenuineIntel", "x86", 0});
+  const std::string page = ScoreTablePage(view);
+  EXPECT_THAT(page, HasSubstr("Page 3 (more than 1000 machines match)"));
+  EXPECT_THAT(page, HasSubstr("href=\"cpulist.php?page=4&amp;q=intel\">Slower"));
+  view.page.rows.resize(3);
+  EXPECT_THAT(ScoreTablePage(view), Not(HasSubstr("rel=\"next\"")));
 }
 
 }  // namespace

@@ -134,3 +134,45 @@ TEST(OpenStoreTest, ADatabaseFromANewerSiteOrAnUnknownAddressIsRefused) {
 
 }  // namespace
 }  // namespace korvex::site
+
+namespace korvex::site {
+namespace {
+
+// Every submission leaves oldest first, as it came, and a store fed the same
+// rows shows the same table.
+TEST_P(StoreTest, EverySubmissionIsExportedOldestFirstAndAnImportRebuildsTheSameTable) {
+  Add("a", 1000, "Pentium III", "Intel Corporation", 1);
+  Add(nullptr, 800, "K6", "Advanced Micro Devices", 2);
+  Add("a", 1500, "Pentium III", "Intel Corporation", 3);
+  Add("a", 1200, "Pentium III", "Intel Corporation", 4);
+  std::vector<NewScore> exported;
+  store_->ForEachSubmission([&](const NewScore& s) { exported.push_back(s); });
+  ASSERT_EQ(exported.size(), 4u);
+  EXPECT_EQ(exported[0].machine_hash, std::optional<std::string>("a"));
+  EXPECT_EQ(exported[1].machine_hash, std::nullopt);
+  EXPECT_EQ(exported[1].cpu_name, "K6");
+  EXPECT_EQ(exported[3].speed, 1200);
+  EXPECT_EQ(exported[3].submitted_at, 4);
+
+  FreshDatabase copy_database(GetParam());
+  auto copy = OpenStore(copy_database.address(), 1);
+  std::size_t next = 0;
+  EXPECT_EQ(copy->Import([&](NewScore& s) {
+    if (next == exported.size()) return false;
+    s = exported[next++];
+    return true;
+  }),
+            4);
+  const auto table = [](Store& store) {
+    std::vector<std::tuple<std::int64_t, int, std::string, std::int64_t>> rows;
+    for (const auto& r : store.Table({}).rows) rows.emplace_back(r.rank, r.speed, r.cpu_name, r.submitted_at);
+    return rows;
+  };
+  EXPECT_EQ(table(*copy), table(*store_));
+  EXPECT_EQ(copy->SubmissionCount(), 4);
+  EXPECT_EQ(copy->Vendors(), store_->Vendors());
+  EXPECT_EQ(copy->Add({"a", 1400, "Pentium III", "Intel Corporation", "p", "s", "2.7", 5}).best_speed, 1500);
+}
+
+}  // namespace
+}  // namespace korvex::site

@@ -40,7 +40,8 @@ std::string Pager(const TableView& v) {
     nav += "<span>Page " + std::to_string(v.query.page) + " of " + std::to_string(pages) + " (" +
            std::to_string(v.page.total) + " machines)</span>";
   }
-  if (v.query.page < pages || (v.page.more_than_total && v.page.rows.size() == kRowsPerPage)) nav += " <a rel=\"next\" href=\"" + TableLink(v.query, v.query.page + 1) + "\">Slower &rarr;</a>";
+  const bool more = v.page.more_than_total ? v.page.rows.size() == kRowsPerPage : v.query.page < pages;
+  if (more) nav += " <a rel=\"next\" href=\"" + TableLink(v.query, v.query.page + 1) + "\">Slower &rarr;</a>";
   return nav + "</nav>";
 }
 
