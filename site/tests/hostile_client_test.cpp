@@ -317,6 +317,47 @@ TEST(StoreUnavailableTest, ASubmissionGetsA503SayingScoresAreNotTakenAndKeepsIts
   EXPECT_EQ(site.Client().Get(test::ScoreQuery("", 1002, "x").c_str())->status, 200);
 }
 
+// A store whose table takes a while, as a busy database's would.
+class SlowTableStore final : public Store {
+ public:
+  Stored Add(const NewScore&) override { return {}; }
+  TablePage Table(const TableQuery&) override {
+    std::this_thread::sleep_for(milliseconds(800));
+    return {};
+  }
+  std::vector<std::string> Vendors() override { return {}; }
+  Spread SpeedSpread() override { return {}; }
+  std::int64_t SubmissionCount() override { return 0; }
+  int SchemaVersion() override { return kSchemaVersion; }
+  void ForEachSubmission(const std::function<void(const NewScore&)>&) override {}
+  std::int64_t Import(const std::function<bool(NewScore&)>&) override { return 0; }
+  std::optional<ProcessorFacts> Processor(const std::string&) override { return std::nullopt; }
+  TablePage ProcessorTable(const std::string&, int) override { return {}; }
+  std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string&, int) override { return {}; }
+  std::optional<ResultFacts> Result(const std::string&) override { return std::nullopt; }
+  void ForEachResult(const std::function<void(const std::string&, const ResultFacts&)>&) override {}
+  std::optional<ResultFacts> ResultOfDeleteToken(const std::string&) override { return std::nullopt; }
+  bool DeleteByToken(const std::string&) override { return false; }
+};
+
+TEST(StopTest, AnAnswerInProgressIsFinishedWhenTheSiteStops) {
+  SlowTableStore store;
+  auto site = std::make_unique<test::RunningSite>(store);
+  const int port = site->port();
+  auto client = site->Client();
+  int status = 0;
+  std::thread visitor([&] {
+    const auto res = client.Get("/korvex/cpulist.php");
+    status = res ? res->status : -1;
+  });
+  std::this_thread::sleep_for(milliseconds(300));  // the view is on a store worker now
+  site.reset();                                    // stops, and waits for the server to end
+  visitor.join();
+  EXPECT_EQ(status, 200);
+  httplib::Client late("127.0.0.1", port);
+  EXPECT_FALSE(late.Get("/robots.txt")) << "the stopped site still accepts";
+}
+
 // SIGTERM with tricklers and idle connections held: the process exits 0
 // within its 5 s, and a visitor's answer in progress is not cut.
 TEST(StopTest, SigtermWithTricklingClientsHeldExitsCleanlyInTime) {

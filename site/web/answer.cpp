@@ -16,12 +16,6 @@ bool Answer::HasHeader(std::string_view name) const {
   return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return SameName(h.first, name); });
 }
 
-std::string_view Answer::Header(std::string_view name) const {
-  for (const auto& [key, value] : headers)
-    if (SameName(key, name)) return value;
-  return {};
-}
-
 void Answer::SetHeader(std::string name, std::string value) {
   for (auto& h : headers) {
     if (SameName(h.first, name)) {

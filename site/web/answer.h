@@ -30,7 +30,6 @@ struct Answer {
 
   bool HasHeader(std::string_view name) const;
   void SetHeader(std::string name, std::string value);
-  std::string_view Header(std::string_view name) const;
 };
 
 }  // namespace korvex::site

@@ -23,8 +23,6 @@ class ClientSlots : public std::enable_shared_from_this<ClientSlots> {
   std::shared_ptr<void> TakeConnection(const std::string& address);
   std::shared_ptr<void> TakeMeterPayload(const std::string& address);
 
-  std::size_t max_connections() const { return max_connections_; }
-
  private:
   struct Held {
     std::size_t connections = 0;

@@ -15,6 +15,7 @@
 #include "app/qt/main_window.h"
 #include "app/qt/speed_result_window.h"
 #include "site/core/machine_key.h"
+#include "site/core/rate_limiter.h"
 #include "site/store/open_store.h"
 #include "site/web/server.h"
 #include "tests/app/qt/window_test.h"
@@ -28,7 +29,8 @@ class LoopbackSite {
  public:
   explicit LoopbackSite(const QString& folder)
       : store_(site::OpenStore("sqlite:" + folder.toStdString() + "/scores.db", 2)),
-        server_(*store_, site::MachineKey::FromHex(std::string(64, '1')), {}),
+        allowance_(site::SiteSettings{}.submissions_per_minute),
+        server_(*store_, site::MachineKey::FromHex(std::string(64, '1')), {}, allowance_),
         port_(server_.Bind("127.0.0.1", 0)),
         thread_([this] { server_.Run(); }) {}
   ~LoopbackSite() {
@@ -42,6 +44,7 @@ class LoopbackSite {
 
  private:
   std::unique_ptr<site::Store> store_;
+  site::RateLimiter allowance_;
   site::SiteServer server_;
   int port_;
   std::thread thread_;
