@@ -1,7 +1,8 @@
 // How long each kind of request takes the store at a given table size, with
 // no HTTP around it: seeds the store with N machines (through Import, timed)
 // when it is empty, then times page 1, a deep page, the vendor filter, two
-// searches, the chart, the vendor list and a submission.
+// searches, the chart, the vendor list, a processor's page, a comparison, a
+// result and a submission.
 //   store_requests --database sqlite:/tmp/s.db --machines 1000000
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bench/stats.h"
+#include "site/core/public_id.h"
 #include "site/store/open_store.h"
 
 namespace {
@@ -98,6 +100,20 @@ int main(int argc, char** argv) {
   Time("search 'i7-1234' (rare)", runs, [&] { store->Table({"", "i7-1234", 1}); });
   Time("chart", runs, [&] { store->SpeedSpread(); });
   Time("vendor list", runs, [&] { store->Vendors(); });
+  const std::string processor = korvex::site::ProcessorId(Machine(0).cpu_name);
+  const std::string other = korvex::site::ProcessorId(Machine(1).cpu_name);
+  Time("processor page", runs, [&] {
+    store->Processor(processor);
+    store->ProcessorTable(processor, 1);
+  });
+  Time("processor page 2", runs, [&] { store->ProcessorTable(processor, 2); });
+  Time("comparison", runs, [&] {
+    store->Processor(processor);
+    store->Processor(other);
+  });
+  Time("processors named 'ryzen 7'", runs, [&] { store->FindProcessors("ryzen 7", 20); });
+  const std::string result = store->Table({}).rows.front().result_id;
+  Time("result", runs, [&] { store->Result(result); });
   std::int64_t extra = machines;
   Time("submission", runs, [&] { store->Add(Machine(extra++)); });
   return 0;

@@ -2,16 +2,22 @@
 # Pictures of the score site for the README: starts korvex-site on a fresh
 # SQLite file, submits a set of scores as the Korvex program would, and has
 # headless Chromium photograph the table (wide and phone-sized), a submission
-# page and the bandwidth meter into docs/screenshots/.
+# page, a processor's page, a comparison, a result and the bandwidth meter
+# into docs/screenshots/. KORVEX_SITE names an already built korvex-site to
+# use instead of building one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build/site -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX_BUILD_APP=OFF -DKORVEX_BUILD_TESTS=OFF \
-  -DKORVEX_BUILD_BENCH=OFF > /dev/null
-cmake --build build/site -j "$(nproc)" --target korvex-site
+program=${KORVEX_SITE:-}
+if [ -z "$program" ]; then
+  bash scripts/install-deps.sh
+  cmake -S . -B build/site -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX_BUILD_APP=OFF -DKORVEX_BUILD_TESTS=OFF \
+    -DKORVEX_BUILD_BENCH=OFF > /dev/null
+  cmake --build build/site -j "$(nproc)" --target korvex-site
+  program=build/site/site/korvex-site
+fi
 
 work=$(mktemp -d)
-build/site/site/korvex-site --listen 127.0.0.1:0 --database "sqlite:$work/scores.db" --key-file "$work/key" \
+"$program" --listen 127.0.0.1:0 --database "sqlite:$work/scores.db" --key-file "$work/key" \
   --submissions-per-minute 0 > "$work/out" 2> "$work/err" &
 pid=$!
 trap 'kill $pid 2> /dev/null; wait $pid 2> /dev/null; rm -rf "$work"' EXIT
@@ -50,6 +56,18 @@ done << DATA
 600|Cyrix 6x86MX|Cyrix Corporation|600 Mhz|x86 Family 6 Model 2 Stepping 4
 233|Intel Pentium MMX|$intel|233 Mhz|x86 Family 5 Model 4 Stepping 3
 DATA
+# More machines of two processors, for their pages' figures and the comparison;
+# one of them measured far above its stated clock.
+for speed in 4301 4350 4392 4410 4455 4480 4520 4600 7900; do
+  n=$((n + 1))
+  submit "$(printf '0050BA%06X' "$n")" "$speed" "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz" "$intel" "3.6 Ghz" \
+    "x86 Family 6 Model 158 Stepping 12"
+done
+for speed in 4450 4500 4550 4600 4700; do
+  n=$((n + 1))
+  submit "$(printf '0050BA%06X' "$n")" "$speed" "AMD Ryzen 7 5800X 8-Core Processor" "$amd" "3.8 Ghz" \
+    "x86 Family 25 Model 33 Stepping 0"
+done
 submit 0050BAFFFFFF 2612 "Intel(R) Pentium(R) 4 CPU 2.60GHz" "$intel" "2.6 Ghz" "x86 Family 15 Model 2 Stepping 9"
 
 shots=docs/screenshots
@@ -61,6 +79,19 @@ chrome() {  # file width height address
 }
 chrome site-table.png 1280 2000 "${base}korvex/cpulist.php"
 chrome site-table-phone.png 412 1400 "${base}korvex/cpulist.php?v=ex"
-chrome site-submitted.png 900 700 "${base}korvex/addscore.php?macaddress=0050BAFFFFFE&speed=2612&cpudesc=$(enc "Intel(R) Pentium(R) 4 CPU 2.60GHz")&vendor=$(enc "$intel")&speedpub=2.6%20Ghz&family=$(enc "x86 Family 15 Model 2 Stepping 9")&ver=2.7"
+chrome site-submitted.png 900 1150 "${base}korvex/addscore.php?macaddress=0050BAFFFFFE&speed=2612&cpudesc=$(enc "Intel(R) Pentium(R) 4 CPU 2.60GHz")&vendor=$(enc "$intel")&speedpub=2.6%20Ghz&family=$(enc "x86 Family 15 Model 2 Stepping 9")&ver=2.7"
 chrome site-rejected.png 900 450 "${base}korvex/addscore.php?macaddress=0050BAFFFFFE&speed=fast&cpudesc=x&vendor=y&speedpub=2.6%20Ghz&family=6&ver=2.7"
 chrome site-home.png 900 600 "${base}"
+pid_of() { python3 -c 'import hashlib, sys; print(hashlib.sha256(sys.argv[1].encode()).hexdigest()[:16])' "$1"; }
+i7=$(pid_of "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz")
+ryzen=$(pid_of "AMD Ryzen 7 5800X 8-Core Processor")
+marked=$(curl -sf "${base}api/v1/scores" | python3 -c 'import json, sys; print([r["result"] for r in json.load(sys.stdin)["rows"] if not r["plausible"]][0])')
+chrome site-processor.png 1280 1500 "${base}korvex/processor/$i7"
+chrome site-processor-phone.png 412 1900 "${base}korvex/processor/$i7"
+chrome site-compare.png 1280 1100 "${base}korvex/compare?a=$i7&b=$ryzen"
+chrome site-compare-phone.png 412 2200 "${base}korvex/compare?a=$i7&b=$ryzen"
+chrome site-compare-choice.png 900 500 "${base}korvex/compare?a=$i7&q=ryzen"
+chrome site-result.png 900 650 "${base}korvex/result/$marked"
+chrome site-submitted-phone.png 412 1500 "${base}korvex/addscore.php?macaddress=0050BAFFFFFD&speed=4440&cpudesc=$(enc "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz")&vendor=$(enc "$intel")&speedpub=3.6%20Ghz&family=$(enc "x86 Family 6 Model 158 Stepping 12")&ver=2.7"
+token=$(grep -o 'href="delete/[0-9a-f]*"' "$work/last.html" | head -1 | sed 's|href="delete/||; s|"||')
+chrome site-delete.png 900 600 "${base}korvex/delete/$token"

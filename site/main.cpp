@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
                  "(64 hexadecimal digits) takes its place")
       ->envname("KORVEX_SITE_KEY_FILE");
   app.add_option("--downloads", o.settings.downloads, "folder whose files the home page offers")->envname("KORVEX_SITE_DOWNLOADS");
+  app.add_option("--open-data", o.settings.open_data,
+                 "folder where /data/scores.csv and .jsonl are made each hour (default: a temporary folder)")
+      ->envname("KORVEX_SITE_OPEN_DATA");
   app.add_option("--donation-url", o.settings.donation_url, "http(s) address the donation page points to")
       ->envname("KORVEX_SITE_DONATION_URL");
   app.add_option("--donation-text", o.settings.donation_text, "text of the donation page")->envname("KORVEX_SITE_DONATION_TEXT");

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "site/core/figures.h"
+
 namespace korvex::site {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 inline constexpr int kRowsPerPage = 50;
 
 struct NewScore {
@@ -35,6 +37,9 @@ struct TableRow {
   std::string vendor;
   std::string signature;
   std::int64_t submitted_at = 0;
+  std::string result_id{};  // the public id of the best row's submission
+  bool plausible = true;    // of that submission; the reason says why not
+  std::string reason{};
 };
 
 struct TableQuery {
@@ -59,6 +64,40 @@ struct Stored {
   std::int64_t table_rows = 0;  // rows in the whole table
   int best_speed = 0;           // this machine's best for this processor name, this one included
   std::int64_t best_rank = 0;   // the place of that best row among all machines
+  std::string result_id{};      // the submission's public id
+  bool plausible = true;
+  std::string reason{};         // why not, when not plausible
+  std::string delete_token{};   // the private delete link's token; shown once, stored only as a hash
+  // Where this speed stands among every machine's best plausible score
+  // (this machine's own best included).
+  std::int64_t machines_slower = 0;
+  std::int64_t plausible_machines = 0;
+};
+
+// What a processor's page shows besides its machines' rows. The figures
+// count each machine once, by its best plausible score for this name.
+struct ProcessorFacts {
+  std::string id;  // ProcessorId(cpu_name)
+  std::string cpu_name;
+  std::string vendor;
+  std::vector<std::string> signatures;
+  std::int64_t first_at = 0;   // first and latest submission under this name
+  std::int64_t latest_at = 0;
+  std::int64_t best_rows = 0;  // rows in its table, implausible ones included
+  SpeedCounts speeds;          // plausible machines per speed, slowest first
+};
+
+// One submission, as its public page shows it.
+struct ResultFacts {
+  std::string id;
+  int speed = 0;
+  std::string cpu_name;
+  std::string vendor;
+  std::string speed_published;
+  std::string signature;
+  std::int64_t submitted_at = 0;
+  bool plausible = true;
+  std::string reason;
 };
 
 // What the chart above the table shows.
@@ -83,6 +122,26 @@ class Store {
   // Adds every submission `next` yields until it returns false, in one
   // transaction, then rebuilds the best rows and counts; returns how many.
   virtual std::int64_t Import(const std::function<bool(NewScore&)>& next) = 0;
+
+  // A processor by its id; nullopt when no submission has its name.
+  virtual std::optional<ProcessorFacts> Processor(const std::string& id) = 0;
+  // The best rows under one processor name, in the table's order; ranks are
+  // over the whole table.
+  virtual TablePage ProcessorTable(const std::string& id, int page) = 0;
+  // Up to `limit` processors whose name holds `search` (any letter case),
+  // by name: their ids and names.
+  virtual std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string& search, int limit) = 0;
+  // A submission by its public id.
+  virtual std::optional<ResultFacts> Result(const std::string& id) = 0;
+  // The submission a private delete link's token names; nullopt when none.
+  virtual std::optional<ResultFacts> ResultOfDeleteToken(const std::string& token) = 0;
+  // Deletes that submission and recomputes its group's best row and every
+  // count; false when no submission has this token.
+  virtual bool DeleteByToken(const std::string& token) = 0;
+  // Every submission as the open data publishes it, oldest first, read in
+  // pieces; `machine_hash` is empty when the program sent no identifier.
+  virtual void ForEachResult(
+      const std::function<void(const std::string& machine_hash, const ResultFacts& result)>& row) = 0;
 };
 
 // The lower-case form of a name the search compares with (ASCII letters only,

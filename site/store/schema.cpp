@@ -1,5 +1,7 @@
 #include "site/store/schema.h"
 
+#include "site/store/processor_schema.h"
+
 namespace korvex::site::sql {
 namespace {
 
@@ -88,6 +90,9 @@ std::vector<std::string> Migrations(Dialect dialect) {
         "CREATE INDEX best_by_vendor ON best (vendor, speed DESC, submitted_at, submission_id);" +
         CountTables(dialect));
   }
+  // 2 -> 3: public result ids, plausibility marks and processor figures
+  // (filled by the store after the step).
+  steps.push_back(ProcessorTables());
   return steps;
 }
 
@@ -150,10 +155,14 @@ std::string PageOfSearch(Dialect dialect, SearchForm form) {
          SearchCondition(dialect, form) + kTableOrder + Limit(form, true);
 }
 
+std::string GroupOfSubmission(Dialect dialect) {
+  return std::string("CASE WHEN machine_hash IS NULL THEN '#' || id ELSE machine_hash || ") +
+         (IsSqlite(dialect) ? "char(10)" : "chr(10)") + " || cpu_name END";
+}
+
 std::vector<std::string> Rebuild(Dialect dialect) {
   const bool sqlite = IsSqlite(dialect);
-  const std::string group = std::string("CASE WHEN machine_hash IS NULL THEN '#' || id ELSE machine_hash || ") +
-                            (sqlite ? "char(10)" : "chr(10)") + " || cpu_name END";
+  const std::string group = GroupOfSubmission(dialect);
   const std::string fold =
       sqlite ? "lower(cpu_name)" : "translate(cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')";
   std::vector<std::string> steps{"DELETE FROM speed_count", "DELETE FROM best"};

@@ -77,7 +77,8 @@ inline constexpr const char* kPageStart =
     "PRECEDING) AS BIGINT) - machines AS before FROM speed_count WHERE scope = $1) c "
     "WHERE before + machines > $2 ORDER BY speed DESC LIMIT 1";
 
-inline constexpr const char* kRowColumns = "speed, cpu_name, speed_published, vendor, signature, submitted_at";
+inline constexpr const char* kRowColumns =
+    "speed, cpu_name, speed_published, vendor, signature, submitted_at, result_id, plausible, reason";
 inline constexpr const char* kTableOrder = " ORDER BY speed DESC, submitted_at, submission_id";
 // $1 start speed, $2 limit, $3 offset.
 std::string PageOfAll();
@@ -109,15 +110,18 @@ inline constexpr const char* kMaxSpeed = "SELECT COALESCE(MAX(speed), 0) FROM sp
 inline constexpr const char* kBars =
     "SELECT speed / CAST($1 AS INTEGER) * CAST($1 AS INTEGER) AS edge, CAST(SUM(machines) AS BIGINT) "
     "FROM speed_count WHERE scope = 'all' GROUP BY edge ORDER BY edge";
-// $1 how many: the fastest rows' names, from the top of the speed order.
+// $1 how many: the fastest plausible rows' names, from the top of the speed order.
 inline constexpr const char* kFastestRows =
-    "SELECT cpu_name, speed FROM best ORDER BY speed DESC, submitted_at, submission_id LIMIT $1";
+    "SELECT cpu_name, speed FROM best WHERE plausible = 1 ORDER BY speed DESC, submitted_at, submission_id LIMIT $1";
 
 inline constexpr const char* kSubmissionCount = "SELECT COUNT(*) FROM submission";
 // $1 after this id, $2 how many: submissions oldest first.
 inline constexpr const char* kSubmissionsAfter =
     "SELECT id, COALESCE(machine_hash, ''), speed, cpu_name, vendor, speed_published, signature, version, "
     "submitted_at FROM submission WHERE id > $1 ORDER BY id LIMIT $2";
+
+// The SQL expression of a submission's group key (the rule of GroupKey).
+std::string GroupOfSubmission(Dialect dialect);
 
 // Rebuilds the best rows and the counts from every submission.
 std::vector<std::string> Rebuild(Dialect dialect);

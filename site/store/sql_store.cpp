@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "site/core/public_id.h"
+#include "site/store/processor_records.h"
+#include "site/store/processor_schema.h"
 #include "site/store/schema.h"
 #include "site/store/store_error.h"
 
@@ -17,6 +20,7 @@ using db::Value;
 
 constexpr std::size_t kImportBatch = 100;     // submissions per INSERT while importing
 constexpr std::int64_t kExportChunk = 10000;  // submissions read at a time while exporting
+constexpr std::int64_t kFirstVersionWithProcessors = 3;
 
 std::string VendorScope(const std::string& vendor) { return sql::kVendorScopePrefix + vendor; }
 
@@ -49,7 +53,8 @@ class SqlStore final : public Store {
     const auto inserted = t->Query(sql::kInsertBest, {group, stored.id, s.speed, s.cpu_name, SearchFold(s.cpu_name),
                                                       s.vendor, s.speed_published, s.signature, s.submitted_at});
     stored.best_speed = s.speed;
-    if (!inserted.empty()) {
+    const bool new_row = !inserted.empty();
+    if (new_row) {
       count(s.vendor, s.speed, +1);
     } else {
       const auto current = t->Query(sql::LockBestOfGroup(dialect_), {group});
@@ -70,6 +75,7 @@ class SqlStore final : public Store {
       t->Query(sql::kChangeCount, {key.first, key.second, change});
       if (change < 0) t->Query(sql::kDropEmptyCount, {key.first, key.second});
     }
+    RecordSubmissionFacts(*t, s, group, new_row, stored);
     stored.rank = 1 + Faster(*t, s.speed);
     stored.best_rank = 1 + Faster(*t, stored.best_speed);
     stored.table_rows = Integer(Single(t->Query(sql::kScopeTotal, {sql::kScopeAll})));
@@ -163,11 +169,71 @@ class SqlStore final : public Store {
       if (batch.size() == kImportBatch * 8) flush();
     }
     flush();
-    // The best rows and counts of every submission, rebuilt in a few set
-    // statements rather than row by row.
-    for (const auto& step : sql::Rebuild(dialect_)) t->Execute(step);
+    RebuildAll(*t);
     t->Commit();
     return imported;
+  }
+
+  std::optional<ProcessorFacts> Processor(const std::string& id) override {
+    auto t = driver_->Read();
+    auto facts = ReadProcessor(*t, id);
+    t->Commit();
+    return facts;
+  }
+
+  TablePage ProcessorTable(const std::string& id, int page_number) override {
+    auto t = driver_->Read();
+    TablePage page;
+    if (const auto facts = ReadProcessor(*t, id)) {
+      page.total = facts->best_rows;
+      const std::int64_t offset = std::int64_t{kRowsPerPage} * (std::max(page_number, 1) - 1);
+      page.rows = Ranked(*t, t->Query(sql::PageOfProcessor(), {facts->cpu_name, std::int64_t{kRowsPerPage}, offset}));
+    }
+    t->Commit();
+    return page;
+  }
+
+  std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string& search, int limit) override {
+    auto t = driver_->Read();
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& r : t->Query(sql::FindProcessors(dialect_), {SearchFold(search), std::int64_t{limit}}))
+      found.emplace_back(Text(r[0]), Text(r[1]));
+    t->Commit();
+    return found;
+  }
+
+  std::optional<ResultFacts> Result(const std::string& id) override {
+    auto t = driver_->Read();
+    auto facts = ReadResult(*t, id);
+    t->Commit();
+    return facts;
+  }
+
+  std::optional<ResultFacts> ResultOfDeleteToken(const std::string& token) override {
+    auto t = driver_->Read();
+    std::optional<ResultFacts> facts;
+    if (const auto found = FindDeletable(*t, DeleteTokenHash(token))) facts = ReadResult(*t, found->result_id);
+    t->Commit();
+    return facts;
+  }
+
+  bool DeleteByToken(const std::string& token) override {
+    auto t = driver_->Write();
+    const auto found = FindDeletable(*t, DeleteTokenHash(token));
+    if (!found) return false;
+    NewScore grouped;
+    if (!found->machine_hash.empty()) grouped.machine_hash = found->machine_hash;
+    grouped.cpu_name = found->cpu_name;
+    DeleteSubmission(*t, dialect_, *found, GroupKey(grouped, found->id));
+    t->Commit();
+    return true;
+  }
+
+  void ForEachResult(
+      const std::function<void(const std::string& machine_hash, const ResultFacts& result)>& row) override {
+    auto t = driver_->Read(Pace::kBulk);  // one snapshot for the whole download
+    ReadEveryResult(*t, row);
+    t->Commit();
   }
 
  private:
@@ -191,8 +257,17 @@ class SqlStore final : public Store {
     if (version > wanted)
       throw StoreError("the database has schema version " + std::to_string(version) + ", newer than this site knows");
     for (auto step = version; step < wanted; ++step) t->Execute(steps[static_cast<std::size_t>(step)]);
+    if (version > 0 && version < kFirstVersionWithProcessors) RebuildAll(*t);
     t->Query(sql::kSetVersion, {wanted});
     t->Commit();
+  }
+
+  // Every submission's public id and mark, then the best rows and counts of
+  // every submission, rebuilt in a few set statements rather than row by row.
+  void RebuildAll(db::Transaction& t) const {
+    CompleteSubmissions(t, dialect_);
+    for (const auto& step : sql::Rebuild(dialect_)) t.Execute(step);
+    RebuildProcessorFigures(t, sql::GroupOfSubmission(dialect_));
   }
 
   // Machines faster than `speed` over the whole table.
@@ -245,7 +320,7 @@ class SqlStore final : public Store {
       const std::int64_t speed = Integer(r[0]);
       for (; next < counts.size() && Integer(counts[next][0]) > speed; ++next) faster += Integer(counts[next][1]);
       ranked.push_back({faster + 1, static_cast<int>(speed), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]),
-                        Integer(r[5])});
+                        Integer(r[5]), Text(r[6]), Integer(r[7]) == 1, Text(r[8])});
     }
     return ranked;
   }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "site/core/public_id.h"
 #include "site/store/open_store.h"
 #include "site_test_support.h"
 
@@ -21,9 +22,9 @@ using ::testing::Not;
 constexpr const char* kChromium = "/usr/bin/chromium";
 
 // The DOM after loading `url`, as Chromium serialises it.
-std::string DumpDom(const std::string& url, const std::filesystem::path& profile) {
+std::string DumpDom(const std::string& url, const std::filesystem::path& profile, const std::string& window = "1280,900") {
   const std::string command = std::string(kChromium) +
-                              " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
+                              " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --window-size=" + window +
                               " --disable-background-networking --disable-component-update --disable-sync"
                               " --user-data-dir=" + profile.string() + " --dump-dom '" + url + "' 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
@@ -62,11 +63,48 @@ TEST(BrowserTest, HostileNamesAreTextInTheDomAndNoneOfTheirScriptsRuns) {
   EXPECT_THAT(dom, Not(HasSubstr("<img")));
   EXPECT_THAT(dom, Not(HasSubstr("<script")));
   // Text nodes serialise "<", ">" and "&" as entities and quotes as they are.
-  EXPECT_THAT(dom, HasSubstr("<td class=\"name\">&lt;script&gt;document.body.dataset.pwned='script'&lt;/script&gt;</td>"));
-  EXPECT_THAT(dom, HasSubstr("<td class=\"name\">&lt;img src=x onerror=\"document.body.dataset.pwned='img'\"&gt;</td>"));
-  EXPECT_THAT(dom, HasSubstr("<td class=\"name\">\"Quoted\" &amp; 'single' AT&amp;T</td>"));
-  EXPECT_THAT(dom, HasSubstr("<td class=\"name\">Ünïcödé Prozessor™ Straße</td>"));
+  const std::vector<std::string> as_text{"&lt;script&gt;document.body.dataset.pwned='script'&lt;/script&gt;",
+                                         "&lt;img src=x onerror=\"document.body.dataset.pwned='img'\"&gt;",
+                                         "\"Quoted\" &amp; 'single' AT&amp;T", "Ünïcödé Prozessor™ Straße"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_THAT(dom, HasSubstr("<td class=\"name\"><a href=\"processor/" + ProcessorId(names[i]) + "\">" + as_text[i] +
+                               "</a></td>"));
+  }
   EXPECT_THAT(dom, HasSubstr("<option value=\"Ünïcödé Prozessor™ Straße\">"));
+}
+
+// The processor page, the comparison and the page after a submission, for
+// names holding markup and letters outside ASCII, at a desktop and a phone width.
+TEST(BrowserTest, ProcessorPagesShowHostileNamesAsTextAtEveryWidth) {
+  if (access(kChromium, X_OK) != 0) GTEST_SKIP() << "Debian's chromium is not installed (scripts/install-deps.sh installs it)";
+  test::TempDir dir;
+  auto store = OpenStore("sqlite:" + (dir.path() / "s.db").string(), 2);
+  test::RunningSite site(*store);
+  const std::string hostile = "<img src=x onerror=\"document.body.dataset.pwned=1\"> Straße™ «Ü»";
+  const std::string as_text = "&lt;img src=x onerror=\"document.body.dataset.pwned=1\"&gt; Straße™ «Ü»";
+  const std::string other = "Ωmega <b>bold</b>";
+  for (const auto& name : {hostile, hostile, other}) {
+    const auto res = site.Client().Get(test::ScoreQuery("", 3000, name, "Intel Corporation").c_str());
+    ASSERT_EQ(res->status, 200) << name;
+  }
+  const std::string submitted = "korvex/addscore.php" + test::ScoreQuery("0000000000E1", 3100, hostile, "Intel Corporation")
+                                                            .substr(std::string("/korvex/addscore.php").size());
+  const std::string pages[] = {
+      "korvex/processor/" + ProcessorId(hostile),
+      "korvex/compare?a=" + ProcessorId(hostile) + "&b=" + ProcessorId(other),
+      submitted,
+  };
+  for (const std::string window : {"1280,900", "412,900"}) {
+    for (const auto& page : pages) {
+      const std::string dom = DumpDom(site.base() + page, dir.path() / "profile", window);
+      ASSERT_THAT(dom, HasSubstr("<body><header>")) << "Chromium gave no page for " << page << ": " << dom;
+      EXPECT_THAT(dom, Not(HasSubstr("data-pwned"))) << page;
+      EXPECT_THAT(dom, Not(HasSubstr("<img"))) << page;
+      EXPECT_THAT(dom, Not(HasSubstr("<b>"))) << page;
+      EXPECT_THAT(dom, HasSubstr(as_text)) << page;
+      EXPECT_THAT(dom, HasSubstr("<svg")) << page;
+    }
+  }
 }
 
 }  // namespace

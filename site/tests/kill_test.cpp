@@ -26,7 +26,7 @@ std::set<std::string> ListedNames(int port) {
     std::size_t at = 0;
     std::size_t found = 0;
     while ((at = body.find("<td class=\"name\">", at)) != std::string::npos) {
-      at += 17;
+      at = body.find('>', body.find("<a ", at)) + 1;  // the name is its processor page's link
       names.insert(body.substr(at, body.find('<', at) - at));
       ++found;
     }

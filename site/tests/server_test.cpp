@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "site/core/html.h"
+#include "site/core/public_id.h"
 #include "site/store/open_store.h"
 #include "site/store/store_error.h"
 #include "site/web/request.h"
@@ -63,7 +64,7 @@ TEST_F(ServerTest, ASubmissionAnswersWithItsEntryAndRankAndTheTableListsIt) {
 
   const auto table = Get("/korvex/cpulist.php");
   ASSERT_EQ(table->status, 200);
-  EXPECT_THAT(table->body, HasSubstr("<td class=\"num\">2</td><td class=\"name\">Intel Pentium III</td><td class=\"num\">2395</td>"
+  EXPECT_THAT(table->body, HasSubstr("<td class=\"num\">2</td><td class=\"name\"><a href=\"processor/" + ProcessorId("Intel Pentium III") + "\">Intel Pentium III</a></td><td class=\"num\">2395</td>"
                                      "<td>2.4 Ghz</td><td>GenuineIntel Corporation</td><td>x86 Family 6 Model 7 Stepping 3</td>"));
   EXPECT_THAT(table->body, HasSubstr("<svg class=\"chart\""));
   EXPECT_THAT(table->body, Not(HasSubstr("Thank you")));
@@ -133,7 +134,7 @@ TEST_F(ServerTest, BadTableFilterInputGetsA400NamingItsKey) {
     const auto res = Get(std::string("/korvex/cpulist.php?") + query);
     ASSERT_TRUE(res) << query;
     EXPECT_EQ(res->status, 200) << query;
-    EXPECT_THAT(res->body, HasSubstr("<td class=\"name\">Athlon</td>")) << query;
+    EXPECT_THAT(res->body, HasSubstr(">Athlon</a></td>")) << query;
   }
 }
 

@@ -77,6 +77,13 @@ class EmptyStore : public Store {
   int SchemaVersion() override { return kSchemaVersion; }
   void ForEachSubmission(const std::function<void(const NewScore&)>&) override {}
   std::int64_t Import(const std::function<bool(NewScore&)>&) override { return 0; }
+  std::optional<ProcessorFacts> Processor(const std::string&) override { return std::nullopt; }
+  TablePage ProcessorTable(const std::string&, int) override { return {}; }
+  std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string&, int) override { return {}; }
+  std::optional<ResultFacts> Result(const std::string&) override { return std::nullopt; }
+  void ForEachResult(const std::function<void(const std::string&, const ResultFacts&)>&) override {}
+  std::optional<ResultFacts> ResultOfDeleteToken(const std::string&) override { return std::nullopt; }
+  bool DeleteByToken(const std::string&) override { return false; }
 };
 
 // The site served by a thread of the test, on 127.0.0.1 and a free port.

@@ -10,6 +10,7 @@
 #include <map>
 #include <regex>
 
+#include "site/core/public_id.h"
 #include "site/store/open_store.h"
 #include "site/store/postgresql_driver.h"
 #include "site/store/schema.h"
@@ -268,6 +269,14 @@ TEST_P(StoreScaleTest, AVersionOneDatabaseIsUpgradedWithItsRows) {
   const Stored stored = store->Add({"c", 1000, "Duron", "Advanced Micro Devices", "p", "s", "2.7", 9});
   EXPECT_EQ(stored.rank, 3);
   EXPECT_EQ(stored.table_rows, 4);
+  // The upgrade gave every old submission a public id and its processor figures.
+  for (const auto& row : page.rows) EXPECT_TRUE(store->Result(row.result_id)) << row.cpu_name;
+  const auto pentium = store->Processor(ProcessorId("Pentium III"));
+  ASSERT_TRUE(pentium);
+  EXPECT_EQ(pentium->speeds.size(), 1u);
+  EXPECT_EQ(pentium->speeds.at(0).speed, 1500);
+  EXPECT_EQ(pentium->speeds.at(0).machines, 1);
+  EXPECT_EQ(pentium->signatures, std::vector<std::string>{"s"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreScaleTest, ::testing::Values("sqlite", "postgresql"));

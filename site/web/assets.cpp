@@ -29,6 +29,11 @@ table.scores{border-collapse:collapse;width:100%;background:#fff}
 .pager{display:flex;gap:1em;flex-wrap:wrap;margin:1em 0}
 dl.entry{display:grid;grid-template-columns:max-content 1fr;gap:.3em 1em;background:#fff;padding:1em;border-radius:6px;border:1px solid #dde3ee}
 dl.entry dt{font-weight:700}dl.entry dd{margin:0;overflow-wrap:anywhere}
+.implausible{display:inline-block;margin-left:.4em;padding:0 .4em;border-radius:3px;background:#fbe3e0;color:#a12a1c;font-size:.85em;font-weight:600}
+.implausible .why{font-weight:400}tr.marked td{color:#666}.plausible{color:#1f7a3a;font-weight:600}
+.confidence{font-weight:700}.confidence.low{color:#a12a1c}.confidence.medium{color:#9a6a00}.confidence.high{color:#1f7a3a}
+.side-by-side{display:grid;grid-template-columns:repeat(auto-fit,minmax(18em,1fr));gap:1em}.side-by-side h2{overflow-wrap:anywhere}
+h1.processor{overflow-wrap:anywhere}.standing{margin:1em 0}.choices li{margin:.3em 0}
 code{background:#e8ecf4;padding:0 .3em;border-radius:3px}
 .rank{font-size:1.2em}.rate{font-size:1.4em;font-weight:700}
 @media (max-width:640px){body{font-size:15px}main{padding:.6em}

@@ -4,7 +4,9 @@
 #include <ctime>
 
 #include "site/core/html.h"
+#include "site/core/public_id.h"
 #include "site/web/chart.h"
+#include "site/web/processor_pages.h"
 
 namespace korvex::site {
 namespace {
@@ -28,17 +30,6 @@ std::string FilterForm(const TableView& v) {
   return form;
 }
 
-std::string Rows(const TablePage& page) {
-  std::string rows;
-  for (const auto& r : page.rows) {
-    rows += "<tr><td class=\"num\">" + std::to_string(r.rank) + "</td><td class=\"name\">" + Html(r.cpu_name) +
-            "</td><td class=\"num\">" + std::to_string(r.speed) + "</td><td>" + Html(r.speed_published) +
-            "</td><td>" + Html(r.vendor) + "</td><td>" + Html(r.signature) + "</td><td>" + DateText(r.submitted_at) +
-            "</td></tr>";
-  }
-  return rows;
-}
-
 std::string Pager(const TableView& v) {
   const std::int64_t pages = std::max<std::int64_t>(1, (v.page.total + kRowsPerPage - 1) / kRowsPerPage);
   std::string nav = "<nav class=\"pager\">";
@@ -56,6 +47,24 @@ std::string Pager(const TableView& v) {
 }
 
 }  // namespace
+
+std::string ScoreRows(const TablePage& page, const std::string& to_korvex) {
+  std::string rows;
+  for (const auto& r : page.rows) {
+    // An implausible score keeps its place, marked, with its reason as a
+    // hover text and in words for those who cannot hover.
+    const std::string mark =
+        r.plausible ? "" : " <span class=\"implausible\" title=\"" + Html(r.reason) + "\">implausible<span class=\"why\">: " +
+                               Html(r.reason) + "</span></span>";
+    rows += "<tr" + std::string(r.plausible ? "" : " class=\"marked\"") + "><td class=\"num\">" + std::to_string(r.rank) +
+            "</td><td class=\"name\"><a href=\"" + to_korvex + "processor/" + ProcessorId(r.cpu_name) + "\">" +
+            Html(r.cpu_name) + "</a>" + mark + "</td><td class=\"num\">" + std::to_string(r.speed) + "</td><td>" +
+            Html(r.speed_published) + "</td><td>" + Html(r.vendor) + "</td><td>" + Html(r.signature) +
+            "</td><td><a href=\"" + to_korvex + "result/" + Html(r.result_id) + "\">" + DateText(r.submitted_at) +
+            "</a></td></tr>";
+  }
+  return rows;
+}
 
 std::string DateText(std::int64_t seconds) {
   const auto t = static_cast<std::time_t>(seconds);
@@ -107,13 +116,13 @@ std::string ScoreTablePage(const TableView& v) {
   } else {
     body += "<div class=\"scroll\"><table class=\"scores\"><thead><tr><th>Rank</th><th>Processor</th><th>MHz</th>"
             "<th>Published speed</th><th>Vendor</th><th>Signature</th><th>Date</th></tr></thead><tbody>" +
-            Rows(v.page) + "</tbody></table></div>";
+            ScoreRows(v.page, "") + "</tbody></table></div>";
   }
   body += Pager(v);
   return Layout("../", "CPU score table", body);
 }
 
-std::string SubmissionPage(const Submission& s, const Stored& stored) {
+std::string SubmissionPage(const Submission& s, const Stored& stored, const std::optional<ProcessorFacts>& processor) {
   std::string body = "<h1>Your score is in the table</h1><dl class=\"entry\">"
                      "<dt>Processor</dt><dd>" + Html(s.cpu_name) + "</dd>"
                      "<dt>Speed</dt><dd>" + std::to_string(s.speed) + " MHz</dd>"
@@ -131,8 +140,12 @@ std::string SubmissionPage(const Submission& s, const Stored& stored) {
     body += "<p class=\"rank\">This speed ranks <strong>" + std::to_string(stored.best_rank) + "</strong> of " +
             machines + ".</p>";
   }
+  body += StandingSection(s, stored, processor);
+  if (!stored.delete_token.empty()) body += DeleteLinkSection(stored.delete_token);
   body += "<p><a class=\"button\" href=\"cpulist.php?q=" + Html(UrlEncode(s.cpu_name)) +
-          "\">See it in the table</a> <a href=\"cpulist.php\">The whole table</a></p>";
+          "\">See it in the table</a> <a href=\"cpulist.php\">The whole table</a>";
+  if (!stored.result_id.empty()) body += " · <a href=\"result/" + Html(stored.result_id) + "\">This result's own page</a>";
+  body += "</p>";
   return Layout("../", "Score submitted", body);
 }
 

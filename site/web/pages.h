@@ -2,6 +2,7 @@
 // The site's HTML pages: UTF-8, every text escaped, no inline script or style
 // (the content security policy allows only the site's own files).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,13 @@ struct TableView {
   bool thanks = false;
 };
 std::string ScoreTablePage(const TableView& view);
+// The rows of a score table; `to_korvex` leads from the page's folder to
+// the folder of cpulist.php ("" or "../").
+std::string ScoreRows(const TablePage& page, const std::string& to_korvex);
 
-std::string SubmissionPage(const Submission& submission, const Stored& stored);
+// `processor`: the figures of the submission's processor, when known.
+std::string SubmissionPage(const Submission& submission, const Stored& stored,
+                           const std::optional<ProcessorFacts>& processor = std::nullopt);
 std::string RejectionPage(const Rejection& rejection);
 // The table's answer to a filter it refused.
 std::string FilterRejectionPage(const Rejection& rejection);

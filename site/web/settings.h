@@ -20,6 +20,11 @@ struct SiteSettings {
   // How long the vendor list and the chart may be reused before asking the
   // store again (other site processes may have added scores meanwhile).
   std::chrono::milliseconds summary_lifetime{1000};
+  // Where the downloads of every submission (/data/scores.csv and .jsonl)
+  // are made, and how long one is served before it is made again. Empty: a
+  // folder of the process's own under the system's temporary folder.
+  std::filesystem::path open_data;
+  std::chrono::seconds open_data_lifetime{3600};
 };
 
 }  // namespace korvex::site

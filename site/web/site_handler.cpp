@@ -12,7 +12,9 @@
 #include "site/core/submission.h"
 #include "site/core/table_filter.h"
 #include "site/store/store_error.h"
+#include "site/core/public_id.h"
 #include "site/web/assets.h"
+#include "site/web/figure_routes.h"
 #include "site/web/pages.h"
 
 namespace korvex::site {
@@ -113,7 +115,8 @@ SiteHandler::SiteHandler(Store& store, MachineKey key, SiteSettings settings, Su
       settings_(std::move(settings)),
       allowance_(allowance),
       trusted_proxies_(settings_.trusted_proxies),
-      slots_(std::move(slots)) {
+      slots_(std::move(slots)),
+      open_data_(store, settings_.open_data, settings_.open_data_lifetime) {
   Payload();
 }
 
@@ -135,7 +138,9 @@ Handled SiteHandler::Handle(const Request& request, const std::string& client) {
   const auto path = DecodePath(target.substr(0, target.find('?')));
   if (!path || !path->starts_with('/')) return Refused(400, "Bad request");
   const std::string root = RootOf(*path);
-  if (request.method != "GET" && request.method != "HEAD")
+  // POST is answered only where a private link confirms a deletion.
+  const bool deletion = request.method == "POST" && path->starts_with("/korvex/delete/");
+  if (request.method != "GET" && request.method != "HEAD" && !deletion)
     return Sealed(Page(405, root, "Only GET is answered here", "The request could not be answered."), root);
   Handled handled = Route(request, *path, client);
   if (auto* answer = std::get_if<Answer>(&handled)) *answer = Sealed(std::move(*answer), root);
@@ -165,6 +170,8 @@ Handled SiteHandler::Route(const Request& request, const std::string& path, cons
   if (path.starts_with(kDownloads) && path.size() > kDownloads.size() &&
       path.find('/', kDownloads.size()) == std::string::npos)
     return Download(path.substr(kDownloads.size()));
+  if (auto figures = RouteFigures(store_, request, path, RootOf(path))) return std::move(*figures);
+  if (auto data = open_data_.Serve(request, path)) return std::move(*data);
   return Content("", kHtml, 404);
 }
 
@@ -199,7 +206,7 @@ Handled SiteHandler::Submit(const Request& request, const std::string& client) {
       const std::lock_guard lock(summary_mutex_);
       summary_stale_ = true;
     }
-    Answer done = Content(SubmissionPage(s, stored), kHtml);
+    Answer done = Content(SubmissionPage(s, stored, store_.Processor(ProcessorId(s.cpu_name))), kHtml);
     done.SetHeader("Cache-Control", "no-store");
     return done;
   };

@@ -15,6 +15,7 @@
 #include "site/core/store.h"
 #include "site/web/answer.h"
 #include "site/web/client_slots.h"
+#include "site/web/open_data.h"
 #include "site/web/request.h"
 #include "site/web/settings.h"
 
@@ -76,6 +77,7 @@ class SiteHandler {
   std::mutex summary_mutex_;
   std::shared_ptr<const Summary> summary_;
   bool summary_stale_ = true;
+  OpenData open_data_;
 };
 
 }  // namespace korvex::site

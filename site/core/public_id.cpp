@@ -1,0 +1,53 @@
+#include "site/core/public_id.h"
+
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <array>
+#include <stdexcept>
+
+namespace korvex::site {
+namespace {
+
+std::string Hex(const unsigned char* bytes, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0x0F];
+  }
+  return text;
+}
+
+bool IsLowerHex(std::string_view text, std::size_t length) {
+  return text.size() == length && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string NewResultId() {
+  std::array<unsigned char, kResultIdLength / 2> bytes{};
+  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
+    throw std::runtime_error("no random bytes for a result id");
+  return Hex(bytes.data(), bytes.size());
+}
+
+std::string NewDeleteToken() { return NewResultId(); }
+
+std::string DeleteTokenHash(std::string_view token) {
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest.data());
+  return Hex(digest.data(), digest.size());
+}
+
+std::string ProcessorId(std::string_view cpu_name) {
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(reinterpret_cast<const unsigned char*>(cpu_name.data()), cpu_name.size(), digest.data());
+  return Hex(digest.data(), kProcessorIdLength / 2);
+}
+
+bool IsResultId(std::string_view text) { return IsLowerHex(text, kResultIdLength); }
+bool IsProcessorId(std::string_view text) { return IsLowerHex(text, kProcessorIdLength); }
+bool IsDeleteToken(std::string_view text) { return IsLowerHex(text, kResultIdLength); }
+
+}  // namespace korvex::site

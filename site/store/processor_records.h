@@ -1,0 +1,46 @@
+#pragma once
+// The store's work for processor pages, result pages and plausibility marks,
+// done inside the store's own transactions (see processor_schema.h).
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "site/core/store.h"
+#include "site/store/driver.h"
+
+namespace korvex::site {
+
+// In Add's transaction, once the group's best row is settled: the
+// submission's public id and plausibility, its processor, the group's best
+// plausible speed and the counts over it; fills the matching fields of
+// `stored`. `new_row` when the group's best row was made by this submission.
+void RecordSubmissionFacts(db::Transaction& t, const NewScore& score, const std::string& group, bool new_row,
+                           Stored& stored);
+
+// Gives every submission lacking them a public id and a plausibility mark.
+void CompleteSubmissions(db::Transaction& t, db::Dialect dialect);
+// Rebuilds the processor rows, the best rows' marks and the counts over
+// plausible speeds, after the best rows and the other counts are rebuilt.
+void RebuildProcessorFigures(db::Transaction& t, const std::string& group);
+
+// The submission a delete token's hash names.
+struct Deletable {
+  std::int64_t id = 0;
+  std::string machine_hash;  // empty when none
+  std::string cpu_name;
+  std::string result_id;
+  std::string signature;
+};
+std::optional<Deletable> FindDeletable(db::Transaction& t, const std::string& token_hash);
+// Deletes it and recomputes its group's best row (`group` is its key), the
+// counts and its processor's row.
+void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& submission, const std::string& group);
+
+std::optional<ProcessorFacts> ReadProcessor(db::Transaction& t, const std::string& id);
+std::optional<ResultFacts> ReadResult(db::Transaction& t, const std::string& id);
+// Every submission as published, oldest first, in pieces.
+void ReadEveryResult(db::Transaction& t,
+                     const std::function<void(const std::string& machine_hash, const ResultFacts& result)>& row);
+
+}  // namespace korvex::site

@@ -1,0 +1,136 @@
+#pragma once
+// The tables and statements behind processor pages, result pages and
+// plausibility marks (schema version 3). Parameters as in schema.h.
+//
+// Each submission gains a random public id and its plausibility (with the
+// reason when implausible); each best row carries those of its submission,
+// and `plausible_speed`, the group's best plausible speed (0 when none).
+// `processor` holds one row per processor name: its id (from the name), the
+// vendor, the first and latest submission time and how many best rows it
+// has; `processor_signature` the signatures seen under it. `speed_count`
+// gains two kinds of scope over `plausible_speed`: "plausible" (every
+// machine) and "cpu:" + a processor id.
+
+#include <string>
+#include <vector>
+
+#include "site/store/driver.h"
+
+namespace korvex::site::sql {
+
+using db::Dialect;
+
+inline constexpr const char* kScopePlausible = "plausible";
+inline constexpr const char* kProcessorScopePrefix = "cpu:";
+
+// Brings the schema from version 2 to 3 (the figures are filled afterwards
+// by CompleteSubmissions and RebuildProcessorFigures).
+std::string ProcessorTables();
+
+// Gives every submission without one a random public id; marks submissions
+// not judged yet (plausible = -1).
+std::string FillResultIds(Dialect dialect);
+// $1 after this id, $2 how many: submissions not judged yet, by id.
+inline constexpr const char* kUnjudgedAfter =
+    "SELECT id, speed, cpu_name, vendor, signature FROM submission WHERE id > $1 AND plausible = -1 ORDER BY id "
+    "LIMIT $2";
+// $1 id, $2 plausible (0 or 1), $3 reason.
+inline constexpr const char* kJudge = "UPDATE submission SET plausible = $2, reason = $3 WHERE id = $1";
+inline constexpr const char* kJudgeRestPlausible = "UPDATE submission SET plausible = 1 WHERE plausible = -1";
+
+// $1 submission id, $2 public id, $3 plausible, $4 reason, $5 delete token's hash.
+inline constexpr const char* kMarkSubmission =
+    "UPDATE submission SET public_id = $2, plausible = $3, reason = $4, delete_hash = $5 WHERE id = $1";
+
+// Deleting one submission by its token's hash ($1): the submission.
+inline constexpr const char* kSubmissionOfToken =
+    "SELECT id, COALESCE(machine_hash, ''), cpu_name, public_id, signature FROM submission WHERE delete_hash = $1";
+// $1 group: the best row's submission, speed, vendor and plausible speed, locked.
+std::string LockedBest(Dialect dialect);
+inline constexpr const char* kDeleteSubmission = "DELETE FROM submission WHERE id = $1";
+// $1 machine hash, $2 name: the group's best remaining submission.
+inline constexpr const char* kGroupBest =
+    "SELECT id, speed, vendor, speed_published, signature, submitted_at, public_id, plausible, reason "
+    "FROM submission WHERE machine_hash = $1 AND cpu_name = $2 ORDER BY speed DESC, id LIMIT 1";
+inline constexpr const char* kGroupBestPlausible =
+    "SELECT COALESCE(MAX(speed), 0) FROM submission WHERE machine_hash = $1 AND cpu_name = $2 AND plausible = 1";
+// $1 group, $2 submission id, $3 speed, $4 vendor, $5 published speed,
+// $6 signature, $7 time, $8 public id, $9 plausible, $10 reason.
+inline constexpr const char* kReplaceBest =
+    "UPDATE best SET submission_id = $2, speed = $3, vendor = $4, speed_published = $5, signature = $6, "
+    "submitted_at = $7, result_id = $8, plausible = $9, reason = $10 WHERE group_key = $1";
+// $1 group: the statements that remove its best row (SQLite first takes it out of the substring index).
+std::vector<std::string> DropBest(Dialect dialect);
+// $1 name: its remaining submissions, first and latest time.
+inline constexpr const char* kNameTimes =
+    "SELECT COUNT(*), COALESCE(MIN(submitted_at), 0), COALESCE(MAX(submitted_at), 0) FROM submission "
+    "WHERE cpu_name = $1";
+// $1 id, $2 first, $3 latest, $4 change of best rows.
+inline constexpr const char* kUpdateProcessor =
+    "UPDATE processor SET first_at = $2, latest_at = $3, best_rows = best_rows + $4 WHERE id = $1";
+// $1 name, $2 signature: whether a submission still has both.
+inline constexpr const char* kSignatureRemains =
+    "SELECT COUNT(*) FROM (SELECT 1 FROM submission WHERE cpu_name = $1 AND signature = $2 LIMIT 1) s";
+// $1 id, $2 signature.
+inline constexpr const char* kDropSignature =
+    "DELETE FROM processor_signature WHERE processor_id = $1 AND signature = $2";
+inline constexpr const char* kDropProcessor = "DELETE FROM processor WHERE id = $1";
+inline constexpr const char* kDropSignatures = "DELETE FROM processor_signature WHERE processor_id = $1";
+// $1 group, $2 submission id, $3 public id, $4 plausible, $5 reason: when
+// that submission is the group's best.
+inline constexpr const char* kMarkBest =
+    "UPDATE best SET result_id = $3, plausible = $4, reason = $5 WHERE group_key = $1 AND submission_id = $2";
+// $1 group.
+inline constexpr const char* kPlausibleSpeedOfGroup = "SELECT plausible_speed FROM best WHERE group_key = $1";
+// $1 group, $2 speed.
+inline constexpr const char* kSetPlausibleSpeed = "UPDATE best SET plausible_speed = $2 WHERE group_key = $1";
+// $1 id, $2 name, $3 folded name, $4 vendor, $5 time, $6 new best rows (0 or 1).
+inline constexpr const char* kRecordProcessor =
+    "INSERT INTO processor (id, cpu_name, name_folded, vendor, first_at, latest_at, best_rows) "
+    "VALUES ($1, $2, $3, $4, $5, $5, $6) ON CONFLICT (id) DO UPDATE SET vendor = excluded.vendor, "
+    "latest_at = CASE WHEN excluded.latest_at > processor.latest_at THEN excluded.latest_at "
+    "ELSE processor.latest_at END, best_rows = processor.best_rows + excluded.best_rows";
+// $1 processor id, $2 signature.
+inline constexpr const char* kRecordSignature =
+    "INSERT INTO processor_signature (processor_id, signature) VALUES ($1, $2) "
+    "ON CONFLICT (processor_id, signature) DO NOTHING";
+
+// $1 id.
+inline constexpr const char* kProcessor =
+    "SELECT cpu_name, vendor, first_at, latest_at, best_rows FROM processor WHERE id = $1";
+// $1 id: the signatures seen, at most 50.
+inline constexpr const char* kSignaturesOf =
+    "SELECT signature FROM processor_signature WHERE processor_id = $1 ORDER BY signature LIMIT 50";
+// $1 scope: its counts, slowest first.
+inline constexpr const char* kCountsOfScope =
+    "SELECT speed, machines FROM speed_count WHERE scope = $1 ORDER BY speed";
+// $1 name, $2 limit, $3 offset: that name's best rows in the table's order.
+std::string PageOfProcessor();
+// $1 folded part of a name, $2 limit.
+std::string FindProcessors(Dialect dialect);
+// $1 public id.
+inline constexpr const char* kResult =
+    "SELECT public_id, speed, cpu_name, vendor, speed_published, signature, submitted_at, plausible, reason "
+    "FROM submission WHERE public_id = $1";
+
+// $1 after this id, $2 how many: submissions as published, oldest first.
+inline constexpr const char* kResultsAfter =
+    "SELECT id, COALESCE(machine_hash, ''), public_id, speed, cpu_name, vendor, speed_published, signature, "
+    "submitted_at, plausible, reason FROM submission WHERE id > $1 ORDER BY id LIMIT $2";
+
+// The best rows' marks and plausible speeds, rebuilt from every submission
+// once the best rows are; `group` is the SQL expression of a submission's
+// group key. The processor rows come next (kProcessorNames, kBestRowsByName,
+// kInsertProcessor), then ProcessorCounts.
+std::vector<std::string> RebuildMarks(const std::string& group);
+inline constexpr const char* kProcessorNames =
+    "SELECT cpu_name, MIN(submitted_at), MAX(submitted_at), MAX(vendor) FROM submission GROUP BY cpu_name";
+inline constexpr const char* kBestRowsByName = "SELECT cpu_name, COUNT(*) FROM best GROUP BY cpu_name";
+// $1 id, $2 name, $3 folded name, $4 vendor, $5 first, $6 latest, $7 best rows.
+inline constexpr const char* kInsertProcessor =
+    "INSERT INTO processor (id, cpu_name, name_folded, vendor, first_at, latest_at, best_rows) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7)";
+// The signatures and the counts over plausible speeds, from the processor rows.
+std::vector<std::string> ProcessorCounts();
+
+}  // namespace korvex::site::sql

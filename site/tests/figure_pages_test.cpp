@@ -1,0 +1,178 @@
+// The processor, comparison and result pages and the JSON API, served: the
+// documented fields, texts escaped, and bad addresses answered plainly.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+
+#include "site/core/html.h"
+#include "site/core/public_id.h"
+#include "site/store/open_store.h"
+#include "site_test_support.h"
+
+namespace korvex::site {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using test::ScoreQuery;
+
+const std::string kMarkup = "<script>alert(1)</script> Größe & \"Ω\"";
+const std::string kI7 = "Intel(R) Core(TM) i7-3770 CPU @ 3.40GHz";
+
+std::set<std::string> Keys(const nlohmann::json& object) {
+  std::set<std::string> keys;
+  for (const auto& item : object.items()) keys.insert(item.key());
+  return keys;
+}
+
+class FigurePagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store_ = OpenStore("sqlite:" + (dir_.path() / "scores.db").string(), 4);
+    SiteSettings settings;
+    settings.submissions_per_minute = 1000;
+    site_ = std::make_unique<test::RunningSite>(*store_, settings);
+  }
+
+  httplib::Result Get(const std::string& target) { return site_->Client().Get(target.c_str()); }
+
+  std::string Submit(const std::string& machine, int speed, const std::string& name) {
+    const auto res = Get(ScoreQuery(machine, speed, name, "Intel Corporation"));
+    EXPECT_EQ(res->status, 200);
+    return res->body;
+  }
+
+  test::TempDir dir_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<test::RunningSite> site_;
+};
+
+TEST_F(FigurePagesTest, TheApiAnswersExactlyTheDocumentedFields) {
+  Submit("0000000000A1", 3600, kI7);
+  Submit("0000000000A2", 9000, kI7);  // implausible for its stated 3.40 GHz
+  const auto scores = Get("/api/v1/scores?page=1&vendor=Intel%20Corporation&q=i7");
+  ASSERT_EQ(scores->status, 200);
+  EXPECT_EQ(scores->get_header_value("Access-Control-Allow-Origin"), "*");
+  EXPECT_THAT(scores->get_header_value("Content-Type"), HasSubstr("application/json"));
+  const auto table = nlohmann::json::parse(scores->body);
+  EXPECT_EQ(Keys(table), (std::set<std::string>{"total", "more_than_total", "page", "rows"}));
+  EXPECT_EQ(table["total"], 2);
+  ASSERT_EQ(table["rows"].size(), 2u);
+  const std::set<std::string> row_keys{"rank",      "speed",        "cpu_name", "speed_published", "vendor",
+                                       "signature", "submitted_at", "result",   "processor",       "plausible"};
+  for (const auto& row : table["rows"]) EXPECT_EQ(Keys(row), row_keys);
+  EXPECT_EQ(table["rows"][0]["plausible"], false);
+  EXPECT_EQ(table["rows"][1]["speed"], 3600);
+  EXPECT_EQ(table["rows"][1]["processor"], ProcessorId(kI7));
+
+  const auto processor = nlohmann::json::parse(Get("/api/v1/processors/" + ProcessorId(kI7))->body);
+  EXPECT_EQ(Keys(processor),
+            (std::set<std::string>{"processor", "cpu_name", "vendor", "signatures", "first_at", "latest_at", "machines",
+                                   "median", "quartiles", "slowest", "fastest", "confidence", "histogram"}));
+  EXPECT_EQ(processor["machines"], 1);  // the implausible machine is left out
+  EXPECT_EQ(processor["median"], 3600.0);
+  EXPECT_EQ(processor["confidence"], "low");
+  for (const auto& bar : processor["histogram"]) EXPECT_EQ(Keys(bar), (std::set<std::string>{"from", "to", "machines"}));
+
+  const std::string wild = table["rows"][0]["result"];
+  const auto result = nlohmann::json::parse(Get("/api/v1/results/" + wild)->body);
+  EXPECT_EQ(Keys(result), (std::set<std::string>{"result", "speed", "cpu_name", "speed_published", "vendor",
+                                                 "signature", "submitted_at", "processor", "plausible", "reason"}));
+  EXPECT_EQ(result["plausible"], false);
+  const std::string fine = table["rows"][1]["result"];
+  EXPECT_FALSE(nlohmann::json::parse(Get("/api/v1/results/" + fine)->body).contains("reason"));
+}
+
+TEST_F(FigurePagesTest, SubmittedTextIsEscapedOnEveryPageAndInTheSvg) {
+  const std::string page = Submit("0000000000B1", 3000, kMarkup);
+  Submit("0000000000B2", 3100, kI7);
+  const std::string id = ProcessorId(kMarkup);
+  const std::string result = nlohmann::json::parse(Get("/api/v1/scores?q=script")->body)["rows"][0]["result"];
+  for (const std::string& target : {"/korvex/processor/" + id, "/korvex/compare?a=" + id + "&b=" + ProcessorId(kI7),
+                                    "/korvex/compare?a=" + ProcessorId(kI7) + "&q=script", "/korvex/result/" + result,
+                                    std::string("/korvex/cpulist.php")}) {
+    const auto res = Get(target);
+    ASSERT_EQ(res->status, 200) << target;
+    EXPECT_THAT(res->body, Not(HasSubstr("<script>"))) << target;
+    EXPECT_THAT(res->body, HasSubstr(Html(kMarkup))) << target;
+  }
+  EXPECT_THAT(page, Not(HasSubstr("<script>")));
+  EXPECT_THAT(page, HasSubstr("1st</strong> of 1 machine with this processor"));
+  EXPECT_THAT(page, HasSubstr("href=\"processor/" + id + "\""));
+}
+
+TEST_F(FigurePagesTest, TheSubmissionPageSaysWhereTheMachineStands) {
+  for (int i = 0; i < 13; ++i) Submit("00000000C" + std::to_string(100 + i), 3400 + 10 * i, kI7);
+  const std::string page = Submit("0000000000CF", 3515, kI7);  // faster than 12 of 14, slower than 1
+  EXPECT_THAT(page, HasSubstr("Faster than <strong>85 %</strong> of machines"));
+  EXPECT_THAT(page, HasSubstr("<strong>2nd</strong> of 14 machines with this processor; their median is 3,465 MHz"));
+  EXPECT_THAT(page, HasSubstr("this machine: 3515 MHz"));  // its place on the histogram
+}
+
+TEST_F(FigurePagesTest, APrivateLinkDeletesOnceByPostAndTheFiguresChange) {
+  Submit("0000000000F1", 3500, kI7);
+  const std::string page = Submit("0000000000F2", 3700, kI7);
+  std::smatch link;
+  ASSERT_TRUE(std::regex_search(page, link, std::regex("href=\"delete/([0-9a-f]{32})\"")));
+  const std::string target = "/korvex/delete/" + link[1].str();
+  EXPECT_THAT(page, HasSubstr("shown only on this page"));
+  const std::string processor = "/api/v1/processors/" + ProcessorId(kI7);
+  EXPECT_EQ(nlohmann::json::parse(Get(processor)->body)["median"], 3600.0);
+
+  const auto shown = Get(target);  // a GET shows what it deletes and deletes nothing
+  ASSERT_EQ(shown->status, 200);
+  EXPECT_THAT(shown->body, HasSubstr("method=\"post\""));
+  EXPECT_EQ(shown->get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/scores")->body)["total"], 2);
+
+  const std::string wrong = "/korvex/delete/" + NewDeleteToken();
+  for (const auto& res : {Get(wrong), site_->Client().Post(wrong.c_str())}) {
+    EXPECT_EQ(res->status, 404);
+    EXPECT_THAT(res->body, Not(HasSubstr("i7-3770")));
+  }
+  EXPECT_EQ(site_->Client().Post("/korvex/cpulist.php")->status, 405);  // POST nowhere else
+
+  EXPECT_EQ(site_->Client().Post(target.c_str())->status, 200);
+  EXPECT_EQ(site_->Client().Post(target.c_str())->status, 404);  // once only
+  EXPECT_EQ(Get(target)->status, 404);
+  const auto figures = nlohmann::json::parse(Get(processor)->body);
+  EXPECT_EQ(figures["machines"], 1);
+  EXPECT_EQ(figures["median"], 3500.0);
+  EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/scores")->body)["total"], 1);
+}
+
+TEST_F(FigurePagesTest, BadAddressesGetAPlainAnswerThatRevealsNothing) {
+  Submit("0000000000D1", 3000, "Secret Name Processor");
+  const std::string known = ProcessorId("Secret Name Processor");
+  const std::pair<std::string, int> cases[] = {
+      {"/korvex/processor/" + ProcessorId("nobody"), 404},
+      {"/korvex/processor/XYZ", 400},
+      {"/korvex/processor/" + known + "?page=0", 400},
+      {"/korvex/processor/" + known + "/more", 400},
+      {"/korvex/result/" + NewResultId(), 404},
+      {"/korvex/result/1", 400},
+      {"/korvex/delete/" + NewDeleteToken(), 404},
+      {"/korvex/delete/xyz", 400},
+      {"/korvex/compare?a=" + known + "&b=" + known, 400},
+      {"/korvex/compare?a=" + known, 400},
+      {"/korvex/compare", 400},
+      {"/korvex/compare?a=" + known + "&b=" + ProcessorId("nobody"), 404},
+      {"/api/v1/processors/" + ProcessorId("nobody"), 404},
+      {"/api/v1/results/abc", 400},
+      {"/api/v1/scores?page=-1", 400},
+      {"/api/v1/scores?q=a%00", 400},
+  };
+  for (const auto& [target, status] : cases) {
+    const auto res = Get(target);
+    ASSERT_TRUE(res) << target;
+    EXPECT_EQ(res->status, status) << target;
+    EXPECT_THAT(res->body, Not(HasSubstr("Secret"))) << target;
+  }
+}
+
+}  // namespace
+}  // namespace korvex::site

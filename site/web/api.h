@@ -1,0 +1,22 @@
+#pragma once
+// The JSON answers of /api/v1 (docs/api.md describes every field). Texts
+// are escaped for JSON; times are UTC in ISO 8601.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "site/core/store.h"
+
+namespace korvex::site {
+
+// A JSON string literal, quotes included.
+std::string JsonString(std::string_view utf8);
+
+std::string ScoresJson(const TablePage& page, int page_number);
+std::string ProcessorJson(const ProcessorFacts& processor);
+std::string ResultJson(const ResultFacts& result);
+// {"error": "..."} for a refused or unknown address.
+std::string ErrorJson(std::string_view message);
+
+}  // namespace korvex::site

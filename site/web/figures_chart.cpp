@@ -1,0 +1,92 @@
+#include "site/web/figures_chart.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "site/core/html.h"
+
+namespace korvex::site {
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kPlotHeight = 180;
+constexpr int kLeft = 40;
+constexpr int kBottom = 30;
+constexpr std::array<const char*, 2> kColours{"#3a7bd5", "#e08a1e"};
+
+std::string Num(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
+}  // namespace
+
+std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::optional<int> mark) {
+  // One scale for every series: the bars span the slowest to the fastest of all.
+  int low = 0;
+  int high = 0;
+  bool any = false;
+  for (const auto& s : series) {
+    if (s.speeds.empty()) continue;
+    low = any ? std::min(low, s.speeds.front().speed) : s.speeds.front().speed;
+    high = any ? std::max(high, s.speeds.back().speed) : s.speeds.back().speed;
+    any = true;
+  }
+  if (!any) return {};
+  if (mark) {
+    low = std::min(low, *mark);
+    high = std::max(high, *mark);
+  }
+  std::vector<SpeedBars> bars;
+  std::int64_t most = 1;
+  for (const auto& s : series) {
+    bars.push_back(BarsOf(s.speeds, low, high));
+    for (const auto count : bars.back().bars) most = std::max(most, count);
+  }
+  const SpeedBars& grid = bars.front();
+  const double slot = (kWidth - kLeft - 20.0) / static_cast<double>(grid.bars.size());
+  const double bar = std::max((slot - 4) / static_cast<double>(series.size()), 1.0);
+  const int legend = series.size() > 1 ? 20 : 0;
+  const int height = legend + kPlotHeight + kBottom;
+  const int base = legend + kPlotHeight;
+
+  std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + std::to_string(kWidth) + " " + std::to_string(height) +
+                    "\" role=\"img\" aria-label=\"Machines by speed (MHz)\" xmlns=\"http://www.w3.org/2000/svg\">";
+  for (std::size_t k = 0; k < series.size() && legend > 0; ++k) {
+    const double x = kLeft + 300.0 * static_cast<double>(k);
+    svg += "<rect x=\"" + Num(x) + "\" y=\"4\" width=\"12\" height=\"12\" fill=\"" + kColours[k % kColours.size()] +
+           "\"/><text x=\"" + Num(x + 18) + "\" y=\"14\" class=\"small\">" + Html(Ellipsis(series[k].label, 40)) +
+           "</text>";
+  }
+  for (std::size_t i = 0; i < grid.bars.size(); ++i) {
+    const int edge = grid.first_edge + static_cast<int>(i) * grid.width;
+    const double x = kLeft + slot * static_cast<double>(i);
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+      const std::int64_t count = bars[k].bars[i];
+      if (count == 0) continue;
+      const double h = (kPlotHeight - 30.0) * static_cast<double>(count) / static_cast<double>(most);
+      const double bx = x + 2 + bar * static_cast<double>(k);
+      svg += "<rect x=\"" + Num(bx) + "\" y=\"" + Num(base - h) + "\" width=\"" + Num(bar) + "\" height=\"" + Num(h) +
+             "\" fill=\"" + kColours[k % kColours.size()] + "\"><title>" + std::to_string(edge) + "–" +
+             std::to_string(edge + grid.width - 1) + " MHz: " + std::to_string(count) + "</title></rect>";
+      svg += "<text x=\"" + Num(bx + bar / 2) + "\" y=\"" + Num(base - h - 4) +
+             "\" text-anchor=\"middle\" class=\"small\">" + std::to_string(count) + "</text>";
+    }
+    svg += "<text x=\"" + Num(x + slot / 2) + "\" y=\"" + std::to_string(base + 16) +
+           "\" text-anchor=\"middle\" class=\"small\">" + std::to_string(edge) + "</text>";
+  }
+  svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(base) + "\" x2=\"" +
+         std::to_string(kWidth - 20) + "\" y2=\"" + std::to_string(base) + "\" stroke=\"#888\"/>";
+  if (mark) {
+    const double x = kLeft + slot * (static_cast<double>(*mark - grid.first_edge) / grid.width);
+    svg += "<line class=\"mark\" x1=\"" + Num(x) + "\" y1=\"" + std::to_string(legend + 14) + "\" x2=\"" + Num(x) +
+           "\" y2=\"" + std::to_string(base) + "\" stroke=\"#c0392b\" stroke-width=\"2\"/><text x=\"" + Num(x + 4) +
+           "\" y=\"" + std::to_string(legend + 12) + "\" class=\"small\" fill=\"#c0392b\">this machine: " +
+           std::to_string(*mark) + " MHz</text>";
+  }
+  return svg + "</svg>";
+}
+
+}  // namespace korvex::site
