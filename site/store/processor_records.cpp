@@ -88,8 +88,8 @@ void CompleteSubmissions(db::Transaction& t, db::Dialect dialect) {
   t.Execute(sql::kJudgeRestPlausible);
 }
 
-void RebuildProcessorFigures(db::Transaction& t, const std::string& group) {
-  for (const auto& step : sql::RebuildMarks(group)) t.Execute(step);
+void RebuildProcessorFigures(db::Transaction& t) {
+  t.Execute(sql::kClearProcessors);
   std::map<std::string, std::int64_t> best_rows;
   for (const auto& r : t.Query(sql::kBestRowsByName)) best_rows[Text(r[0])] = Integer(r[1]);
   for (const auto& r : t.Query(sql::kProcessorNames)) {

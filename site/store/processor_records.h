@@ -20,9 +20,9 @@ void RecordSubmissionFacts(db::Transaction& t, const NewScore& score, const std:
 
 // Gives every submission lacking them a public id and a plausibility mark.
 void CompleteSubmissions(db::Transaction& t, db::Dialect dialect);
-// Rebuilds the processor rows, the best rows' marks and the counts over
-// plausible speeds, after the best rows and the other counts are rebuilt.
-void RebuildProcessorFigures(db::Transaction& t, const std::string& group);
+// Rebuilds the processor rows and the counts over plausible speeds, after
+// the best rows and the other counts are rebuilt.
+void RebuildProcessorFigures(db::Transaction& t);
 
 // The submission a delete token's hash names.
 struct Deletable {

@@ -60,15 +60,6 @@ std::string FindProcessors(Dialect dialect) {
          " ORDER BY cpu_name LIMIT $2";
 }
 
-std::vector<std::string> RebuildMarks(const std::string& group) {
-  return {"DELETE FROM processor", "DELETE FROM processor_signature",
-          "UPDATE best SET result_id = s.public_id, plausible = s.plausible, reason = s.reason FROM submission s "
-          "WHERE s.id = best.submission_id",
-          "UPDATE best SET plausible_speed = g.speed FROM (SELECT " + group +
-              " AS group_key, MAX(speed) AS speed FROM submission WHERE plausible = 1 GROUP BY 1) g "
-              "WHERE g.group_key = best.group_key"};
-}
-
 std::vector<std::string> ProcessorCounts() {
   return {"INSERT INTO processor_signature (processor_id, signature) SELECT DISTINCT p.id, s.signature "
           "FROM submission s JOIN processor p ON p.cpu_name = s.cpu_name",

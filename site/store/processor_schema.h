@@ -118,11 +118,10 @@ inline constexpr const char* kResultsAfter =
     "SELECT id, COALESCE(machine_hash, ''), public_id, speed, cpu_name, vendor, speed_published, signature, "
     "submitted_at, plausible, reason FROM submission WHERE id > $1 ORDER BY id LIMIT $2";
 
-// The best rows' marks and plausible speeds, rebuilt from every submission
-// once the best rows are; `group` is the SQL expression of a submission's
-// group key. The processor rows come next (kProcessorNames, kBestRowsByName,
-// kInsertProcessor), then ProcessorCounts.
-std::vector<std::string> RebuildMarks(const std::string& group);
+// The processor rows, rebuilt once the best rows are (which carry their
+// marks and plausible speeds): emptied (kClearProcessors), filled
+// (kProcessorNames, kBestRowsByName, kInsertProcessor), then ProcessorCounts.
+inline constexpr const char* kClearProcessors = "DELETE FROM processor; DELETE FROM processor_signature";
 inline constexpr const char* kProcessorNames =
     "SELECT cpu_name, MIN(submitted_at), MAX(submitted_at), MAX(vendor) FROM submission GROUP BY cpu_name";
 inline constexpr const char* kBestRowsByName = "SELECT cpu_name, COUNT(*) FROM best GROUP BY cpu_name";

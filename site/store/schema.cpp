@@ -104,14 +104,25 @@ std::string MigrationLock(Dialect dialect) {
 std::string InsertSubmissions(std::size_t rows) {
   std::string sql =
       "INSERT INTO submission (machine_hash, speed, cpu_name, vendor, speed_published, signature, version, "
-      "submitted_at) VALUES ";
+      "submitted_at, public_id, plausible, reason) VALUES ";
   for (std::size_t r = 0; r < rows; ++r) {
-    const auto p = [r](int i) { return "$" + std::to_string(r * 8 + static_cast<std::size_t>(i)); };
+    const auto p = [r](int i) { return "$" + std::to_string(r * kImportedColumns + static_cast<std::size_t>(i)); };
     sql += (r == 0 ? "(" : ", (") + ("NULLIF(CAST(" + p(1) + " AS TEXT), '')");
-    for (int i = 2; i <= 8; ++i) sql += ", " + p(i);
+    for (int i = 2; i <= static_cast<int>(kImportedColumns); ++i) sql += ", " + p(i);
     sql += ")";
   }
   return sql;
+}
+
+std::string SecondaryIndexes(Dialect dialect) {
+  if (IsSqlite(dialect)) {
+    // Indexes made by a constraint have no text of their own and stay.
+    return "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name IN ('submission', 'best') "
+           "AND sql IS NOT NULL";
+  }
+  return "SELECT i.relname, pg_get_indexdef(i.oid) FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+         "WHERE x.indrelid IN (CAST('submission' AS regclass), CAST('best' AS regclass)) "
+         "AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = x.indexrelid)";
 }
 
 std::string LockBestOfGroup(Dialect dialect) {
@@ -167,18 +178,23 @@ std::vector<std::string> Rebuild(Dialect dialect) {
       sqlite ? "lower(cpu_name)" : "translate(cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')";
   std::vector<std::string> steps{"DELETE FROM speed_count", "DELETE FROM best"};
   if (sqlite) steps.emplace_back("INSERT INTO best_search (best_search) VALUES ('delete-all')");
-  // A group's best is its fastest submission, the earliest of equals.
-  steps.push_back(std::string("INSERT INTO best (") + kBestColumns + ") SELECT group_key, id, speed, cpu_name, " +
-                  fold +
-                  ", vendor, speed_published, signature, submitted_at FROM (SELECT g.*, ROW_NUMBER() OVER "
-                  "(PARTITION BY group_key ORDER BY speed DESC, id) AS n FROM (SELECT submission.*, " +
+  // A group's best is its fastest submission, the earliest of equals; it
+  // shows that submission's public id and mark, and carries the group's best
+  // plausible speed.
+  const std::string group_order = "PARTITION BY group_key ORDER BY speed DESC, id";
+  steps.push_back(std::string("INSERT INTO best (") + kBestColumns +
+                  ", result_id, plausible, reason, plausible_speed) SELECT group_key, id, speed, cpu_name, " + fold +
+                  ", vendor, speed_published, signature, submitted_at, public_id, plausible, reason, "
+                  "COALESCE(plausible_speed, 0) FROM (SELECT g.*, ROW_NUMBER() OVER (" +
+                  group_order + ") AS n, MAX(CASE WHEN plausible = 1 THEN speed END) OVER (" + group_order +
+                  " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS plausible_speed "
+                  "FROM (SELECT submission.*, " +
                   group + " AS group_key FROM submission) g) r WHERE n = 1");
   steps.emplace_back(
       "INSERT INTO speed_count (scope, speed, machines) SELECT 'all', speed, COUNT(*) FROM best GROUP BY speed");
   steps.emplace_back(
       "INSERT INTO speed_count (scope, speed, machines) SELECT 'vendor:' || vendor, speed, COUNT(*) FROM best "
       "GROUP BY vendor, speed");
-  steps.emplace_back("ANALYZE");  // the planner's figures for the new size
   return steps;
 }
 

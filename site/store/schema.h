@@ -38,8 +38,14 @@ inline constexpr const char* kVendorScopePrefix = "vendor:";
 inline constexpr const char* kInsertSubmission =
     "INSERT INTO submission (machine_hash, speed, cpu_name, vendor, speed_published, signature, version, "
     "submitted_at) VALUES (NULLIF(CAST($1 AS TEXT), ''), $2, $3, $4, $5, $6, $7, $8) RETURNING id";
-// The same for `rows` submissions at once.
+// `rows` submissions at once, each as kInsertSubmission's parameters then
+// $9 public id, $10 plausible (0 or 1), $11 reason.
+inline constexpr std::size_t kImportedColumns = 11;
 std::string InsertSubmissions(std::size_t rows);
+// The name and the creating statement of each index of `submission` and
+// `best` that a bulk load may drop and build again afterwards, which is far
+// cheaper than keeping them up to date row by row.
+std::string SecondaryIndexes(Dialect dialect);
 
 // $1 group, $2 submission id, $3 speed, $4 name, $5 folded name, $6 vendor,
 // $7 published speed, $8 signature, $9 time. Returns a row only when the
@@ -123,7 +129,9 @@ inline constexpr const char* kSubmissionsAfter =
 // The SQL expression of a submission's group key (the rule of GroupKey).
 std::string GroupOfSubmission(Dialect dialect);
 
-// Rebuilds the best rows and the counts from every submission.
+// Rebuilds the best rows (with their marks) and the counts from every
+// submission, each of which has its public id and mark.
 std::vector<std::string> Rebuild(Dialect dialect);
+inline constexpr const char* kAnalyze = "ANALYZE";  // the planner's figures for the new size
 
 }  // namespace korvex::site::sql

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "site/core/plausibility.h"
 #include "site/core/public_id.h"
 #include "site/store/processor_records.h"
 #include "site/store/processor_schema.h"
@@ -18,7 +19,7 @@ using db::Single;
 using db::Text;
 using db::Value;
 
-constexpr std::size_t kImportBatch = 100;     // submissions per INSERT while importing
+constexpr std::size_t kImportBatch = 500;     // submissions per INSERT while importing
 constexpr std::int64_t kExportChunk = 10000;  // submissions read at a time while exporting
 constexpr std::int64_t kFirstVersionWithProcessors = 3;
 
@@ -155,21 +156,31 @@ class SqlStore final : public Store {
 
   std::int64_t Import(const std::function<bool(NewScore&)>& next) override {
     auto t = driver_->Write(Pace::kBulk);
+    // The indexes are built once at the end rather than kept up to date row
+    // by row; dropping them belongs to the transaction, so a failed import
+    // leaves them as they were.
+    const auto indexes = t->Query(sql::SecondaryIndexes(dialect_));
+    for (const auto& index : indexes) t->Execute("DROP INDEX " + Text(index[0]));
     std::int64_t imported = 0;
     std::vector<Value> batch;
     const auto flush = [&] {
-      if (!batch.empty()) t->Query(sql::InsertSubmissions(batch.size() / 8), batch);
+      if (!batch.empty()) t->Query(sql::InsertSubmissions(batch.size() / sql::kImportedColumns), batch);
       batch.clear();
     };
+    // Each submission gets its public id and mark as it goes in.
     for (NewScore s; next(s); s = NewScore{}) {
+      const Plausibility judged = JudgePlausibility(s.speed, s.cpu_name, s.vendor, s.signature);
       for (Value v : {Value{s.machine_hash.value_or("")}, Value{s.speed}, Value{s.cpu_name}, Value{s.vendor},
-                      Value{s.speed_published}, Value{s.signature}, Value{s.version}, Value{s.submitted_at}})
+                      Value{s.speed_published}, Value{s.signature}, Value{s.version}, Value{s.submitted_at},
+                      Value{NewResultId()}, Value{std::int64_t{judged.plausible ? 1 : 0}}, Value{judged.reason}})
         batch.push_back(std::move(v));
       ++imported;
-      if (batch.size() == kImportBatch * 8) flush();
+      if (batch.size() == kImportBatch * sql::kImportedColumns) flush();
     }
     flush();
-    RebuildAll(*t);
+    RebuildTables(*t);
+    for (const auto& index : indexes) t->Execute(Text(index[1]));
+    t->Execute(sql::kAnalyze);
     t->Commit();
     return imported;
   }
@@ -266,8 +277,15 @@ class SqlStore final : public Store {
   // every submission, rebuilt in a few set statements rather than row by row.
   void RebuildAll(db::Transaction& t) const {
     CompleteSubmissions(t, dialect_);
+    RebuildTables(t);
+    t.Execute(sql::kAnalyze);
+  }
+
+  // The best rows, the counts and the processor rows, from submissions that
+  // all have their public id and mark.
+  void RebuildTables(db::Transaction& t) const {
     for (const auto& step : sql::Rebuild(dialect_)) t.Execute(step);
-    RebuildProcessorFigures(t, sql::GroupOfSubmission(dialect_));
+    RebuildProcessorFigures(t);
   }
 
   // Machines faster than `speed` over the whole table.

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "site/core/html.h"
 #include "site/store/pool.h"
@@ -25,8 +27,9 @@ constexpr int kRequestBusyMs = 800;
 constexpr int kBulkBusyMs = 60000;
 constexpr auto kRequestPatience = 1000ms;
 constexpr auto kBulkPatience = 120000ms;
-constexpr const char* kRequestCache = "PRAGMA cache_size=-8192";  // KiB
-constexpr const char* kBulkCache = "PRAGMA cache_size=-524288";
+constexpr const char* kRequestCache = "PRAGMA cache_size=-8192; PRAGMA temp_store=DEFAULT";  // KiB
+// Bulk work sorts whole tables: in memory rather than in temporary files.
+constexpr const char* kBulkCache = "PRAGMA cache_size=-524288; PRAGMA temp_store=MEMORY";
 
 [[noreturn]] void Fail(int code, const std::string& why) {
   const int primary = code & 0xff;
@@ -50,7 +53,7 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection() {
-    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement.handle);
     sqlite3_close(db_);
   }
 
@@ -67,12 +70,12 @@ class Connection {
   }
 
   Rows Query(const std::string& sql, const std::vector<Value>& params) {
-    sqlite3_stmt* statement = Prepared(sql);
+    const Statement& prepared = Prepared(sql);
+    sqlite3_stmt* statement = prepared.handle;
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      // $N names the N-th parameter wherever it first appears in the text.
-      const int index = sqlite3_bind_parameter_index(statement, ("$" + std::to_string(i + 1)).c_str());
+    for (std::size_t i = 0; i < params.size() && i < prepared.slot_of.size(); ++i) {
+      const int index = prepared.slot_of[i];
       if (index == 0) continue;
       if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
         sqlite3_bind_int64(statement, index, *n);
@@ -101,18 +104,34 @@ class Connection {
   }
 
  private:
-  sqlite3_stmt* Prepared(const std::string& sql) {
+  // A prepared statement and where each parameter binds: $N names the N-th
+  // parameter wherever it first appears in the text. Looking a name up costs
+  // a walk over all of them, so it is done once, not at every row of a bulk
+  // INSERT with thousands of parameters.
+  struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    std::vector<int> slot_of;  // parameter N - 1 -> SQLite's index, 0 when unused
+  };
+
+  const Statement& Prepared(const std::string& sql) {
     auto it = statements_.find(sql);
     if (it != statements_.end()) return it->second;
-    sqlite3_stmt* statement = nullptr;
-    const int code = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    Statement statement;
+    const int code = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement.handle, nullptr);
     if (code != SQLITE_OK) Fail(code, sqlite3_errmsg(db_));
-    statements_.emplace(sql, statement);
-    return statement;
+    for (int index = 1; index <= sqlite3_bind_parameter_count(statement.handle); ++index) {
+      const char* name = sqlite3_bind_parameter_name(statement.handle, index);
+      if (name == nullptr || name[0] != '$') continue;
+      const auto n = static_cast<std::size_t>(std::strtoul(name + 1, nullptr, 10));
+      if (n == 0) continue;
+      if (statement.slot_of.size() < n) statement.slot_of.resize(n, 0);
+      statement.slot_of[n - 1] = index;
+    }
+    return statements_.emplace(sql, std::move(statement)).first->second;
   }
 
   sqlite3* db_ = nullptr;
-  std::map<std::string, sqlite3_stmt*> statements_;
+  std::map<std::string, Statement> statements_;
 };
 
 // Which file a path names: a file deleted, moved or replaced while the site
