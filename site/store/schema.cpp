@@ -145,6 +145,20 @@ std::string CountSearch(Dialect dialect, SearchForm form) {
          SearchCondition(dialect, form) + Limit(form, false) + ") m";
 }
 
+std::string CountTermInIndex(Dialect dialect) {
+  if (IsSqlite(dialect))
+    return "SELECT COUNT(*) FROM (SELECT rowid FROM best_search WHERE best_search MATCH $1 LIMIT $2) m";
+  return CountSearch(dialect, {true, false});
+}
+
+std::string PageOfSearchWithin(Dialect dialect, bool by_vendor) {
+  const int walk = by_vendor ? 3 : 2;
+  const std::string matches = IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0";
+  return std::string("SELECT ") + kRowColumns + " FROM (SELECT * FROM best" + (by_vendor ? " WHERE vendor = $2" : "") +
+         kTableOrder + " LIMIT $" + std::to_string(walk) + ") w WHERE " + matches + kTableOrder + " LIMIT $" +
+         std::to_string(walk + 1) + " OFFSET $" + std::to_string(walk + 2);
+}
+
 std::string PageOfSearch(Dialect dialect, SearchForm form) {
   return std::string("SELECT ") + kRowColumns + " FROM " + SearchSource(dialect, form) + " WHERE " +
          SearchCondition(dialect, form) + kTableOrder + Limit(form, true);

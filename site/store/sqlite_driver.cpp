@@ -27,6 +27,10 @@ constexpr auto kRequestPatience = 1000ms;
 constexpr auto kBulkPatience = 120000ms;
 constexpr const char* kRequestCache = "PRAGMA cache_size=-8192";  // KiB
 constexpr const char* kBulkCache = "PRAGMA cache_size=-524288";
+// Readers map the file (up to SQLite's own limit) rather than copy each page
+// through a system call: a search visiting ten thousand scattered rows of a
+// large table runs several times faster so.
+constexpr const char* kReaderMap = "PRAGMA mmap_size=2147483648";
 
 [[noreturn]] void Fail(int code, const std::string& why) {
   const int primary = code & 0xff;
@@ -215,12 +219,15 @@ class SqliteDriver final : public Driver {
     if (writable_) {
       auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE);
       c->Exec("PRAGMA query_only=1");
+      c->Exec(kReaderMap);
       return c;
     }
     // Without write access to the folder SQLite cannot make the WAL index
     // beside the file; nobody here writes it, so it is read as it stands.
-    return std::make_unique<Connection>(Uri(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1"),
-                                        SQLITE_OPEN_READONLY);
+    auto c = std::make_unique<Connection>(Uri(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1"),
+                                          SQLITE_OPEN_READONLY);
+    c->Exec(kReaderMap);
+    return c;
   }
 
   const std::filesystem::path file_;
