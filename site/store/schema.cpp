@@ -160,6 +160,12 @@ std::string PageOfSearchWithin(Dialect dialect, bool by_vendor) {
 }
 
 std::string PageOfSearch(Dialect dialect, SearchForm form) {
+  // PostgreSQL would rather walk the speed order for a page of a term it
+  // guesses common, reading most of the table for names that sit low in it;
+  // the fence makes it take the index's matches and sort them.
+  if (form.indexed && !IsSqlite(dialect))
+    return std::string("WITH m AS MATERIALIZED (SELECT ") + kRowColumns + ", submission_id FROM best WHERE " +
+           SearchCondition(dialect, form) + ") SELECT " + kRowColumns + " FROM m" + kTableOrder + Limit(form, true);
   return std::string("SELECT ") + kRowColumns + " FROM " + SearchSource(dialect, form) + " WHERE " +
          SearchCondition(dialect, form) + kTableOrder + Limit(form, true);
 }
