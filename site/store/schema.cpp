@@ -150,7 +150,27 @@ std::string CountSearch(Dialect dialect, SearchForm form) {
          SearchCondition(dialect, form) + Limit(form, false) + ") m";
 }
 
+std::string CountTermInIndex(Dialect dialect) {
+  if (IsSqlite(dialect))
+    return "SELECT COUNT(*) FROM (SELECT rowid FROM best_search WHERE best_search MATCH $1 LIMIT $2) m";
+  return CountSearch(dialect, {true, false});
+}
+
+std::string PageOfSearchWithin(Dialect dialect, bool by_vendor) {
+  const int walk = by_vendor ? 3 : 2;
+  const std::string matches = IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0";
+  return std::string("SELECT ") + kRowColumns + " FROM (SELECT * FROM best" + (by_vendor ? " WHERE vendor = $2" : "") +
+         kTableOrder + " LIMIT $" + std::to_string(walk) + ") w WHERE " + matches + kTableOrder + " LIMIT $" +
+         std::to_string(walk + 1) + " OFFSET $" + std::to_string(walk + 2);
+}
+
 std::string PageOfSearch(Dialect dialect, SearchForm form) {
+  // PostgreSQL would rather walk the speed order for a page of a term it
+  // guesses common, reading most of the table for names that sit low in it;
+  // the fence makes it take the index's matches and sort them.
+  if (form.indexed && !IsSqlite(dialect))
+    return std::string("WITH m AS MATERIALIZED (SELECT ") + kRowColumns + ", submission_id FROM best WHERE " +
+           SearchCondition(dialect, form) + ") SELECT " + kRowColumns + " FROM m" + kTableOrder + Limit(form, true);
   return std::string("SELECT ") + kRowColumns + " FROM " + SearchSource(dialect, form) + " WHERE " +
          SearchCondition(dialect, form) + kTableOrder + Limit(form, true);
 }

@@ -98,6 +98,14 @@ struct SearchForm {
 bool IndexCanSearch(Dialect dialect, const std::string& folded);
 std::string SearchTerm(Dialect dialect, bool indexed, const std::string& folded);
 std::string CountSearch(Dialect dialect, SearchForm form);
+// $1 the indexed term, $2 the bound: the names holding the term, counted up
+// to the bound from the substring index alone.
+std::string CountTermInIndex(Dialect dialect);
+// The scanning form over only the first rows of the table's order (of the
+// vendor when `by_vendor`): $1 the term, then $2 the vendor when `by_vendor`,
+// then how many rows to walk, the limit and the offset. A full page from it
+// is the page; a short one may be the walk running out.
+std::string PageOfSearchWithin(Dialect dialect, bool by_vendor);
 std::string PageOfSearch(Dialect dialect, SearchForm form);
 
 // Every vendor with machines, one index step each.

@@ -21,6 +21,12 @@ using db::Value;
 constexpr std::size_t kImportBatch = 100;     // submissions per INSERT while importing
 constexpr std::int64_t kExportChunk = 10000;  // submissions read at a time while exporting
 constexpr std::int64_t kFirstVersionWithProcessors = 3;
+// Rows of the table's order a common term's page is first looked for in.
+constexpr std::int64_t kSearchWalkBound = 4000;
+// Matches a search sorts itself rather than walk the table for: sorting them
+// costs about a millisecond a thousand, while walking for a term whose names
+// sit low in the speed order reads most of the table.
+constexpr std::int64_t kSortedSearchBound = 100000;
 
 std::string VendorScope(const std::string& vendor) { return sql::kVendorScopePrefix + vendor; }
 
@@ -275,14 +281,17 @@ class SqlStore final : public Store {
     return Integer(Single(t.Query(sql::kFaster, {sql::kScopeAll, speed})));
   }
 
-  // A search counts its matches only up to a bound. When the term is rare,
-  // the substring index finds every match; when it is common, the table is
-  // walked in its order, where a page fills after a few rows.
+  // A search counts its matches only up to a bound. A rare term is answered
+  // from the substring index, its matches sorted. A common term is first
+  // looked for among the table's first rows, where a page of a term in many
+  // names fills at once. When they do not hold the page (the term's names sit
+  // low in the speed order, or the page is deep), a term the index finds at
+  // most kSortedSearchBound times is still sorted from the index, costing as
+  // many steps as it has matches; only a more common one walks the table.
   db::Rows Search(db::Transaction& t, const TableQuery& q, std::int64_t offset, TablePage& page) const {
     const std::string folded = SearchFold(q.search);
     const bool by_vendor = !q.vendor.empty();
     const std::int64_t over = kSearchCountBound + 1;
-    // The index counts fastest where it can answer: it stops at the bound.
     const bool indexable = sql::IndexCanSearch(dialect_, folded);
     const auto count = [&](bool indexed, bool vendor) {
       std::vector<Value> params{sql::SearchTerm(dialect_, indexed, folded)};
@@ -290,20 +299,31 @@ class SqlStore final : public Store {
       params.emplace_back(over);
       return Integer(Single(t.Query(sql::CountSearch(dialect_, {indexed, vendor}), params)));
     };
+    const auto in_index = [&](std::int64_t bound) {
+      return Integer(Single(t.Query(sql::CountTermInIndex(dialect_), {sql::SearchTerm(dialect_, true, folded), bound})));
+    };
+    const auto with_vendor = [&](std::vector<Value> params) {
+      if (by_vendor) params.insert(params.begin() + 1, Value{q.vendor});
+      return params;
+    };
+    // The index counts fastest where it can answer: it stops at the bound.
     // A text too short for the index is taken as common.
-    const std::int64_t term_matches = indexable ? count(true, false) : over;
-    const bool rare = term_matches <= kSearchCountBound;
+    const std::int64_t term_matches = indexable ? in_index(over) : over;
     page.total = by_vendor ? count(indexable, true) : indexable ? term_matches : count(false, false);
-    const sql::SearchForm form{rare, by_vendor};
-    std::vector<Value> params{sql::SearchTerm(dialect_, rare, folded)};
-    if (by_vendor) params.emplace_back(q.vendor);
     if (page.total > kSearchCountBound) {
       page.total = kSearchCountBound;
       page.more_than_total = true;
     }
-    params.emplace_back(std::int64_t{kRowsPerPage});
-    params.emplace_back(offset);
-    return t.Query(sql::PageOfSearch(dialect_, form), params);
+    const std::int64_t rows = kRowsPerPage;
+    bool sorted = term_matches <= kSearchCountBound;
+    if (!sorted && indexable) {
+      auto first = t.Query(sql::PageOfSearchWithin(dialect_, by_vendor),
+                           with_vendor({folded, kSearchWalkBound, rows, offset}));
+      if (static_cast<std::int64_t>(first.size()) == rows) return first;
+      sorted = in_index(kSortedSearchBound + 1) <= kSortedSearchBound;
+    }
+    return t.Query(sql::PageOfSearch(dialect_, {sorted, by_vendor}),
+                   with_vendor({sql::SearchTerm(dialect_, sorted, folded), rows, offset}));
   }
 
   // Each row's rank over all machines, from the counts of the speeds the

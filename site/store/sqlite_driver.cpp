@@ -27,7 +27,6 @@ constexpr auto kRequestPatience = 1000ms;
 constexpr auto kBulkPatience = 120000ms;
 constexpr const char* kRequestCache = "PRAGMA cache_size=-8192";  // KiB
 constexpr const char* kBulkCache = "PRAGMA cache_size=-524288";
-
 [[noreturn]] void Fail(int code, const std::string& why) {
   const int primary = code & 0xff;
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY)
@@ -219,8 +218,9 @@ class SqliteDriver final : public Driver {
     }
     // Without write access to the folder SQLite cannot make the WAL index
     // beside the file; nobody here writes it, so it is read as it stands.
-    return std::make_unique<Connection>(Uri(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1"),
-                                        SQLITE_OPEN_READONLY);
+    auto c = std::make_unique<Connection>(Uri(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1"),
+                                          SQLITE_OPEN_READONLY);
+    return c;
   }
 
   const std::filesystem::path file_;
