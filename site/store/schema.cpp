@@ -93,6 +93,17 @@ std::vector<std::string> Migrations(Dialect dialect) {
   // 2 -> 3: public result ids, plausibility marks and processor figures
   // (filled by the store after the step).
   steps.push_back(ProcessorTables());
+  // 3 -> 4: every view and submission sums counts; SQLite keeps them in the
+  // key's own b-tree, so a sum reads one index and no table row per speed.
+  // PostgreSQL keeps its heap table.
+  steps.push_back(IsSqlite(dialect)
+                      ? "CREATE TABLE speed_count_v4 (scope TEXT NOT NULL, speed INTEGER NOT NULL, "
+                        "machines BIGINT NOT NULL, PRIMARY KEY (scope, speed)) WITHOUT ROWID;"
+                        "INSERT INTO speed_count_v4 (scope, speed, machines) SELECT scope, speed, machines "
+                        "FROM speed_count;"
+                        "DROP TABLE speed_count;"
+                        "ALTER TABLE speed_count_v4 RENAME TO speed_count"
+                      : "SELECT 0");
   return steps;
 }
 

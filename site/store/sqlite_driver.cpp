@@ -151,7 +151,7 @@ class SqliteTransaction final : public Transaction {
   ~SqliteTransaction() override {
     if (committed_) return;
     try {
-      lease_->Exec("ROLLBACK");
+      lease_->Query("ROLLBACK", {});
     } catch (const StoreError&) {  // nothing more can be done; the connection stays usable
     }
   }
@@ -238,13 +238,14 @@ SqliteTransaction::SqliteTransaction(SqliteDriver& driver, Pool<Connection>& poo
   lease_->Patience(pace == Pace::kBulk ? kBulkBusyMs : kRequestBusyMs);
   // A bulk transaction builds indexes over the whole table: a large page
   // cache keeps them off the disk until the commit.
-  lease_->Exec(pace == Pace::kBulk ? kBulkCache : kRequestCache);
-  lease_->Exec(begin);
+  // Run as kept statements: every request begins and ends a transaction.
+  lease_->Query(pace == Pace::kBulk ? kBulkCache : kRequestCache, {});
+  lease_->Query(begin, {});
 }
 
 void SqliteTransaction::Commit() {
   if (writing_) driver_.CheckFileIsStillOurs();
-  lease_->Exec("COMMIT");
+  lease_->Query("COMMIT", {});
   committed_ = true;
 }
 
