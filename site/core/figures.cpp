@@ -45,13 +45,6 @@ std::optional<Figures> FiguresOf(const SpeedCounts& counts) {
                  counts.back().speed};
 }
 
-std::int64_t MachinesSlower(const SpeedCounts& counts, int speed) {
-  std::int64_t slower = 0;
-  for (const auto& c : counts)
-    if (c.speed < speed) slower += c.machines;
-  return slower;
-}
-
 std::int64_t MachinesFaster(const SpeedCounts& counts, int speed) {
   std::int64_t faster = 0;
   for (const auto& c : counts)

@@ -33,8 +33,7 @@ std::optional<Figures> FiguresOf(const SpeedCounts& counts);
 // between the two nearest machines (so the median of 1000 and 2000 is 1500).
 double Quantile(const SpeedCounts& counts, double p);
 
-// Machines strictly slower, and strictly faster, than `speed`.
-std::int64_t MachinesSlower(const SpeedCounts& counts, int speed);
+// Machines strictly faster than `speed`.
 std::int64_t MachinesFaster(const SpeedCounts& counts, int speed);
 
 // How far figures over `machines` machines can be trusted.

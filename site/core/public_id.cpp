@@ -1,6 +1,7 @@
 #include "site/core/public_id.h"
 
 #include <openssl/rand.h>
+#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <array>
@@ -23,6 +24,16 @@ bool IsLowerHex(std::string_view text, std::size_t length) {
   return text.size() == length && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
+// OpenSSL's one-call SHA256() looks the algorithm up on every call; a table
+// page names fifty processors, so the lookup is done once.
+std::array<unsigned char, SHA256_DIGEST_LENGTH> Sha256(std::string_view text) {
+  static EVP_MD* const kSha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  if (kSha256 == nullptr || EVP_Digest(text.data(), text.size(), digest.data(), nullptr, kSha256, nullptr) != 1)
+    throw std::runtime_error("SHA-256 is not available");
+  return digest;
+}
+
 }  // namespace
 
 std::string NewResultId() {
@@ -35,14 +46,12 @@ std::string NewResultId() {
 std::string NewDeleteToken() { return NewResultId(); }
 
 std::string DeleteTokenHash(std::string_view token) {
-  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest.data());
+  const auto digest = Sha256(token);
   return Hex(digest.data(), digest.size());
 }
 
 std::string ProcessorId(std::string_view cpu_name) {
-  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(cpu_name.data()), cpu_name.size(), digest.data());
+  const auto digest = Sha256(cpu_name);
   return Hex(digest.data(), kProcessorIdLength / 2);
 }
 

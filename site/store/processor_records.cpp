@@ -68,9 +68,8 @@ void RecordSubmissionFacts(db::Transaction& t, const NewScore& s, const std::str
       ChangeCount(t, scope, s.speed, +1);
     }
   }
-  const SpeedCounts everyone = CountsOf(t, sql::kScopePlausible);
-  stored.machines_slower = MachinesSlower(everyone, s.speed);
-  for (const auto& c : everyone) stored.plausible_machines += c.machines;
+  stored.machines_slower = Integer(Single(t.Query(sql::kSlower, {sql::kScopePlausible, s.speed})));
+  stored.plausible_machines = Integer(Single(t.Query(sql::kScopeTotal, {sql::kScopePlausible})));
 }
 
 void CompleteSubmissions(db::Transaction& t, db::Dialect dialect) {

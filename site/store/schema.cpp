@@ -93,6 +93,17 @@ std::vector<std::string> Migrations(Dialect dialect) {
   // 2 -> 3: public result ids, plausibility marks and processor figures
   // (filled by the store after the step).
   steps.push_back(ProcessorTables());
+  // 3 -> 4: every view and submission sums counts; SQLite keeps them in the
+  // key's own b-tree, so a sum reads one index and no table row per speed.
+  // PostgreSQL keeps its heap table.
+  steps.push_back(IsSqlite(dialect)
+                      ? "CREATE TABLE speed_count_v4 (scope TEXT NOT NULL, speed INTEGER NOT NULL, "
+                        "machines BIGINT NOT NULL, PRIMARY KEY (scope, speed)) WITHOUT ROWID;"
+                        "INSERT INTO speed_count_v4 (scope, speed, machines) SELECT scope, speed, machines "
+                        "FROM speed_count;"
+                        "DROP TABLE speed_count;"
+                        "ALTER TABLE speed_count_v4 RENAME TO speed_count"
+                      : "SELECT 0");
   return steps;
 }
 
@@ -161,7 +172,27 @@ std::string CountSearch(Dialect dialect, SearchForm form) {
          SearchCondition(dialect, form) + Limit(form, false) + ") m";
 }
 
+std::string CountTermInIndex(Dialect dialect) {
+  if (IsSqlite(dialect))
+    return "SELECT COUNT(*) FROM (SELECT rowid FROM best_search WHERE best_search MATCH $1 LIMIT $2) m";
+  return CountSearch(dialect, {true, false});
+}
+
+std::string PageOfSearchWithin(Dialect dialect, bool by_vendor) {
+  const int walk = by_vendor ? 3 : 2;
+  const std::string matches = IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0";
+  return std::string("SELECT ") + kRowColumns + " FROM (SELECT * FROM best" + (by_vendor ? " WHERE vendor = $2" : "") +
+         kTableOrder + " LIMIT $" + std::to_string(walk) + ") w WHERE " + matches + kTableOrder + " LIMIT $" +
+         std::to_string(walk + 1) + " OFFSET $" + std::to_string(walk + 2);
+}
+
 std::string PageOfSearch(Dialect dialect, SearchForm form) {
+  // PostgreSQL would rather walk the speed order for a page of a term it
+  // guesses common, reading most of the table for names that sit low in it;
+  // the fence makes it take the index's matches and sort them.
+  if (form.indexed && !IsSqlite(dialect))
+    return std::string("WITH m AS MATERIALIZED (SELECT ") + kRowColumns + ", submission_id FROM best WHERE " +
+           SearchCondition(dialect, form) + ") SELECT " + kRowColumns + " FROM m" + kTableOrder + Limit(form, true);
   return std::string("SELECT ") + kRowColumns + " FROM " + SearchSource(dialect, form) + " WHERE " +
          SearchCondition(dialect, form) + kTableOrder + Limit(form, true);
 }

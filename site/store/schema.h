@@ -70,18 +70,18 @@ inline constexpr const char* kDropEmptyCount = "DELETE FROM speed_count WHERE sc
 // $1 scope, $2 speed: machines of the scope faster than the speed.
 inline constexpr const char* kFaster =
     "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1 AND speed > $2";
+// $1 scope, $2 speed: machines of the scope slower than the speed.
+inline constexpr const char* kSlower =
+    "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1 AND speed < $2";
 // $1 scope.
 inline constexpr const char* kScopeTotal =
     "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1";
 // $1 scope, $2 low speed, $3 high speed: the counts in between, fastest first.
 inline constexpr const char* kCountsBetween =
     "SELECT speed, machines FROM speed_count WHERE scope = $1 AND speed >= $2 AND speed <= $3 ORDER BY speed DESC";
-// $1 scope, $2 rows before the page: the speed the page starts at, and how
-// many rows of the scope are faster than it.
-inline constexpr const char* kPageStart =
-    "SELECT speed, before FROM (SELECT speed, machines, CAST(SUM(machines) OVER (ORDER BY speed DESC ROWS UNBOUNDED "
-    "PRECEDING) AS BIGINT) - machines AS before FROM speed_count WHERE scope = $1) c "
-    "WHERE before + machines > $2 ORDER BY speed DESC LIMIT 1";
+// $1 scope, $2 speed, $3 how many: the counts below the speed, fastest first.
+inline constexpr const char* kCountsBelow =
+    "SELECT speed, machines FROM speed_count WHERE scope = $1 AND speed < $2 ORDER BY speed DESC LIMIT $3";
 
 inline constexpr const char* kRowColumns =
     "speed, cpu_name, speed_published, vendor, signature, submitted_at, result_id, plausible, reason";
@@ -104,6 +104,14 @@ struct SearchForm {
 bool IndexCanSearch(Dialect dialect, const std::string& folded);
 std::string SearchTerm(Dialect dialect, bool indexed, const std::string& folded);
 std::string CountSearch(Dialect dialect, SearchForm form);
+// $1 the indexed term, $2 the bound: the names holding the term, counted up
+// to the bound from the substring index alone.
+std::string CountTermInIndex(Dialect dialect);
+// The scanning form over only the first rows of the table's order (of the
+// vendor when `by_vendor`): $1 the term, then $2 the vendor when `by_vendor`,
+// then how many rows to walk, the limit and the offset. A full page from it
+// is the page; a short one may be the walk running out.
+std::string PageOfSearchWithin(Dialect dialect, bool by_vendor);
 std::string PageOfSearch(Dialect dialect, SearchForm form);
 
 // Every vendor with machines, one index step each.

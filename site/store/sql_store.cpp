@@ -1,10 +1,13 @@
 #include "site/store/sql_store.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <optional>
 
 #include "site/core/plausibility.h"
 #include "site/core/public_id.h"
+#include "site/store/group_commit.h"
 #include "site/store/processor_records.h"
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
@@ -21,7 +24,15 @@ using db::Value;
 
 constexpr std::size_t kImportBatch = 500;     // submissions per INSERT while importing
 constexpr std::int64_t kExportChunk = 10000;  // submissions read at a time while exporting
+constexpr std::int64_t kCountChunk = 256;
+constexpr std::size_t kSubmissionsPerCommit = 64;  // a longer transaction would keep views of the new scores waiting     // speeds' counts read at a time while finding a page
 constexpr std::int64_t kFirstVersionWithProcessors = 3;
+// Rows of the table's order a common term's page is first looked for in.
+constexpr std::int64_t kSearchWalkBound = 4000;
+// Matches a search sorts itself rather than walk the table for: sorting them
+// costs about a millisecond a thousand, while walking for a term whose names
+// sit low in the speed order reads most of the table.
+constexpr std::int64_t kSortedSearchBound = 100000;
 
 std::string VendorScope(const std::string& vendor) { return sql::kVendorScopePrefix + vendor; }
 
@@ -35,51 +46,17 @@ class SqlStore final : public Store {
  public:
   explicit SqlStore(std::unique_ptr<db::Driver> driver) : driver_(std::move(driver)), dialect_(driver_->dialect()) {
     Migrate();
+    // SQLite has one writer, so submissions written together lose nothing but
+    // syncs. PostgreSQL commits in parallel, and one transaction holding
+    // several submissions' count rows could wait in a circle with another
+    // process's, so there each submission keeps a transaction of its own.
+    if (dialect_ == db::Dialect::kSqlite) group_commit_.emplace(*driver_, kSubmissionsPerCommit);
   }
 
   Stored Add(const NewScore& s) override {
+    if (group_commit_) return group_commit_->Run([this, &s](db::Transaction& t) { return AddIn(t, s); });
     auto t = driver_->Write();
-    Stored stored;
-    stored.id = Integer(Single(t->Query(sql::kInsertSubmission, {s.machine_hash.value_or(""), s.speed, s.cpu_name,
-                                                                 s.vendor, s.speed_published, s.signature, s.version,
-                                                                 s.submitted_at})));
-    const std::string group = GroupKey(s, stored.id);
-    // Count changes are applied in one order, so two submissions moving
-    // counts never wait for each other in a circle.
-    std::map<std::pair<std::string, std::int64_t>, std::int64_t> changes;
-    const auto count = [&changes](const std::string& vendor, std::int64_t speed, std::int64_t change) {
-      changes[{sql::kScopeAll, speed}] += change;
-      changes[{VendorScope(vendor), speed}] += change;
-    };
-    const auto inserted = t->Query(sql::kInsertBest, {group, stored.id, s.speed, s.cpu_name, SearchFold(s.cpu_name),
-                                                      s.vendor, s.speed_published, s.signature, s.submitted_at});
-    stored.best_speed = s.speed;
-    const bool new_row = !inserted.empty();
-    if (new_row) {
-      count(s.vendor, s.speed, +1);
-    } else {
-      const auto current = t->Query(sql::LockBestOfGroup(dialect_), {group});
-      if (current.empty()) throw StoreError("the best row of a group vanished");
-      const auto old_speed = Integer(current[0][0]);
-      // Only a strictly faster score replaces the best, so an equal one sent
-      // again keeps its earlier date and its place among equals.
-      if (s.speed > old_speed) {
-        t->Query(sql::kRaiseBest, {group, stored.id, s.speed, s.vendor, s.speed_published, s.signature, s.submitted_at});
-        count(Text(current[0][1]), old_speed, -1);
-        count(s.vendor, s.speed, +1);
-      } else {
-        stored.best_speed = static_cast<int>(old_speed);
-      }
-    }
-    for (const auto& [key, change] : changes) {
-      if (change == 0) continue;
-      t->Query(sql::kChangeCount, {key.first, key.second, change});
-      if (change < 0) t->Query(sql::kDropEmptyCount, {key.first, key.second});
-    }
-    RecordSubmissionFacts(*t, s, group, new_row, stored);
-    stored.rank = 1 + Faster(*t, s.speed);
-    stored.best_rank = 1 + Faster(*t, stored.best_speed);
-    stored.table_rows = Integer(Single(t->Query(sql::kScopeTotal, {sql::kScopeAll})));
+    Stored stored = AddIn(*t, s);
     t->Commit();
     return stored;
   }
@@ -94,10 +71,9 @@ class SqlStore final : public Store {
       page.total = Integer(Single(t->Query(sql::kScopeTotal, {scope})));
       // The counts tell at which speed the page starts and how many rows of
       // that speed come before it; the rows are read from there.
-      const auto start = t->Query(sql::kPageStart, {scope, offset});
-      if (!start.empty()) {
-        const Value speed = start[0][0];
-        const std::int64_t skip = offset - Integer(start[0][1]);
+      if (const auto start = PageStart(*t, scope, offset)) {
+        const Value speed = start->first;
+        const std::int64_t skip = offset - start->second;
         rows = q.vendor.empty() ? t->Query(sql::PageOfAll(), {speed, std::int64_t{kRowsPerPage}, skip})
                                 : t->Query(sql::PageOfVendor(), {q.vendor, speed, std::int64_t{kRowsPerPage}, skip});
       }
@@ -248,6 +224,53 @@ class SqlStore final : public Store {
   }
 
  private:
+  // One submission inside a write transaction: the submission, its
+  // machine's best row, the counts and the processor's figures.
+  Stored AddIn(db::Transaction& t, const NewScore& s) const {
+    Stored stored;
+    stored.id = Integer(Single(t.Query(sql::kInsertSubmission, {s.machine_hash.value_or(""), s.speed, s.cpu_name,
+                                                                 s.vendor, s.speed_published, s.signature, s.version,
+                                                                 s.submitted_at})));
+    const std::string group = GroupKey(s, stored.id);
+    // Count changes are applied in one order, so two submissions moving
+    // counts never wait for each other in a circle.
+    std::map<std::pair<std::string, std::int64_t>, std::int64_t> changes;
+    const auto count = [&changes](const std::string& vendor, std::int64_t speed, std::int64_t change) {
+      changes[{sql::kScopeAll, speed}] += change;
+      changes[{VendorScope(vendor), speed}] += change;
+    };
+    const auto inserted = t.Query(sql::kInsertBest, {group, stored.id, s.speed, s.cpu_name, SearchFold(s.cpu_name),
+                                                      s.vendor, s.speed_published, s.signature, s.submitted_at});
+    stored.best_speed = s.speed;
+    const bool new_row = !inserted.empty();
+    if (new_row) {
+      count(s.vendor, s.speed, +1);
+    } else {
+      const auto current = t.Query(sql::LockBestOfGroup(dialect_), {group});
+      if (current.empty()) throw StoreError("the best row of a group vanished");
+      const auto old_speed = Integer(current[0][0]);
+      // Only a strictly faster score replaces the best, so an equal one sent
+      // again keeps its earlier date and its place among equals.
+      if (s.speed > old_speed) {
+        t.Query(sql::kRaiseBest, {group, stored.id, s.speed, s.vendor, s.speed_published, s.signature, s.submitted_at});
+        count(Text(current[0][1]), old_speed, -1);
+        count(s.vendor, s.speed, +1);
+      } else {
+        stored.best_speed = static_cast<int>(old_speed);
+      }
+    }
+    for (const auto& [key, change] : changes) {
+      if (change == 0) continue;
+      t.Query(sql::kChangeCount, {key.first, key.second, change});
+      if (change < 0) t.Query(sql::kDropEmptyCount, {key.first, key.second});
+    }
+    RecordSubmissionFacts(t, s, group, new_row, stored);
+    stored.rank = 1 + Faster(t, s.speed);
+    stored.best_rank = 1 + Faster(t, stored.best_speed);
+    stored.table_rows = Integer(Single(t.Query(sql::kScopeTotal, {sql::kScopeAll})));
+    return stored;
+  }
+
   void Migrate() {
     const auto steps = sql::Migrations(dialect_);
     const auto wanted = static_cast<std::int64_t>(steps.size());
@@ -288,19 +311,41 @@ class SqlStore final : public Store {
     RebuildProcessorFigures(t);
   }
 
+  // The speed at which row `offset` of the scope stands, and how many rows of
+  // the scope are faster: the counts read from the top a chunk at a time, so
+  // a page near the top reads few of them.
+  static std::optional<std::pair<Value, std::int64_t>> PageStart(db::Transaction& t, const std::string& scope,
+                                                                 std::int64_t offset) {
+    std::int64_t before = 0;
+    Value below = std::int64_t{std::numeric_limits<int>::max()};
+    for (;;) {
+      const auto counts = t.Query(sql::kCountsBelow, {scope, below, kCountChunk});
+      for (const auto& r : counts) {
+        const std::int64_t machines = Integer(r[1]);
+        if (before + machines > offset) return std::pair{r[0], before};
+        before += machines;
+      }
+      if (static_cast<std::int64_t>(counts.size()) < kCountChunk) return std::nullopt;
+      below = counts.back()[0];
+    }
+  }
+
   // Machines faster than `speed` over the whole table.
   static std::int64_t Faster(db::Transaction& t, std::int64_t speed) {
     return Integer(Single(t.Query(sql::kFaster, {sql::kScopeAll, speed})));
   }
 
-  // A search counts its matches only up to a bound. When the term is rare,
-  // the substring index finds every match; when it is common, the table is
-  // walked in its order, where a page fills after a few rows.
+  // A search counts its matches only up to a bound. A rare term is answered
+  // from the substring index, its matches sorted. A common term is first
+  // looked for among the table's first rows, where a page of a term in many
+  // names fills at once. When they do not hold the page (the term's names sit
+  // low in the speed order, or the page is deep), a term the index finds at
+  // most kSortedSearchBound times is still sorted from the index, costing as
+  // many steps as it has matches; only a more common one walks the table.
   db::Rows Search(db::Transaction& t, const TableQuery& q, std::int64_t offset, TablePage& page) const {
     const std::string folded = SearchFold(q.search);
     const bool by_vendor = !q.vendor.empty();
     const std::int64_t over = kSearchCountBound + 1;
-    // The index counts fastest where it can answer: it stops at the bound.
     const bool indexable = sql::IndexCanSearch(dialect_, folded);
     const auto count = [&](bool indexed, bool vendor) {
       std::vector<Value> params{sql::SearchTerm(dialect_, indexed, folded)};
@@ -308,20 +353,31 @@ class SqlStore final : public Store {
       params.emplace_back(over);
       return Integer(Single(t.Query(sql::CountSearch(dialect_, {indexed, vendor}), params)));
     };
+    const auto in_index = [&](std::int64_t bound) {
+      return Integer(Single(t.Query(sql::CountTermInIndex(dialect_), {sql::SearchTerm(dialect_, true, folded), bound})));
+    };
+    const auto with_vendor = [&](std::vector<Value> params) {
+      if (by_vendor) params.insert(params.begin() + 1, Value{q.vendor});
+      return params;
+    };
+    // The index counts fastest where it can answer: it stops at the bound.
     // A text too short for the index is taken as common.
-    const std::int64_t term_matches = indexable ? count(true, false) : over;
-    const bool rare = term_matches <= kSearchCountBound;
+    const std::int64_t term_matches = indexable ? in_index(over) : over;
     page.total = by_vendor ? count(indexable, true) : indexable ? term_matches : count(false, false);
-    const sql::SearchForm form{rare, by_vendor};
-    std::vector<Value> params{sql::SearchTerm(dialect_, rare, folded)};
-    if (by_vendor) params.emplace_back(q.vendor);
     if (page.total > kSearchCountBound) {
       page.total = kSearchCountBound;
       page.more_than_total = true;
     }
-    params.emplace_back(std::int64_t{kRowsPerPage});
-    params.emplace_back(offset);
-    return t.Query(sql::PageOfSearch(dialect_, form), params);
+    const std::int64_t rows = kRowsPerPage;
+    bool sorted = term_matches <= kSearchCountBound;
+    if (!sorted && indexable) {
+      auto first = t.Query(sql::PageOfSearchWithin(dialect_, by_vendor),
+                           with_vendor({folded, kSearchWalkBound, rows, offset}));
+      if (static_cast<std::int64_t>(first.size()) == rows) return first;
+      sorted = in_index(kSortedSearchBound + 1) <= kSortedSearchBound;
+    }
+    return t.Query(sql::PageOfSearch(dialect_, {sorted, by_vendor}),
+                   with_vendor({sql::SearchTerm(dialect_, sorted, folded), rows, offset}));
   }
 
   // Each row's rank over all machines, from the counts of the speeds the
@@ -366,6 +422,7 @@ class SqlStore final : public Store {
 
   std::unique_ptr<db::Driver> driver_;
   const db::Dialect dialect_;
+  std::optional<GroupCommit> group_commit_;
 };
 
 }  // namespace

@@ -59,6 +59,9 @@ class Connection {
 
   void Patience(int ms) { sqlite3_busy_timeout(db_, ms); }
 
+  // The pace whose settings the connection has now (they last until changed).
+  std::optional<Pace> pace;
+
   void Exec(const std::string& sql) {
     char* message = nullptr;
     const int code = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
@@ -171,7 +174,7 @@ class SqliteTransaction final : public Transaction {
   ~SqliteTransaction() override {
     if (committed_) return;
     try {
-      lease_->Exec("ROLLBACK");
+      lease_->Query("ROLLBACK", {});
     } catch (const StoreError&) {  // nothing more can be done; the connection stays usable
     }
   }
@@ -238,8 +241,9 @@ class SqliteDriver final : public Driver {
     }
     // Without write access to the folder SQLite cannot make the WAL index
     // beside the file; nobody here writes it, so it is read as it stands.
-    return std::make_unique<Connection>(Uri(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1"),
-                                        SQLITE_OPEN_READONLY);
+    auto c = std::make_unique<Connection>(Uri(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1"),
+                                          SQLITE_OPEN_READONLY);
+    return c;
   }
 
   const std::filesystem::path file_;
@@ -257,13 +261,17 @@ SqliteTransaction::SqliteTransaction(SqliteDriver& driver, Pool<Connection>& poo
   lease_->Patience(pace == Pace::kBulk ? kBulkBusyMs : kRequestBusyMs);
   // A bulk transaction builds indexes over the whole table: a large page
   // cache keeps them off the disk until the commit.
-  lease_->Exec(pace == Pace::kBulk ? kBulkCache : kRequestCache);
-  lease_->Exec(begin);
+  if (lease_->pace != pace) {
+    lease_->Exec(pace == Pace::kBulk ? kBulkCache : kRequestCache);
+    lease_->pace = pace;
+  }
+  // A kept statement: every request begins and ends a transaction.
+  lease_->Query(begin, {});
 }
 
 void SqliteTransaction::Commit() {
   if (writing_) driver_.CheckFileIsStillOurs();
-  lease_->Exec("COMMIT");
+  lease_->Query("COMMIT", {});
   committed_ = true;
 }
 

@@ -114,6 +114,16 @@ class StoreScaleTest : public ::testing::TestWithParam<std::string> {
     for (const std::string vendor : {"", "Intel Corporation", "VIA Technologies", "Nobody"})
       for (const std::string search : {"", "intel", "RYZEN 7 1", "xp", "p", "\"1", "4 9%", "no such name"})
         queries.push_back({vendor, search, 1});
+    ExpectSamePages(store, naive, queries);
+    EXPECT_EQ(store.Table({}).total, naive.Machines());
+    EXPECT_EQ(store.Vendors(), (std::vector<std::string>{"Advanced Micro Devices", "Intel Corporation", "VIA Technologies"}));
+    std::int64_t charted = 0;
+    for (const auto& [edge, count] : store.SpeedSpread().bars) charted += count;
+    EXPECT_EQ(charted, naive.Machines());
+  }
+
+  // The first, second, middle, last and one-past-last page of each query.
+  static void ExpectSamePages(Store& store, const NaiveTable& naive, const std::vector<TableQuery>& queries) {
     for (auto q : queries) {
       const TablePage first = naive.Table(q);
       const std::int64_t pages = (first.total + kRowsPerPage - 1) / kRowsPerPage;
@@ -128,11 +138,6 @@ class StoreScaleTest : public ::testing::TestWithParam<std::string> {
         EXPECT_EQ(Tuples(got), Tuples(want));
       }
     }
-    EXPECT_EQ(store.Table({}).total, naive.Machines());
-    EXPECT_EQ(store.Vendors(), (std::vector<std::string>{"Advanced Micro Devices", "Intel Corporation", "VIA Technologies"}));
-    std::int64_t charted = 0;
-    for (const auto& [edge, count] : store.SpeedSpread().bars) charted += count;
-    EXPECT_EQ(charted, naive.Machines());
   }
 
   std::unique_ptr<test::FreshDatabase> database_;
@@ -170,6 +175,38 @@ TEST_P(StoreScaleTest, EveryPageFilterAndSearchEqualsTheNaiveTableAfterImportAnd
   ExpectSameTable(*store, naive);
 }
 
+// A term in many names that all sit below thousands of faster rows: its
+// pages are not among the table's first rows, so they come from the index.
+TEST_P(StoreScaleTest, ACommonTermFarDownTheOrderIsFoundOnEveryPage) {
+  auto store = OpenStore(database_->address(), 1);
+  std::vector<NewScore> seed;
+  for (int i = 0; i < 6500; ++i) {
+    const bool slow = i % 13 < 3;  // 1,500 slow machines among 5,000 fast ones
+    NewScore s;
+    s.machine_hash = "m" + std::to_string(i);
+    s.speed = slow ? 100 + i % 300 : 3000 + i % 500;
+    s.cpu_name = slow ? "AMD Phenom(tm) II X" + std::to_string(i % 40) : "Intel(R) Core(TM) i9-" + std::to_string(i % 90);
+    s.vendor = slow ? kVendors[i % 2 == 0 ? 1 : 2] : kVendors[0];
+    s.speed_published = std::to_string(i) + " Mhz";
+    s.signature = "x86 Family 16 Model 4 Stepping 2";
+    s.version = "2.7";
+    s.submitted_at = 1000 + i / 4;
+    seed.push_back(s);
+  }
+  std::size_t next = 0;
+  store->Import([&](NewScore& s) {
+    if (next == seed.size()) return false;
+    s = seed[next++];
+    return true;
+  });
+  NaiveTable naive;
+  for (const auto& s : seed) naive.Add(s);
+  std::vector<TableQuery> queries;
+  for (const std::string vendor : {"", "Advanced Micro Devices", "Intel Corporation"})
+    for (const std::string search : {"phenom", "PHENOM(TM) II X1", "i9-"}) queries.push_back({vendor, search, 1});
+  ExpectSamePages(*store, naive, queries);
+}
+
 // Requests read the counts and walk indexes; none reads a whole table.
 TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   auto store = OpenStore(database_->address(), 1);
@@ -196,11 +233,13 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1}},
       {sql::kFaster, {"all", 1500}},
       {sql::kScopeTotal, {"vendor:Intel Corporation"}},
-      {sql::kPageStart, {"all", 10000}},
+      {sql::kCountsBelow, {"all", 3000, 256}},
       {sql::PageOfAll(), {1500, 50, 20}},
       {sql::PageOfVendor(), {"Intel Corporation", 1500, 50, 20}},
       {sql::kCountsBetween, {"all", 1000, 1500}},
       {sql::PageOfSearch(d, {false, false}), {sql::SearchTerm(d, false, "intel"), 50, 0}},
+      {sql::PageOfSearchWithin(d, false), {"intel", 4000, 50, 0}},
+      {sql::PageOfSearchWithin(d, true), {"intel", "Intel Corporation", 4000, 50, 0}},
       {sql::kVendorScopes, {}},
       {sql::kMaxSpeed, {}},
       {sql::kBars, {250}},
@@ -225,6 +264,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   // million), so here it is only asked whether the index can answer.
   const decltype(requests) searches{
       {sql::CountSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 1001}},
+      {sql::CountTermInIndex(d), {sql::SearchTerm(d, true, rare), 100001}},
       {sql::CountSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 1001}},
       {sql::PageOfSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 50, 0}},
       {sql::PageOfSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 50, 0}},

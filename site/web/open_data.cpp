@@ -59,13 +59,17 @@ std::optional<Answer> OpenData::Serve(const Request& request, const std::string&
   }
   Answer a;
   a.SetHeader("Access-Control-Allow-Origin", "*");
-  if (!made) {
+  const auto not_now = [&a](const char* why) {
     a.status = 503;
     a.SetHeader("Retry-After", "60");
     a.SetHeader("Content-Type", "text/plain; charset=utf-8");
-    a.body = std::string("The download is being made; please try again in a minute.\n");
+    a.body = std::string("The download ") + why + "; please try again in a minute.\n";
     return a;
-  }
+  };
+  if (!made) return not_now("is being made");
+  // Opened now, the file is read whole even when the next one replaces it.
+  auto file = DownloadFile::Open(folder_, csv ? kCsv : kJsonLines);
+  if (!file) return not_now("could not be read");
   a.SetHeader("ETag", made->tag);
   a.SetHeader("Cache-Control", "max-age=" + std::to_string(lifetime_.count()));
   for (const auto& [name, value] : request.fields) {
@@ -73,15 +77,6 @@ std::optional<Answer> OpenData::Serve(const Request& request, const std::string&
       a.status = 304;
       return a;
     }
-  }
-  // Opened now, the file is read whole even when the next one replaces it.
-  auto file = DownloadFile::Open(folder_, csv ? kCsv : kJsonLines);
-  if (!file) {
-    a.status = 503;
-    a.SetHeader("Retry-After", "60");
-    a.SetHeader("Content-Type", "text/plain; charset=utf-8");
-    a.body = std::string("The download could not be read; please try again in a minute.\n");
-    return a;
   }
   a.SetHeader("Content-Type", csv ? "text/csv; charset=utf-8" : "application/x-ndjson; charset=utf-8");
   a.body = FileBytes{std::make_shared<DownloadFile>(std::move(*file))};

@@ -15,6 +15,7 @@
 #include "app/qt/main_window.h"
 #include "app/qt/speed_result_window.h"
 #include "site/core/machine_key.h"
+#include "site/core/public_id.h"
 #include "site/core/rate_limiter.h"
 #include "site/store/open_store.h"
 #include "site/web/server.h"
@@ -98,10 +99,11 @@ class SiteRoadTest : public QObject {
     QVERIFY(answer.find("ranks <strong>2</strong> of 3 machines") != std::string::npos);
 
     const std::string table = site.Client().Get("/korvex/cpulist.php")->body;
-    QVERIFY2(table.find("<td class=\"num\">2</td><td class=\"name\">Intel Pentium III</td><td class=\"num\">2395</td>"
-                        "<td>2.4 Ghz</td><td>Intel Corporation</td><td>x86 Family 6 Model 7 Stepping 3</td>") !=
-                 std::string::npos,
-             table.c_str());
+    const std::string row = "<td class=\"num\">2</td><td class=\"name\"><a href=\"processor/" +
+                            site::ProcessorId("Intel Pentium III") +
+                            "\">Intel Pentium III</a></td><td class=\"num\">2395</td>"
+                            "<td>2.4 Ghz</td><td>Intel Corporation</td><td>x86 Family 6 Model 7 Stepping 3</td>";
+    QVERIFY2(table.find(row) != std::string::npos, table.c_str());
     QVERIFY(table.find("001B213C4D5E") == std::string::npos);
     ProcessDeferredReleases();
   }

@@ -1,0 +1,51 @@
+#pragma once
+// Submissions written together. Every commit waits for its own sync, so a
+// writer that commits each submission alone is held to one sync's pace.
+// Here a caller that finds a transaction already being written waits; the
+// next caller to find none writes every waiting caller's step in one
+// transaction (each step under a savepoint, so one that fails is undone
+// alone) and commits once. No caller is answered before its commit.
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "site/core/store.h"
+#include "site/store/driver.h"
+
+namespace korvex::site {
+
+class GroupCommit {
+ public:
+  using Step = std::function<Stored(db::Transaction&)>;
+
+  GroupCommit(db::Driver& driver, std::size_t max_batch) : driver_(driver), max_batch_(max_batch) {}
+
+  // Runs `step` in a write transaction shared with other callers' steps and
+  // returns its result once that transaction committed; throws the step's
+  // own error, or the transaction's when it could not commit.
+  Stored Run(const Step& step);
+
+ private:
+  struct Entry {
+    const Step* step;
+    std::optional<Stored> result;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  void Write(const std::vector<Entry*>& batch);
+
+  db::Driver& driver_;
+  const std::size_t max_batch_;
+  std::mutex mutex_;
+  std::condition_variable written_;
+  std::vector<Entry*> waiting_;
+  bool writing_ = false;
+};
+
+}  // namespace korvex::site
