@@ -179,11 +179,11 @@ std::string CountTermInIndex(Dialect dialect) {
 }
 
 std::string PageOfSearchWithin(Dialect dialect, bool by_vendor) {
-  const int walk = by_vendor ? 3 : 2;
+  const int lowest = by_vendor ? 3 : 2;
   const std::string matches = IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0";
-  return std::string("SELECT ") + kRowColumns + " FROM (SELECT * FROM best" + (by_vendor ? " WHERE vendor = $2" : "") +
-         kTableOrder + " LIMIT $" + std::to_string(walk) + ") w WHERE " + matches + kTableOrder + " LIMIT $" +
-         std::to_string(walk + 1) + " OFFSET $" + std::to_string(walk + 2);
+  return std::string("SELECT ") + kRowColumns + " FROM best WHERE " + (by_vendor ? "vendor = $2 AND " : "") +
+         "speed >= $" + std::to_string(lowest) + " AND " + matches + kTableOrder + " LIMIT $" +
+         std::to_string(lowest + 1) + " OFFSET $" + std::to_string(lowest + 2);
 }
 
 std::string PageOfSearch(Dialect dialect, SearchForm form) {

@@ -109,8 +109,10 @@ std::string CountSearch(Dialect dialect, SearchForm form);
 std::string CountTermInIndex(Dialect dialect);
 // The scanning form over only the first rows of the table's order (of the
 // vendor when `by_vendor`): $1 the term, then $2 the vendor when `by_vendor`,
-// then how many rows to walk, the limit and the offset. A full page from it
-// is the page; a short one may be the walk running out.
+// then the lowest speed to walk down to, the limit and the offset. It walks
+// the order and stops at a full page, so a term in many names reads few
+// rows. A full page from it is the page; a short one may be the walk running
+// out.
 std::string PageOfSearchWithin(Dialect dialect, bool by_vendor);
 std::string PageOfSearch(Dialect dialect, SearchForm form);
 

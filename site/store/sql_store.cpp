@@ -371,8 +371,11 @@ class SqlStore final : public Store {
     const std::int64_t rows = kRowsPerPage;
     bool sorted = term_matches <= kSearchCountBound;
     if (!sorted && indexable) {
-      auto first = t.Query(sql::PageOfSearchWithin(dialect_, by_vendor),
-                           with_vendor({folded, kSearchWalkBound, rows, offset}));
+      // The walk covers the first kSearchWalkBound rows of the order (and the
+      // rest of the speed the last of them stands at), found from the counts.
+      const auto edge = PageStart(t, by_vendor ? VendorScope(q.vendor) : sql::kScopeAll, kSearchWalkBound - 1);
+      const Value lowest = edge ? edge->first : Value{std::int64_t{0}};
+      auto first = t.Query(sql::PageOfSearchWithin(dialect_, by_vendor), with_vendor({folded, lowest, rows, offset}));
       if (static_cast<std::int64_t>(first.size()) == rows) return first;
       sorted = in_index(kSortedSearchBound + 1) <= kSortedSearchBound;
     }
