@@ -83,16 +83,16 @@ refused "installing over a running korvex.exe" "$wine" "$setup" /S
 refused "uninstalling while korvex.exe runs" uninstall
 "$wine" "$setup" &
 shown_setup=$!
-question=$(window '^Korvex 2\.7 Setup$') || fail "the installer did not ask to close Korvex"
+window '^Korvex 2\.7 Setup$' > /dev/null || fail "the installer did not ask to close Korvex"
 sleep 0.3
 close_program "$main" || fail "the installed program showed no About window"
 timeout 20 tail --pid="$pid" -f /dev/null || fail "the installed program did not end"
 wait "$pid" || fail "the installed program ended with status $?"
-xdotool key --window "$question" Return                                 # Retry
-page=$(window '^Korvex 2\.7 Setup: Installation Folder$') || fail "Retry did not lead on to the installer's pages"
-xdotool key --window "$page" Return                                     # Install
-page=$(window '^Korvex 2\.7 Setup: Completed$') || fail "the installer shown did not complete"
-xdotool key --window "$page" Return                                     # Close
+advance '^Korvex 2\.7 Setup$' Return '^Korvex 2\.7 Setup: Installation Folder$' \
+  || fail "Retry did not lead on to the installer's pages"
+advance '^Korvex 2\.7 Setup: Installation Folder$' Return '^Korvex 2\.7 Setup: Completed$' \
+  || fail "the installer shown did not complete"
+advance '^Korvex 2\.7 Setup: Completed$' Return || fail "the installer shown did not close"
 wait "$shown_setup" || fail "the installer shown ended with status $?"
 
 # While korvex-report.exe runs, which has no window: its JSON report of 16

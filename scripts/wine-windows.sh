@@ -7,6 +7,24 @@
 window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
 # Waits until no visible window has a title that matches.
 gone() { timeout 20 bash -c "while xdotool search --onlyvisible --name '$1' >/dev/null; do sleep 0.1; done"; }
+# A key pressed in the visible window whose title matches, again until the
+# window whose title matches the third argument shows (without one: until the
+# first is gone). Wine may give a window a new X window while it is shown
+# (when its owner ends or the focus moves), so it is looked up at each try.
+advance() {  # title, key, [next title]
+  local id
+  for _ in 1 2 3 4 5 6; do
+    id=$(xdotool search --onlyvisible --name "$1" | head -n 1) || true
+    [ -z "$id" ] || xdotool key --window "$id" "$2" 2> /dev/null || true
+    if [ -n "${3:-}" ]; then
+      timeout 5 xdotool search --sync --onlyvisible --name "$3" > /dev/null && return 0
+    else
+      sleep 1
+      xdotool search --onlyvisible --name "$1" > /dev/null || return 0
+    fi
+  done
+  return 1
+}
 # A click at client coordinates: window, client width, client height, x, y.
 click() {
   local WIDTH HEIGHT
