@@ -60,6 +60,11 @@ std::string FindProcessors(Dialect dialect) {
          " ORDER BY cpu_name LIMIT $2";
 }
 
+std::string NamesContaining(Dialect dialect) {
+  return std::string("SELECT cpu_name, best_rows FROM processor WHERE best_rows > 0 AND ") +
+         (IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0") + " LIMIT $2";
+}
+
 std::vector<std::string> ProcessorCounts() {
   return {"INSERT INTO processor_signature (processor_id, signature) SELECT DISTINCT p.id, s.signature "
           "FROM submission s JOIN processor p ON p.cpu_name = s.cpu_name",

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "site/core/plausibility.h"
 #include "site/core/public_id.h"
@@ -24,11 +25,14 @@ using db::Value;
 
 constexpr std::size_t kImportBatch = 500;     // submissions per INSERT while importing
 constexpr std::int64_t kExportChunk = 10000;  // submissions read at a time while exporting
-constexpr std::int64_t kCountChunk = 256;
-constexpr std::size_t kSubmissionsPerCommit = 64;  // a longer transaction would keep views of the new scores waiting     // speeds' counts read at a time while finding a page
+constexpr std::int64_t kCountChunk = 256;          // speeds' counts read at a time while finding a page
+constexpr std::size_t kSubmissionsPerCommit = 64;  // a longer transaction would keep views of the new scores waiting
 constexpr std::int64_t kFirstVersionWithProcessors = 3;
 // Rows of the table's order a common term's page is first looked for in.
 constexpr std::int64_t kSearchWalkBound = 4000;
+// Processor names a search merges the rows of; a term in more is looked for
+// by the walk or the substring index.
+constexpr std::size_t kMergedNamesBound = 100;
 // Matches a search sorts itself rather than walk the table for: sorting them
 // costs about a millisecond a thousand, while walking for a term whose names
 // sit low in the speed order reads most of the table.
@@ -345,6 +349,8 @@ class SqlStore final : public Store {
   db::Rows Search(db::Transaction& t, const TableQuery& q, std::int64_t offset, TablePage& page) const {
     const std::string folded = SearchFold(q.search);
     const bool by_vendor = !q.vendor.empty();
+    if (!by_vendor)
+      if (auto merged = SearchByNames(t, folded, offset, page)) return std::move(*merged);
     const std::int64_t over = kSearchCountBound + 1;
     const bool indexable = sql::IndexCanSearch(dialect_, folded);
     const auto count = [&](bool indexed, bool vendor) {
@@ -381,6 +387,61 @@ class SqlStore final : public Store {
     }
     return t.Query(sql::PageOfSearch(dialect_, {sorted, by_vendor}),
                    with_vendor({sql::SearchTerm(dialect_, sorted, folded), rows, offset}));
+  }
+
+  // A term in few processor names, without a vendor: each name's best rows
+  // stand in the table's order in best_by_cpu_name, so the page is a merge
+  // of those names' first rows, read from that index alone, and the total is
+  // the sum of the names' row counts. Nothing when the term is in too many
+  // names, or the merge would read more than a sort of the matches.
+  std::optional<db::Rows> SearchByNames(db::Transaction& t, const std::string& folded, std::int64_t offset,
+                                        TablePage& page) const {
+    const auto names =
+        t.Query(sql::NamesContaining(dialect_), {folded, static_cast<std::int64_t>(kMergedNamesBound + 1)});
+    if (names.size() > kMergedNamesBound) return std::nullopt;
+    const std::int64_t wanted = offset + kRowsPerPage;  // rows of a name that could stand before the page's end
+    std::int64_t total = 0;
+    std::int64_t to_read = 0;
+    for (const auto& name : names) {
+      total += Integer(name[1]);
+      to_read += std::min(Integer(name[1]), wanted);
+    }
+    if (to_read > kSortedSearchBound) return std::nullopt;
+    page.total = std::min(total, kSearchCountBound);
+    page.more_than_total = total > kSearchCountBound;
+
+    struct Place {
+      std::int64_t speed, submitted_at, submission_id;
+      std::size_t name;
+    };
+    std::vector<Place> order;
+    for (std::size_t name = 0; name < names.size(); ++name)
+      for (const auto& r : t.Query(sql::kOrderOfName, {names[name][0], wanted}))
+        order.push_back({Integer(r[0]), Integer(r[1]), Integer(r[2]), name});
+    const auto first = static_cast<std::size_t>(offset);
+    if (first >= order.size()) return db::Rows{};
+    const std::size_t end = std::min(order.size(), static_cast<std::size_t>(wanted));
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(end), order.end(),
+                      [](const Place& a, const Place& b) {
+                        return std::tuple(-a.speed, a.submitted_at, a.submission_id) <
+                               std::tuple(-b.speed, b.submitted_at, b.submission_id);
+                      });
+    // Each name's rows on the page are one run of its order, starting after
+    // its rows on earlier pages.
+    std::vector<std::int64_t> before(names.size());
+    std::vector<std::int64_t> on_page(names.size());
+    for (std::size_t i = 0; i < end; ++i) ++(i < first ? before : on_page)[order[i].name];
+    std::vector<db::Rows> rows_of(names.size());
+    for (std::size_t name = 0; name < names.size(); ++name)
+      if (on_page[name] > 0)
+        rows_of[name] = t.Query(sql::PageOfProcessor(), {names[name][0], on_page[name], before[name]});
+    std::vector<std::size_t> taken(names.size());
+    db::Rows rows;
+    for (std::size_t i = first; i < end; ++i) {
+      const std::size_t name = order[i].name;
+      rows.push_back(std::move(rows_of[name].at(taken[name]++)));
+    }
+    return rows;
   }
 
   // Each row's rank over all machines, from the counts of the speeds the

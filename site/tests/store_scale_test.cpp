@@ -13,6 +13,7 @@
 #include "site/core/public_id.h"
 #include "site/store/open_store.h"
 #include "site/store/postgresql_driver.h"
+#include "site/store/processor_schema.h"
 #include "site/store/schema.h"
 #include "site/store/sqlite_driver.h"
 #include "site_test_support.h"
@@ -244,6 +245,8 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::kMaxSpeed, {}},
       {sql::kBars, {250}},
       {sql::kFastestRows, {256}},
+      {sql::kOrderOfName, {"AMD Ryzen 7 13", 100}},
+      {sql::PageOfProcessor(), {"AMD Ryzen 7 13", 50, 20}},
   };
   // A table read from end to end: SQLite's SCAN without an index, or
   // PostgreSQL's sequential scan.
