@@ -270,7 +270,7 @@ class SqlStore final : public Store {
     }
     RecordSubmissionFacts(t, s, group, new_row, stored);
     stored.rank = 1 + Faster(t, s.speed);
-    stored.best_rank = 1 + Faster(t, stored.best_speed);
+    stored.best_rank = stored.best_speed == s.speed ? stored.rank : 1 + Faster(t, stored.best_speed);
     stored.table_rows = Integer(Single(t.Query(sql::kScopeTotal, {sql::kScopeAll})));
     return stored;
   }

@@ -16,6 +16,7 @@
 namespace korvex::site {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using test::ScoreQuery;
@@ -143,6 +144,31 @@ TEST_F(FigurePagesTest, APrivateLinkDeletesOnceByPostAndTheFiguresChange) {
   EXPECT_EQ(figures["machines"], 1);
   EXPECT_EQ(figures["median"], 3500.0);
   EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/scores")->body)["total"], 1);
+}
+
+// Table pages are kept for the chart's lifetime (here an hour, so that only
+// the site's own changes end them): a score stored by another process waits
+// for it, while this site's submissions and deletions show at once.
+TEST_F(FigurePagesTest, TheTablePageIsKeptUntilThisSiteChangesTheTable) {
+  site_.reset();
+  SiteSettings settings;
+  settings.submissions_per_minute = 1000;
+  settings.summary_lifetime = std::chrono::hours(1);
+  site_ = std::make_unique<test::RunningSite>(*store_, settings);
+  const auto table = [this] { return Get("/korvex/cpulist.php")->body; };
+
+  Submit("0000000000C1", 3500, "Kept Test CPU One");
+  EXPECT_THAT(table(), HasSubstr("Kept Test CPU One"));
+  store_->Add({std::nullopt, 3000, "Another Process CPU", "Intel Corporation", "3.0 Ghz", "x86 Family 6", "2.7", 1});
+  EXPECT_THAT(table(), Not(HasSubstr("Another Process CPU")));
+
+  const std::string page = Submit("0000000000C2", 3700, "Kept Test CPU Two");
+  EXPECT_THAT(table(), AllOf(HasSubstr("Kept Test CPU Two"), HasSubstr("Another Process CPU")));
+  std::smatch link;
+  ASSERT_TRUE(std::regex_search(page, link, std::regex("href=\"delete/([0-9a-f]{32})\"")));
+  const std::string target = "/korvex/delete/" + link[1].str();
+  ASSERT_EQ(site_->Client().Post(target.c_str())->status, 200);
+  EXPECT_THAT(table(), Not(HasSubstr("Kept Test CPU Two")));
 }
 
 TEST_F(FigurePagesTest, BadAddressesGetAPlainAnswerThatRevealsNothing) {

@@ -72,7 +72,7 @@ StoreWork Work(const Request& request, const std::string& path, const std::strin
 }  // namespace
 
 std::optional<Handled> RouteFigures(Store& store, const Request& request, const std::string& path,
-                                    const std::string& root) {
+                                    const std::string& root, std::function<void()> table_changed) {
   const auto pairs = CleanQuery(request);
   if (const auto id = Tail(path, "/korvex/processor/")) {
     const auto page = pairs ? PageOf(*pairs) : std::nullopt;
@@ -112,10 +112,12 @@ std::optional<Handled> RouteFigures(Store& store, const Request& request, const 
     // The token in the address is the proof: another site cannot know it, so
     // a form posting here cannot be forged. A GET only shows what it deletes.
     const bool confirm = request.method == "POST";
-    return Work(request, path, root, [&store, token = *token, confirm] {
+    return Work(request, path, root, [&store, token = *token, confirm, table_changed = std::move(table_changed)] {
       Answer a;
       if (confirm) {
-        a = store.DeleteByToken(token) ? Html(DeletedPage()) : Refuse(404);
+        const bool deleted = store.DeleteByToken(token);
+        if (deleted) table_changed();
+        a = deleted ? Html(DeletedPage()) : Refuse(404);
       } else {
         const auto facts = store.ResultOfDeleteToken(token);
         a = facts ? Html(DeletePage(*facts, token)) : Refuse(404);

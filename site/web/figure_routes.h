@@ -5,6 +5,7 @@
 //   /api/v1/scores?page=&vendor=&q=  /api/v1/processors/ID  /api/v1/results/ID
 // A malformed id or query is answered 400, an unknown one 404, both plain.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,8 +16,9 @@
 namespace korvex::site {
 
 // nullopt when `path` is none of these addresses. `root` leads from the
-// path's folder to the site's root.
+// path's folder to the site's root. `table_changed` is called after a
+// deletion, before its answer.
 std::optional<Handled> RouteFigures(Store& store, const Request& request, const std::string& path,
-                                    const std::string& root);
+                                    const std::string& root, std::function<void()> table_changed);
 
 }  // namespace korvex::site

@@ -170,7 +170,8 @@ Handled SiteHandler::Route(const Request& request, const std::string& path, cons
   if (path.starts_with(kDownloads) && path.size() > kDownloads.size() &&
       path.find('/', kDownloads.size()) == std::string::npos)
     return Download(path.substr(kDownloads.size()));
-  if (auto figures = RouteFigures(store_, request, path, RootOf(path))) return std::move(*figures);
+  if (auto figures = RouteFigures(store_, request, path, RootOf(path), [this] { TableChanged(); }))
+    return std::move(*figures);
   if (auto data = open_data_.Serve(request, path)) return std::move(*data);
   return Content("", kHtml, 404);
 }
@@ -202,10 +203,7 @@ Handled SiteHandler::Submit(const Request& request, const std::string& client) {
   auto run = [this, submission] {
     const Submission& s = submission;
     const Stored stored = RecordScore(store_, key_, s, static_cast<std::int64_t>(std::time(nullptr)));
-    {
-      const std::lock_guard lock(summary_mutex_);
-      summary_stale_ = true;
-    }
+    TableChanged();
     Answer done = Content(SubmissionPage(s, stored, store_.Processor(ProcessorId(s.cpu_name))), kHtml);
     done.SetHeader("Cache-Control", "no-store");
     return done;
@@ -237,28 +235,40 @@ Answer SiteHandler::StoreTooSlow(const StoreWork& work, const char* why) {
 
 Answer SiteHandler::Table(const Request& request) {
   const auto filter = std::get<TableFilter>(CheckTableQuery(RawQuery(request)));
+  // The summary is taken before the rows are read, so a page kept with it
+  // is never older than it.
+  const auto summary = CurrentSummary();
+  if (auto kept = summary->pages.Find(filter)) return Content(std::move(*kept), kHtml);
   TableView view;
   view.thanks = filter.thanks;
   view.query = TableQuery{filter.vendor, filter.search, filter.page};
   view.page = store_.Table(view.query);
-  const auto summary = CurrentSummary();
   view.vendors = summary->vendors;
   view.spread = summary->spread;
-  return Content(ScoreTablePage(view), kHtml);
+  std::string page = ScoreTablePage(view);
+  summary->pages.Keep(filter, page);
+  return Content(std::move(page), kHtml);
 }
 
-// The vendor list and the chart change only with new scores, so they are
-// reused for a short while rather than asked of the store on every view.
+// The vendor list, the chart and the table's pages change only with new
+// scores, so they are reused for a short while rather than asked of the store
+// on every view; this process's own changes end them at once, another
+// process's show within the lifetime.
 std::shared_ptr<const SiteHandler::Summary> SiteHandler::CurrentSummary() {
   const auto now = std::chrono::steady_clock::now();
+  const std::uint64_t generation = table_generation_;
   {
     const std::lock_guard lock(summary_mutex_);
-    if (summary_ && !summary_stale_ && now - summary_->made < settings_.summary_lifetime) return summary_;
-    summary_stale_ = false;
+    if (summary_ && summary_->generation == generation && now - summary_->made < settings_.summary_lifetime)
+      return summary_;
   }
-  auto fresh = std::make_shared<const Summary>(Summary{store_.Vendors(), store_.SpeedSpread(), now});
+  auto fresh = std::make_shared<Summary>();
+  fresh->vendors = store_.Vendors();
+  fresh->spread = store_.SpeedSpread();
+  fresh->made = now;
+  fresh->generation = generation;
   const std::lock_guard lock(summary_mutex_);
-  summary_ = fresh;
+  if (!summary_ || summary_->generation <= generation) summary_ = fresh;
   return fresh;
 }
 

@@ -3,6 +3,8 @@
 // client: answers that need no store are made at once; the rest come back as
 // store work for the server to run on its pool, under a time limit.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +18,7 @@
 #include "site/web/answer.h"
 #include "site/web/client_slots.h"
 #include "site/web/open_data.h"
+#include "site/web/page_cache.h"
 #include "site/web/request.h"
 #include "site/web/settings.h"
 
@@ -55,10 +58,15 @@ class SiteHandler {
   static Answer Refused(unsigned status, const std::string& title);
 
  private:
+  // The vendor list and the chart, and the table pages made with them: kept
+  // for the summary's lifetime while the table is as this process last
+  // changed it (`generation`).
   struct Summary {
     std::vector<std::string> vendors;
     Spread spread;
     std::chrono::steady_clock::time_point made;
+    std::uint64_t generation = 0;
+    mutable PageCache pages;
   };
 
   Handled Route(const Request& request, const std::string& path, const std::string& client);
@@ -67,6 +75,9 @@ class SiteHandler {
   Answer MeterPayload(const Request& request, const std::string& client);
   Answer Download(const std::string& wanted) const;
   std::shared_ptr<const Summary> CurrentSummary();
+  // Called once this process has changed the table, before its answer: no
+  // page made earlier is shown after it.
+  void TableChanged() { ++table_generation_; }
 
   Store& store_;
   const MachineKey key_;
@@ -76,7 +87,7 @@ class SiteHandler {
   const std::shared_ptr<ClientSlots> slots_;
   std::mutex summary_mutex_;
   std::shared_ptr<const Summary> summary_;
-  bool summary_stale_ = true;
+  std::atomic<std::uint64_t> table_generation_{0};
   OpenData open_data_;
 };
 
