@@ -6,7 +6,9 @@
 # writes a deterministic score file of N machines (bench/seed_scores.cpp),
 # imports it into each store (timed), and times each kind of request alone
 # before the concurrent phases.
-#   scripts/site-bench.sh [--machines N] [CLIENTS (default 8)] [SECONDS per phase (default 10)]
+# --summary-ms MS is handed to the site: 0 makes every view ask the store,
+# where the default reuses the chart and the table's pages for a second.
+#   scripts/site-bench.sh [--machines N] [--summary-ms MS] [CLIENTS (default 8)] [SECONDS per phase (default 10)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,11 +18,14 @@ if [ -z "${KORVEX_SITE_TEST_POSTGRESQL+set}" ]; then
 fi
 
 machines=0
+summary_ms=1000
 positional=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --machines) machines=$2; shift 2 ;;
     --machines=*) machines=${1#*=}; shift ;;
+    --summary-ms) summary_ms=$2; shift 2 ;;
+    --summary-ms=*) summary_ms=${1#*=}; shift ;;
     *) positional+=("$1"); shift ;;
   esac
 done
@@ -48,7 +53,7 @@ measure() {  # title, --database value
     awk -v n="$machines" -v ms=$((end - start)) 'BEGIN { printf "import of %d machines: %.1f s\n", n, ms / 1000 }'
   fi
   "$build/site/korvex-site" --listen 127.0.0.1:0 --database "$2" --key-file "$work/machine.key" \
-    --submissions-per-minute 0 > "$work/out" 2> "$work/err" &
+    --submissions-per-minute 0 --summary-ms "$summary_ms" > "$work/out" 2> "$work/err" &
   local pid=$!
   for _ in $(seq 100); do grep -q serving "$work/out" && break; sleep 0.1; done
   local port

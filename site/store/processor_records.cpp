@@ -41,18 +41,16 @@ void ChangeCount(db::Transaction& t, const std::string& scope, std::int64_t spee
 
 }  // namespace
 
-void RecordSubmissionFacts(db::Transaction& t, const NewScore& s, const std::string& group, bool new_row,
-                           Stored& stored) {
+void MarkNewSubmission(const NewScore& s, Stored& stored) {
   const Plausibility judged = JudgePlausibility(s.speed, s.cpu_name, s.vendor, s.signature);
-  const std::int64_t plausible = judged.plausible ? 1 : 0;
   stored.result_id = NewResultId();
   stored.plausible = judged.plausible;
   stored.reason = judged.reason;
   stored.delete_token = NewDeleteToken();
-  t.Query(sql::kMarkSubmission,
-          {stored.id, stored.result_id, plausible, judged.reason, DeleteTokenHash(stored.delete_token)});
-  t.Query(sql::kMarkBest, {group, stored.id, stored.result_id, plausible, judged.reason});
+}
 
+void RecordSubmissionFacts(db::Transaction& t, const NewScore& s, const std::string& group, bool new_row,
+                           Stored& stored) {
   const std::string processor = ProcessorId(s.cpu_name);
   t.Query(sql::kRecordProcessor, {processor, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.submitted_at,
                                   std::int64_t{new_row ? 1 : 0}});
@@ -60,8 +58,8 @@ void RecordSubmissionFacts(db::Transaction& t, const NewScore& s, const std::str
 
   // The figures count a machine once, at its best plausible speed. The
   // scopes here never meet the table's own, and are changed in one order.
-  const std::int64_t old_speed = Integer(Single(t.Query(sql::kPlausibleSpeedOfGroup, {group})));
-  if (judged.plausible && s.speed > old_speed) {
+  const std::int64_t old_speed = new_row ? 0 : Integer(Single(t.Query(sql::kPlausibleSpeedOfGroup, {group})));
+  if (stored.plausible && s.speed > old_speed) {
     t.Query(sql::kSetPlausibleSpeed, {group, s.speed});
     for (const std::string& scope : {ProcessorScope(processor), std::string(sql::kScopePlausible)}) {
       if (old_speed > 0) ChangeCount(t, scope, old_speed, -1);

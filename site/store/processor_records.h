@@ -11,10 +11,13 @@
 
 namespace korvex::site {
 
-// In Add's transaction, once the group's best row is settled: the
-// submission's public id and plausibility, its processor, the group's best
-// plausible speed and the counts over it; fills the matching fields of
-// `stored`. `new_row` when the group's best row was made by this submission.
+// Before a submission is written: its public id, plausibility and delete
+// token, into `stored`.
+void MarkNewSubmission(const NewScore& score, Stored& stored);
+// In Add's transaction, once the submission is written with its marks and
+// the group's best row is settled: its processor, the group's best plausible
+// speed and the counts over it; fills the figures of `stored`. `new_row` when
+// the group's best row was made by this submission.
 void RecordSubmissionFacts(db::Transaction& t, const NewScore& score, const std::string& group, bool new_row,
                            Stored& stored);
 

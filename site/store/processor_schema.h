@@ -38,10 +38,6 @@ inline constexpr const char* kUnjudgedAfter =
 inline constexpr const char* kJudge = "UPDATE submission SET plausible = $2, reason = $3 WHERE id = $1";
 inline constexpr const char* kJudgeRestPlausible = "UPDATE submission SET plausible = 1 WHERE plausible = -1";
 
-// $1 submission id, $2 public id, $3 plausible, $4 reason, $5 delete token's hash.
-inline constexpr const char* kMarkSubmission =
-    "UPDATE submission SET public_id = $2, plausible = $3, reason = $4, delete_hash = $5 WHERE id = $1";
-
 // Deleting one submission by its token's hash ($1): the submission.
 inline constexpr const char* kSubmissionOfToken =
     "SELECT id, COALESCE(machine_hash, ''), cpu_name, public_id, signature FROM submission WHERE delete_hash = $1";
@@ -76,10 +72,6 @@ inline constexpr const char* kDropSignature =
     "DELETE FROM processor_signature WHERE processor_id = $1 AND signature = $2";
 inline constexpr const char* kDropProcessor = "DELETE FROM processor WHERE id = $1";
 inline constexpr const char* kDropSignatures = "DELETE FROM processor_signature WHERE processor_id = $1";
-// $1 group, $2 submission id, $3 public id, $4 plausible, $5 reason: when
-// that submission is the group's best.
-inline constexpr const char* kMarkBest =
-    "UPDATE best SET result_id = $3, plausible = $4, reason = $5 WHERE group_key = $1 AND submission_id = $2";
 // $1 group.
 inline constexpr const char* kPlausibleSpeedOfGroup = "SELECT plausible_speed FROM best WHERE group_key = $1";
 // $1 group, $2 speed.

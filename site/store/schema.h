@@ -34,12 +34,14 @@ inline constexpr const char* kScopeAll = "all";
 inline constexpr const char* kVendorScopePrefix = "vendor:";
 
 // $1 hash ('' when none), $2 speed, $3 name, $4 vendor, $5 published speed,
-// $6 signature, $7 version, $8 time.
+// $6 signature, $7 version, $8 time, $9 public id, $10 plausible (0 or 1),
+// $11 reason, $12 delete token's hash.
 inline constexpr const char* kInsertSubmission =
     "INSERT INTO submission (machine_hash, speed, cpu_name, vendor, speed_published, signature, version, "
-    "submitted_at) VALUES (NULLIF(CAST($1 AS TEXT), ''), $2, $3, $4, $5, $6, $7, $8) RETURNING id";
-// `rows` submissions at once, each as kInsertSubmission's parameters then
-// $9 public id, $10 plausible (0 or 1), $11 reason.
+    "submitted_at, public_id, plausible, reason, delete_hash) "
+    "VALUES (NULLIF(CAST($1 AS TEXT), ''), $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) RETURNING id";
+// `rows` submissions at once, each as kInsertSubmission's first 11
+// parameters (no delete token).
 inline constexpr std::size_t kImportedColumns = 11;
 std::string InsertSubmissions(std::size_t rows);
 // The name and the creating statement of each index of `submission` and
@@ -48,18 +50,20 @@ std::string InsertSubmissions(std::size_t rows);
 std::string SecondaryIndexes(Dialect dialect);
 
 // $1 group, $2 submission id, $3 speed, $4 name, $5 folded name, $6 vendor,
-// $7 published speed, $8 signature, $9 time. Returns a row only when the
-// group had no best row yet.
+// $7 published speed, $8 signature, $9 time, $10 public id, $11 plausible,
+// $12 reason. Returns a row only when the group had no best row yet.
 inline constexpr const char* kInsertBest =
     "INSERT INTO best (group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, signature, "
-    "submitted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (group_key) DO NOTHING RETURNING speed";
+    "submitted_at, result_id, plausible, reason) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) "
+    "ON CONFLICT (group_key) DO NOTHING RETURNING speed";
 // $1 group: its speed and vendor, locked until the transaction ends.
 std::string LockBestOfGroup(Dialect dialect);
 // $1 group, $2 submission id, $3 speed, $4 vendor, $5 published speed,
-// $6 signature, $7 time: the group's new best (the store decides when).
+// $6 signature, $7 time, $8 public id, $9 plausible, $10 reason: the group's
+// new best (the store decides when).
 inline constexpr const char* kRaiseBest =
     "UPDATE best SET submission_id = $2, speed = $3, vendor = $4, speed_published = $5, signature = $6, "
-    "submitted_at = $7 WHERE group_key = $1";
+    "submitted_at = $7, result_id = $8, plausible = $9, reason = $10 WHERE group_key = $1";
 
 // $1 scope, $2 speed, $3 change.
 inline constexpr const char* kChangeCount =

@@ -232,9 +232,12 @@ class SqlStore final : public Store {
   // machine's best row, the counts and the processor's figures.
   Stored AddIn(db::Transaction& t, const NewScore& s) const {
     Stored stored;
-    stored.id = Integer(Single(t.Query(sql::kInsertSubmission, {s.machine_hash.value_or(""), s.speed, s.cpu_name,
-                                                                 s.vendor, s.speed_published, s.signature, s.version,
-                                                                 s.submitted_at})));
+    MarkNewSubmission(s, stored);
+    const Value plausible{std::int64_t{stored.plausible ? 1 : 0}};
+    stored.id = Integer(Single(t.Query(
+        sql::kInsertSubmission, {s.machine_hash.value_or(""), s.speed, s.cpu_name, s.vendor, s.speed_published,
+                                 s.signature, s.version, s.submitted_at, stored.result_id, plausible, stored.reason,
+                                 DeleteTokenHash(stored.delete_token)})));
     const std::string group = GroupKey(s, stored.id);
     // Count changes are applied in one order, so two submissions moving
     // counts never wait for each other in a circle.
@@ -243,8 +246,10 @@ class SqlStore final : public Store {
       changes[{sql::kScopeAll, speed}] += change;
       changes[{VendorScope(vendor), speed}] += change;
     };
-    const auto inserted = t.Query(sql::kInsertBest, {group, stored.id, s.speed, s.cpu_name, SearchFold(s.cpu_name),
-                                                      s.vendor, s.speed_published, s.signature, s.submitted_at});
+    const auto inserted =
+        t.Query(sql::kInsertBest, {group, stored.id, s.speed, s.cpu_name, SearchFold(s.cpu_name), s.vendor,
+                                   s.speed_published, s.signature, s.submitted_at, stored.result_id, plausible,
+                                   stored.reason});
     stored.best_speed = s.speed;
     const bool new_row = !inserted.empty();
     if (new_row) {
@@ -256,7 +261,8 @@ class SqlStore final : public Store {
       // Only a strictly faster score replaces the best, so an equal one sent
       // again keeps its earlier date and its place among equals.
       if (s.speed > old_speed) {
-        t.Query(sql::kRaiseBest, {group, stored.id, s.speed, s.vendor, s.speed_published, s.signature, s.submitted_at});
+        t.Query(sql::kRaiseBest, {group, stored.id, s.speed, s.vendor, s.speed_published, s.signature, s.submitted_at,
+                                  stored.result_id, plausible, stored.reason});
         count(Text(current[0][1]), old_speed, -1);
         count(s.vendor, s.speed, +1);
       } else {

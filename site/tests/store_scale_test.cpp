@@ -231,7 +231,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   const std::string rare = "athlon(tm) xp 12";
   const std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
       {sql::LockBestOfGroup(d), {"h1\nAMD Ryzen 7 13"}},
-      {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1}},
+      {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, ""}},
       {sql::kFaster, {"all", 1500}},
       {sql::kScopeTotal, {"vendor:Intel Corporation"}},
       {sql::kCountsBelow, {"all", 3000, 256}},
@@ -293,7 +293,9 @@ TEST_P(StoreScaleTest, AVersionOneDatabaseIsUpgradedWithItsRows) {
     std::int64_t id = 0;
     for (const auto& r : rows) {
       ++id;
-      t->Query(sql::kInsertSubmission, {r[0].substr(0, 1), std::stoll(r[1]), r[2], r[3], "p", "s", "2.7", id});
+      t->Query("INSERT INTO submission (machine_hash, speed, cpu_name, vendor, speed_published, signature, version, "
+               "submitted_at) VALUES ($1, $2, $3, $4, 'p', 's', '2.7', $5)",
+               {r[0].substr(0, 1), std::stoll(r[1]), r[2], r[3], id});
       t->Query("INSERT INTO best (group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, "
                "signature, submitted_at) VALUES ($1, $2, $3, $4, $5, $6, 'p', 's', $2)",
                {r[0], id, std::stoll(r[1]), r[2], SearchFold(r[2]), r[3]});
