@@ -32,28 +32,37 @@ Stored GroupCommit::Run(const Step& step) {
   return *mine.result;
 }
 
+// The steps share one transaction with no savepoint between them: opening a
+// savepoint makes SQLite's full-text index write out what it holds in
+// memory, which cost more than the rest of a submission. So when one step
+// fails on its own, the whole transaction is undone and each step is written
+// again in a transaction of its own, where only the failing one fails.
 void GroupCommit::Write(const std::vector<Entry*>& batch) {
-  try {
-    auto t = driver_.Write();
-    for (Entry* e : batch) {
-      t->Query("SAVEPOINT one_submission");
-      try {
-        e->result = (*e->step)(*t);
-      } catch (const StoreUnavailable&) {
-        throw;  // the database itself failed: the whole batch with it
-      } catch (...) {
-        e->error = std::current_exception();
-        t->Query("ROLLBACK TO one_submission");
-      }
-      t->Query("RELEASE one_submission");
-    }
-    t->Commit();
-  } catch (...) {
-    for (Entry* e : batch) {
+  if (WriteTogether(batch)) return;
+  for (Entry* e : batch) WriteTogether({e});
+}
+
+bool GroupCommit::WriteTogether(const std::vector<Entry*>& steps) {
+  const auto fail_all = [&steps] {
+    for (Entry* e : steps) {
       e->result.reset();
       e->error = std::current_exception();
     }
+  };
+  try {
+    auto t = driver_.Write();
+    for (Entry* e : steps) e->result = (*e->step)(*t);
+    t->Commit();
+  } catch (const StoreUnavailable&) {
+    fail_all();  // the database itself failed: every step with it
+  } catch (...) {
+    if (steps.size() > 1) {
+      for (Entry* e : steps) e->result.reset();
+      return false;
+    }
+    fail_all();
   }
+  return true;
 }
 
 }  // namespace korvex::site

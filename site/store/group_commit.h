@@ -3,8 +3,8 @@
 // writer that commits each submission alone is held to one sync's pace.
 // Here a caller that finds a transaction already being written waits; the
 // next caller to find none writes every waiting caller's step in one
-// transaction (each step under a savepoint, so one that fails is undone
-// alone) and commits once. No caller is answered before its commit.
+// transaction and commits once; a step that fails on its own fails alone.
+// No caller is answered before its commit.
 
 #include <condition_variable>
 #include <cstddef>
@@ -39,6 +39,11 @@ class GroupCommit {
   };
 
   void Write(const std::vector<Entry*>& batch);
+  // False when a step failed on its own among several: the transaction is
+  // undone and no step has a result or an error yet. Otherwise every step
+  // has its result, or an error when the step, the commit or the database
+  // failed.
+  bool WriteTogether(const std::vector<Entry*>& steps);
 
   db::Driver& driver_;
   const std::size_t max_batch_;
