@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
                "serve the table without taking scores (submissions get 503); also chosen by itself when the "
                "SQLite file or its folder cannot be written")
       ->envname("KORVEX_SITE_READ_ONLY");
-  app.add_option("--summary-ms", summary_ms, "how long the chart may be reused, in ms")
+  app.add_option("--summary-ms", summary_ms,
+                 "how long the chart, the vendor list and the table's pages may be reused, in ms")
       ->capture_default_str()
       ->envname("KORVEX_SITE_SUMMARY_MS");
   korvex::site::TransferOptions transfer;
