@@ -6,6 +6,7 @@
 #include "site/core/public_id.h"
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
+#include "site/store/speed_counts.h"
 #include "site/store/store_error.h"
 
 namespace korvex::site {
@@ -34,11 +35,6 @@ SpeedCounts CountsOf(db::Transaction& t, const std::string& scope) {
   return counts;
 }
 
-void ChangeCount(db::Transaction& t, const std::string& scope, std::int64_t speed, std::int64_t change) {
-  t.Query(sql::kChangeCount, {scope, speed, change});
-  if (change < 0) t.Query(sql::kDropEmptyCount, {scope, speed});
-}
-
 }  // namespace
 
 void MarkNewSubmission(const NewScore& s, Stored& stored) {
@@ -49,25 +45,25 @@ void MarkNewSubmission(const NewScore& s, Stored& stored) {
   stored.delete_token = NewDeleteToken();
 }
 
-void RecordSubmissionFacts(db::Transaction& t, const NewScore& s, const std::string& group, bool new_row,
-                           Stored& stored) {
+void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewScore& s, const std::string& group,
+                           bool new_row, bool plausible) {
   const std::string processor = ProcessorId(s.cpu_name);
   t.Query(sql::kRecordProcessor, {processor, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.submitted_at,
                                   std::int64_t{new_row ? 1 : 0}});
   t.Query(sql::kRecordSignature, {processor, s.signature});
 
   // The figures count a machine once, at its best plausible speed. The
-  // scopes here never meet the table's own, and are changed in one order.
+  // scopes here never meet the table's own.
   const std::int64_t old_speed = new_row ? 0 : Integer(Single(t.Query(sql::kPlausibleSpeedOfGroup, {group})));
-  if (stored.plausible && s.speed > old_speed) {
+  if (plausible && s.speed > old_speed) {
     t.Query(sql::kSetPlausibleSpeed, {group, s.speed});
+    CountChanges changes;
     for (const std::string& scope : {ProcessorScope(processor), std::string(sql::kScopePlausible)}) {
-      if (old_speed > 0) ChangeCount(t, scope, old_speed, -1);
-      ChangeCount(t, scope, s.speed, +1);
+      if (old_speed > 0) changes[{scope, old_speed}] -= 1;
+      changes[{scope, s.speed}] += 1;
     }
+    ApplyCountChanges(t, dialect, changes);
   }
-  stored.machines_slower = Integer(Single(t.Query(sql::kSlower, {sql::kScopePlausible, s.speed})));
-  stored.plausible_machines = Integer(Single(t.Query(sql::kScopeTotal, {sql::kScopePlausible})));
 }
 
 void CompleteSubmissions(db::Transaction& t, db::Dialect dialect) {
@@ -118,9 +114,9 @@ void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& 
     next = t.Query(sql::kGroupBest, {d.machine_hash, d.cpu_name});
     new_plausible = Integer(Single(t.Query(sql::kGroupBestPlausible, {d.machine_hash, d.cpu_name})));
   }
-  // The table's counts first, then the figures', each in one order, as Add does.
-  std::map<std::pair<std::string, std::int64_t>, std::int64_t> table;
-  std::map<std::pair<std::string, std::int64_t>, std::int64_t> figures;
+  // The table's counts first, then the figures', as Add does.
+  CountChanges table;
+  CountChanges figures;
   const auto move_row = [&table](const std::string& vendor, std::int64_t speed, std::int64_t change) {
     table[{sql::kScopeAll, speed}] += change;
     table[{sql::kVendorScopePrefix + vendor, speed}] += change;
@@ -144,9 +140,7 @@ void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& 
       if (new_plausible > 0) figures[{scope, new_plausible}] += 1;
     }
   }
-  for (const auto* changes : {&table, &figures})
-    for (const auto& [key, change] : *changes)
-      if (change != 0) ChangeCount(t, key.first, key.second, change);
+  for (const auto* changes : {&table, &figures}) ApplyCountChanges(t, dialect, *changes);
 
   const auto times = t.Query(sql::kNameTimes, {d.cpu_name});
   if (Integer(times[0][0]) == 0) {

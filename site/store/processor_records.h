@@ -16,10 +16,10 @@ namespace korvex::site {
 void MarkNewSubmission(const NewScore& score, Stored& stored);
 // In Add's transaction, once the submission is written with its marks and
 // the group's best row is settled: its processor, the group's best plausible
-// speed and the counts over it; fills the figures of `stored`. `new_row` when
-// the group's best row was made by this submission.
-void RecordSubmissionFacts(db::Transaction& t, const NewScore& score, const std::string& group, bool new_row,
-                           Stored& stored);
+// speed and the counts over it. `new_row` when the group's best row was made
+// by this submission; `plausible` its mark.
+void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewScore& score, const std::string& group,
+                           bool new_row, bool plausible);
 
 // Gives every submission lacking them a public id and a plausibility mark.
 void CompleteSubmissions(db::Transaction& t, db::Dialect dialect);

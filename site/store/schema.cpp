@@ -7,6 +7,9 @@ namespace {
 
 bool IsSqlite(Dialect dialect) { return dialect == Dialect::kSqlite; }
 
+constexpr const char* kFillScopeTotals =
+    "INSERT INTO scope_total (scope, machines) SELECT scope, SUM(machines) FROM speed_count GROUP BY scope";
+
 // The speed counts, filled from the best rows there are.
 std::string CountTables(Dialect dialect) {
   // Scopes compare byte by byte, so "vendor:" ... "vendor;" holds every vendor.
@@ -104,7 +107,25 @@ std::vector<std::string> Migrations(Dialect dialect) {
                         "DROP TABLE speed_count;"
                         "ALTER TABLE speed_count_v4 RENAME TO speed_count"
                       : "SELECT 0");
+  // 4 -> 5: each scope's total, kept where the store has one writer.
+  steps.push_back(KeepsScopeTotals(dialect)
+                      ? std::string("CREATE TABLE scope_total (scope TEXT PRIMARY KEY, machines BIGINT NOT NULL) "
+                                    "WITHOUT ROWID;") +
+                            kFillScopeTotals
+                      : "SELECT 0");
   return steps;
+}
+
+bool KeepsScopeTotals(Dialect dialect) { return IsSqlite(dialect); }
+
+std::string ScopeTotal(Dialect dialect) {
+  if (KeepsScopeTotals(dialect)) return "SELECT COALESCE((SELECT machines FROM scope_total WHERE scope = $1), 0)";
+  return "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1";
+}
+
+std::vector<std::string> RebuildScopeTotals(Dialect dialect) {
+  if (!KeepsScopeTotals(dialect)) return {};
+  return {"DELETE FROM scope_total", kFillScopeTotals};
 }
 
 std::string MigrationLock(Dialect dialect) {

@@ -77,9 +77,18 @@ inline constexpr const char* kFaster =
 // $1 scope, $2 speed: machines of the scope slower than the speed.
 inline constexpr const char* kSlower =
     "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1 AND speed < $2";
-// $1 scope.
-inline constexpr const char* kScopeTotal =
-    "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1";
+// $1 scope: its machines.
+std::string ScopeTotal(Dialect dialect);
+// SQLite keeps each scope's total (`scope_total`), changed with its counts:
+// it has one writer, so the row costs nothing but a write. PostgreSQL writers
+// run in parallel, and a total row that every new machine's transaction held
+// until its commit would make them wait in line, so there the counts are
+// summed.
+bool KeepsScopeTotals(Dialect dialect);
+// $1 scope, $2 change.
+inline constexpr const char* kChangeScopeTotal =
+    "INSERT INTO scope_total (scope, machines) VALUES ($1, $2) "
+    "ON CONFLICT (scope) DO UPDATE SET machines = scope_total.machines + excluded.machines";
 // $1 scope, $2 low speed, $3 high speed: the counts in between, fastest first.
 inline constexpr const char* kCountsBetween =
     "SELECT speed, machines FROM speed_count WHERE scope = $1 AND speed >= $2 AND speed <= $3 ORDER BY speed DESC";
@@ -146,6 +155,8 @@ std::string GroupOfSubmission(Dialect dialect);
 // Rebuilds the best rows (with their marks) and the counts from every
 // submission, each of which has its public id and mark.
 std::vector<std::string> Rebuild(Dialect dialect);
+// Each scope's total from the rebuilt counts, where they are kept.
+std::vector<std::string> RebuildScopeTotals(Dialect dialect);
 inline constexpr const char* kAnalyze = "ANALYZE";  // the planner's figures for the new size
 
 }  // namespace korvex::site::sql

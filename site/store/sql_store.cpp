@@ -12,6 +12,7 @@
 #include "site/store/processor_records.h"
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
+#include "site/store/speed_counts.h"
 #include "site/store/store_error.h"
 
 namespace korvex::site {
@@ -58,9 +59,19 @@ class SqlStore final : public Store {
   }
 
   Stored Add(const NewScore& s) override {
-    if (group_commit_) return group_commit_->Run([this, &s](db::Transaction& t) { return AddIn(t, s); });
-    auto t = driver_->Write();
-    Stored stored = AddIn(*t, s);
+    Stored stored;
+    if (group_commit_) {
+      stored = group_commit_->Run([this, &s](db::Transaction& t) { return AddIn(t, s); });
+    } else {
+      auto t = driver_->Write();
+      stored = AddIn(*t, s);
+      t->Commit();
+    }
+    // Where the score stands is read after the commit, outside the write
+    // turn that every submission waits for (and on PostgreSQL, while no count
+    // row is locked): the sums cost more than the writing.
+    auto t = driver_->Read();
+    ReadPlaces(*t, s.speed, stored);
     t->Commit();
     return stored;
   }
@@ -72,7 +83,7 @@ class SqlStore final : public Store {
     db::Rows rows;
     if (q.search.empty()) {
       const std::string scope = q.vendor.empty() ? sql::kScopeAll : VendorScope(q.vendor);
-      page.total = Integer(Single(t->Query(sql::kScopeTotal, {scope})));
+      page.total = ScopeTotal(*t, scope);
       // The counts tell at which speed the page starts and how many rows of
       // that speed come before it; the rows are read from there.
       if (const auto start = PageStart(*t, scope, offset)) {
@@ -239,9 +250,7 @@ class SqlStore final : public Store {
                                  s.signature, s.version, s.submitted_at, stored.result_id, plausible, stored.reason,
                                  DeleteTokenHash(stored.delete_token)})));
     const std::string group = GroupKey(s, stored.id);
-    // Count changes are applied in one order, so two submissions moving
-    // counts never wait for each other in a circle.
-    std::map<std::pair<std::string, std::int64_t>, std::int64_t> changes;
+    CountChanges changes;
     const auto count = [&changes](const std::string& vendor, std::int64_t speed, std::int64_t change) {
       changes[{sql::kScopeAll, speed}] += change;
       changes[{VendorScope(vendor), speed}] += change;
@@ -269,16 +278,26 @@ class SqlStore final : public Store {
         stored.best_speed = static_cast<int>(old_speed);
       }
     }
-    for (const auto& [key, change] : changes) {
-      if (change == 0) continue;
-      t.Query(sql::kChangeCount, {key.first, key.second, change});
-      if (change < 0) t.Query(sql::kDropEmptyCount, {key.first, key.second});
-    }
-    RecordSubmissionFacts(t, s, group, new_row, stored);
-    stored.rank = 1 + Faster(t, s.speed);
-    stored.best_rank = stored.best_speed == s.speed ? stored.rank : 1 + Faster(t, stored.best_speed);
-    stored.table_rows = Integer(Single(t.Query(sql::kScopeTotal, {sql::kScopeAll})));
+    ApplyCountChanges(t, dialect_, changes);
+    RecordSubmissionFacts(t, dialect_, s, group, new_row, stored.plausible);
     return stored;
+  }
+
+  // The submitted speed's and the machine's best's places in the table, and
+  // the speed's among every machine's best plausible score.
+  void ReadPlaces(db::Transaction& t, std::int64_t speed, Stored& stored) const {
+    const auto faster = [&t](std::int64_t than) {
+      return Integer(Single(t.Query(sql::kFaster, {sql::kScopeAll, than})));
+    };
+    stored.rank = 1 + faster(speed);
+    stored.best_rank = stored.best_speed == speed ? stored.rank : 1 + faster(stored.best_speed);
+    stored.table_rows = ScopeTotal(t, sql::kScopeAll);
+    stored.machines_slower = Integer(Single(t.Query(sql::kSlower, {sql::kScopePlausible, speed})));
+    stored.plausible_machines = ScopeTotal(t, sql::kScopePlausible);
+  }
+
+  std::int64_t ScopeTotal(db::Transaction& t, const std::string& scope) const {
+    return Integer(Single(t.Query(sql::ScopeTotal(dialect_), {scope})));
   }
 
   void Migrate() {
@@ -319,6 +338,7 @@ class SqlStore final : public Store {
   void RebuildTables(db::Transaction& t) const {
     for (const auto& step : sql::Rebuild(dialect_)) t.Execute(step);
     RebuildProcessorFigures(t);
+    for (const auto& step : sql::RebuildScopeTotals(dialect_)) t.Execute(step);
   }
 
   // The speed at which row `offset` of the scope stands, and how many rows of
@@ -338,11 +358,6 @@ class SqlStore final : public Store {
       if (static_cast<std::int64_t>(counts.size()) < kCountChunk) return std::nullopt;
       below = counts.back()[0];
     }
-  }
-
-  // Machines faster than `speed` over the whole table.
-  static std::int64_t Faster(db::Transaction& t, std::int64_t speed) {
-    return Integer(Single(t.Query(sql::kFaster, {sql::kScopeAll, speed})));
   }
 
   // A search counts its matches only up to a bound. A rare term is answered

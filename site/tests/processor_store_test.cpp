@@ -155,6 +155,17 @@ TEST_P(ProcessorStoreTest, DeletingASubmissionRecomputesEveryFigure) {
   }
   EXPECT_EQ(store_->Table({"", "ryzen", 1}).total, fresh->Table({"", "ryzen", 1}).total);
   EXPECT_EQ(store_->Vendors(), fresh->Vendors());
+  for (const auto& vendor : fresh->Vendors())
+    EXPECT_EQ(store_->Table({vendor, "", 1}).total, fresh->Table({vendor, "", 1}).total) << vendor;
+  // A new machine's places are read from every total the deletions moved.
+  NewScore probe = scores[1];
+  probe.machine_hash = "probe";
+  const Stored a = store_->Add(probe);
+  const Stored b = fresh->Add(probe);
+  EXPECT_EQ(a.table_rows, b.table_rows);
+  EXPECT_EQ(a.rank, b.rank);
+  EXPECT_EQ(a.plausible_machines, b.plausible_machines);
+  EXPECT_EQ(a.machines_slower, b.machines_slower);
   EXPECT_FALSE(store_->DeleteByToken(NewDeleteToken()));
 }
 

@@ -233,7 +233,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::LockBestOfGroup(d), {"h1\nAMD Ryzen 7 13"}},
       {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, ""}},
       {sql::kFaster, {"all", 1500}},
-      {sql::kScopeTotal, {"vendor:Intel Corporation"}},
+      {sql::ScopeTotal(d), {"vendor:Intel Corporation"}},
       {sql::kCountsBelow, {"all", 3000, 256}},
       {sql::PageOfAll(), {1500, 50, 20}},
       {sql::PageOfVendor(), {"Intel Corporation", 1500, 50, 20}},
