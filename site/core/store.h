@@ -58,6 +58,19 @@ struct TablePage {
   bool more_than_total = false;  // a search found more than `total` (kSearchCountBound) rows
 };
 
+// What a processor's page shows besides its machines' rows. The figures
+// count each machine once, by its best plausible score for this name.
+struct ProcessorFacts {
+  std::string id;  // ProcessorId(cpu_name)
+  std::string cpu_name;
+  std::string vendor;
+  std::vector<std::string> signatures;
+  std::int64_t first_at = 0;   // first and latest submission under this name
+  std::int64_t latest_at = 0;
+  std::int64_t best_rows = 0;  // rows in its table, implausible ones included
+  SpeedCounts speeds;          // plausible machines per speed, slowest first
+};
+
 struct Stored {
   std::int64_t id = 0;
   std::int64_t rank = 0;        // the submitted speed's place among the table's rows (as if it stood there)
@@ -72,19 +85,8 @@ struct Stored {
   // (this machine's own best included).
   std::int64_t machines_slower = 0;
   std::int64_t plausible_machines = 0;
-};
-
-// What a processor's page shows besides its machines' rows. The figures
-// count each machine once, by its best plausible score for this name.
-struct ProcessorFacts {
-  std::string id;  // ProcessorId(cpu_name)
-  std::string cpu_name;
-  std::string vendor;
-  std::vector<std::string> signatures;
-  std::int64_t first_at = 0;   // first and latest submission under this name
-  std::int64_t latest_at = 0;
-  std::int64_t best_rows = 0;  // rows in its table, implausible ones included
-  SpeedCounts speeds;          // plausible machines per speed, slowest first
+  // The submission's processor, read with the figures above.
+  std::optional<ProcessorFacts> processor{};
 };
 
 // One submission, as its public page shows it.

@@ -67,11 +67,13 @@ class SqlStore final : public Store {
       stored = AddIn(*t, s);
       t->Commit();
     }
-    // Where the score stands is read after the commit, outside the write
-    // turn that every submission waits for (and on PostgreSQL, while no count
-    // row is locked): the sums cost more than the writing.
+    // Where the score stands, and its processor's figures, are read after
+    // the commit, outside the write turn that every submission waits for (and
+    // on PostgreSQL, while no count row is locked): the sums cost more than
+    // the writing.
     auto t = driver_->Read();
     ReadPlaces(*t, s.speed, stored);
+    stored.processor = ReadProcessor(*t, ProcessorId(s.cpu_name));
     t->Commit();
     return stored;
   }

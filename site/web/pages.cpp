@@ -122,7 +122,7 @@ std::string ScoreTablePage(const TableView& v) {
   return Layout("../", "CPU score table", body);
 }
 
-std::string SubmissionPage(const Submission& s, const Stored& stored, const std::optional<ProcessorFacts>& processor) {
+std::string SubmissionPage(const Submission& s, const Stored& stored) {
   std::string body = "<h1>Your score is in the table</h1><dl class=\"entry\">"
                      "<dt>Processor</dt><dd>" + Html(s.cpu_name) + "</dd>"
                      "<dt>Speed</dt><dd>" + std::to_string(s.speed) + " MHz</dd>"
@@ -140,7 +140,7 @@ std::string SubmissionPage(const Submission& s, const Stored& stored, const std:
     body += "<p class=\"rank\">This speed ranks <strong>" + std::to_string(stored.best_rank) + "</strong> of " +
             machines + ".</p>";
   }
-  body += StandingSection(s, stored, processor);
+  body += StandingSection(s, stored);
   if (!stored.delete_token.empty()) body += DeleteLinkSection(stored.delete_token);
   body += "<p><a class=\"button\" href=\"cpulist.php?q=" + Html(UrlEncode(s.cpu_name)) +
           "\">See it in the table</a> <a href=\"cpulist.php\">The whole table</a>";

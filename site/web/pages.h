@@ -31,9 +31,8 @@ std::string ScoreTablePage(const TableView& view);
 // the folder of cpulist.php ("" or "../").
 std::string ScoreRows(const TablePage& page, const std::string& to_korvex);
 
-// `processor`: the figures of the submission's processor, when known.
-std::string SubmissionPage(const Submission& submission, const Stored& stored,
-                           const std::optional<ProcessorFacts>& processor = std::nullopt);
+// With the figures of the submission's processor when `stored` has them.
+std::string SubmissionPage(const Submission& submission, const Stored& stored);
 std::string RejectionPage(const Rejection& rejection);
 // The table's answer to a filter it refused.
 std::string FilterRejectionPage(const Rejection& rejection);

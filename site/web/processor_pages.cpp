@@ -164,7 +164,8 @@ std::string DeletedPage() {
                 "it.</p><p><a href=\"../cpulist.php\">The score table</a></p>");
 }
 
-std::string StandingSection(const Submission& s, const Stored& stored, const std::optional<ProcessorFacts>& p) {
+std::string StandingSection(const Submission& s, const Stored& stored) {
+  const std::optional<ProcessorFacts>& p = stored.processor;
   std::string html = "<section class=\"standing\"><h2>Where this machine stands</h2>";
   if (!stored.plausible) {
     return html + "<p>" + MarkText(false, stored.reason) + "</p></section>";

@@ -26,8 +26,7 @@ std::string ResultPage(const ResultFacts& result);
 
 // The part of the page after a submission that says where it stands among
 // all machines and among those with its processor.
-std::string StandingSection(const Submission& submission, const Stored& stored,
-                            const std::optional<ProcessorFacts>& processor);
+std::string StandingSection(const Submission& submission, const Stored& stored);
 
 // The private delete link on the page after a submission, shown this once.
 std::string DeleteLinkSection(const std::string& token);

@@ -204,7 +204,7 @@ Handled SiteHandler::Submit(const Request& request, const std::string& client) {
     const Submission& s = submission;
     const Stored stored = RecordScore(store_, key_, s, static_cast<std::int64_t>(std::time(nullptr)));
     TableChanged();
-    Answer done = Content(SubmissionPage(s, stored, store_.Processor(ProcessorId(s.cpu_name))), kHtml);
+    Answer done = Content(SubmissionPage(s, stored), kHtml);
     done.SetHeader("Cache-Control", "no-store");
     return done;
   };
