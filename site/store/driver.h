@@ -4,6 +4,7 @@
 // PostgreSQL each implement it. Parameters are written $1, $2 ... in the SQL.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -31,7 +32,16 @@ class Transaction {
   // One or more statements without parameters or results.
   virtual void Execute(const std::string& sql) = 0;
   virtual Rows Query(const std::string& sql, const std::vector<Value>& params = {}) = 0;
+  // Ends the transaction with its changes kept: on disk when it returns.
   virtual void Commit() = 0;
+  // Ends the transaction with its changes kept and seen by readers, but may
+  // return before they reach the disk; the call it returns waits until they
+  // have (and throws StoreUnavailable when they cannot). A writer that need
+  // not keep the next transaction waiting through a sync uses this.
+  virtual std::function<void()> CommitBeforeSync() {
+    Commit();
+    return [] {};
+  }
 };
 
 class Driver {

@@ -12,7 +12,7 @@ Stored GroupCommit::Run(const Step& step) {
   std::unique_lock lock(mutex_);
   waiting_.push_back(&mine);
   while (!mine.done) {
-    if (writing_) {
+    if (writing_ || mine.taken) {
       written_.wait(lock);
       continue;
     }
@@ -20,11 +20,16 @@ Stored GroupCommit::Run(const Step& step) {
     const auto end = waiting_.begin() + static_cast<std::ptrdiff_t>(std::min(waiting_.size(), max_batch_));
     const std::vector<Entry*> batch(waiting_.begin(), end);
     waiting_.erase(waiting_.begin(), end);
+    for (Entry* e : batch) e->taken = true;
     writing_ = true;
     lock.unlock();
-    Write(batch);
+    const auto synced = Write(batch);
     lock.lock();
-    writing_ = false;
+    writing_ = false;  // the next batch is written while this one is synced
+    written_.notify_all();
+    lock.unlock();
+    AwaitSync(synced, batch);
+    lock.lock();
     for (Entry* e : batch) e->done = true;
     written_.notify_all();
   }
@@ -37,12 +42,27 @@ Stored GroupCommit::Run(const Step& step) {
 // memory, which cost more than the rest of a submission. So when one step
 // fails on its own, the whole transaction is undone and each step is written
 // again in a transaction of its own, where only the failing one fails.
-void GroupCommit::Write(const std::vector<Entry*>& batch) {
-  if (WriteTogether(batch)) return;
-  for (Entry* e : batch) WriteTogether({e});
+std::function<void()> GroupCommit::Write(const std::vector<Entry*>& batch) {
+  std::function<void()> synced = [] {};
+  // Syncing the last commit syncs every earlier one.
+  if (!WriteTogether(batch, synced))
+    for (Entry* e : batch) WriteTogether({e}, synced);
+  return synced;
 }
 
-bool GroupCommit::WriteTogether(const std::vector<Entry*>& steps) {
+void GroupCommit::AwaitSync(const std::function<void()>& synced, const std::vector<Entry*>& batch) {
+  try {
+    synced();
+  } catch (...) {  // committed, but not known to be on disk: not stored as far as the caller can tell
+    for (Entry* e : batch) {
+      if (e->error) continue;
+      e->result.reset();
+      e->error = std::current_exception();
+    }
+  }
+}
+
+bool GroupCommit::WriteTogether(const std::vector<Entry*>& steps, std::function<void()>& synced) {
   const auto fail_all = [&steps] {
     for (Entry* e : steps) {
       e->result.reset();
@@ -52,7 +72,7 @@ bool GroupCommit::WriteTogether(const std::vector<Entry*>& steps) {
   try {
     auto t = driver_.Write();
     for (Entry* e : steps) e->result = (*e->step)(*t);
-    t->Commit();
+    synced = t->CommitBeforeSync();
   } catch (const StoreUnavailable&) {
     fail_all();  // the database itself failed: every step with it
   } catch (...) {

@@ -4,7 +4,8 @@
 // Here a caller that finds a transaction already being written waits; the
 // next caller to find none writes every waiting caller's step in one
 // transaction and commits once; a step that fails on its own fails alone.
-// No caller is answered before its commit.
+// The next transaction may be written while the last one is synced, but no
+// caller is answered before its commit is on disk.
 
 #include <condition_variable>
 #include <cstddef>
@@ -35,15 +36,18 @@ class GroupCommit {
     const Step* step;
     std::optional<Stored> result;
     std::exception_ptr error;
+    bool taken = false;  // in a batch being written or synced
     bool done = false;
   };
 
-  void Write(const std::vector<Entry*>& batch);
+  // Returns the call that waits for the batch's commits to reach the disk.
+  std::function<void()> Write(const std::vector<Entry*>& batch);
   // False when a step failed on its own among several: the transaction is
   // undone and no step has a result or an error yet. Otherwise every step
   // has its result, or an error when the step, the commit or the database
-  // failed.
-  bool WriteTogether(const std::vector<Entry*>& steps);
+  // failed; `synced` waits for the commit's sync.
+  bool WriteTogether(const std::vector<Entry*>& steps, std::function<void()>& synced);
+  static void AwaitSync(const std::function<void()>& synced, const std::vector<Entry*>& batch);
 
   db::Driver& driver_;
   const std::size_t max_batch_;

@@ -15,6 +15,7 @@
 #include "site/core/html.h"
 #include "site/store/pool.h"
 #include "site/store/store_error.h"
+#include "site/store/wal_sync.h"
 
 namespace korvex::site::db {
 namespace {
@@ -27,6 +28,7 @@ constexpr int kRequestBusyMs = 800;
 constexpr int kBulkBusyMs = 60000;
 constexpr auto kRequestPatience = 1000ms;
 constexpr auto kBulkPatience = 120000ms;
+constexpr int kCheckpointPages = 10000;  // about 40 MB of log; SQLite's default is 1000
 constexpr const char* kRequestCache = "PRAGMA cache_size=-8192; PRAGMA temp_store=DEFAULT";  // KiB
 // Bulk work sorts whole tables: in memory rather than in temporary files.
 constexpr const char* kBulkCache = "PRAGMA cache_size=-524288; PRAGMA temp_store=MEMORY";
@@ -58,6 +60,14 @@ class Connection {
   }
 
   void Patience(int ms) { sqlite3_busy_timeout(db_, ms); }
+
+  // The write-ahead log's name and the VFS that opens it.
+  std::string WalName() const { return sqlite3_filename_wal(sqlite3_db_filename(db_, "main")); }
+  sqlite3_vfs* Vfs() const {
+    sqlite3_vfs* vfs = nullptr;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
+    return vfs;
+  }
 
   // The pace whose settings the connection has now (they last until changed).
   std::optional<Pace> pace;
@@ -181,6 +191,7 @@ class SqliteTransaction final : public Transaction {
   void Execute(const std::string& sql) override { lease_->Exec(sql); }
   Rows Query(const std::string& sql, const std::vector<Value>& params) override { return lease_->Query(sql, params); }
   void Commit() override;
+  std::function<void()> CommitBeforeSync() override;
 
  private:
   SqliteDriver& driver_;
@@ -194,13 +205,7 @@ class SqliteDriver final : public Driver {
   SqliteDriver(const std::filesystem::path& file, std::size_t readers, bool read_only)
       : file_(file),
         writable_(!read_only && Writable(file)),
-        writer_(writable_ ? 1 : 0,
-                [this] {
-                  auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-                  c->Exec("PRAGMA journal_mode=WAL");
-                  c->Exec("PRAGMA synchronous=FULL");
-                  return c;
-                }),
+        writer_(writable_ ? 1 : 0, [this] { return OpenWriter(); }),
         identity_(IdentityOf(file_)),
         readers_(readers, [this] { return OpenReader(); }) {
     if (!read_only && !writable_)
@@ -222,6 +227,23 @@ class SqliteDriver final : public Driver {
     return std::make_unique<SqliteTransaction>(*this, readers_, pace, "BEGIN");
   }
 
+  // Called after a write transaction's COMMIT returned, still holding the
+  // writer: its number, for SyncThrough.
+  std::uint64_t CountCommit() { return ++commits_; }
+
+  // Returns once commit number `commit` and every one before it are on
+  // disk. One sync covers every commit that ended before it began, so
+  // callers arriving together share it.
+  void SyncThrough(std::uint64_t commit) {
+    if (!wal_name_) return;  // SQLite synced it in its commit
+    const std::lock_guard lock(sync_mutex_);
+    if (synced_ >= commit) return;
+    const std::uint64_t ended = commits_;
+    if (!wal_) wal_.emplace(vfs_, *wal_name_);
+    wal_->Sync();
+    synced_ = ended;
+  }
+
   // Called inside the write transaction, before it commits: a score must
   // never be acknowledged into a file nobody will open again.
   void CheckFileIsStillOurs() {
@@ -233,6 +255,23 @@ class SqliteDriver final : public Driver {
   }
 
  private:
+  std::unique_ptr<Connection> OpenWriter() {
+    auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const bool wal = Text(Single(c->Query("PRAGMA journal_mode=WAL", {}))) == "wal";
+    // In WAL mode a commit is synced by SyncThrough once it has ended, so
+    // the next writer need not wait for the disk (NORMAL still syncs around
+    // each checkpoint). Where WAL cannot be had, SQLite syncs every commit.
+    c->Exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    // A submission changes pages all over the indexes: a longer log between
+    // checkpoints lets one checkpoint copy a page once for many commits.
+    c->Exec("PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages));
+    if (wal) {
+      wal_name_ = c->WalName();
+      vfs_ = c->Vfs();
+    }
+    return c;
+  }
+
   std::unique_ptr<Connection> OpenReader() {
     if (writable_) {
       auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE);
@@ -248,6 +287,13 @@ class SqliteDriver final : public Driver {
 
   const std::filesystem::path file_;
   const bool writable_;
+  // Set while the writer opens, before any commit.
+  std::optional<std::string> wal_name_;
+  sqlite3_vfs* vfs_ = nullptr;
+  std::atomic<std::uint64_t> commits_{0};
+  std::mutex sync_mutex_;
+  std::uint64_t synced_ = 0;    // guarded by sync_mutex_
+  std::optional<WalSync> wal_;  // guarded by sync_mutex_; opened at the first sync
   Pool<Connection> writer_;
   const std::optional<FileIdentity> identity_;
   Pool<Connection> readers_;
@@ -269,10 +315,14 @@ SqliteTransaction::SqliteTransaction(SqliteDriver& driver, Pool<Connection>& poo
   lease_->Query(begin, {});
 }
 
-void SqliteTransaction::Commit() {
+void SqliteTransaction::Commit() { CommitBeforeSync()(); }
+
+std::function<void()> SqliteTransaction::CommitBeforeSync() {
   if (writing_) driver_.CheckFileIsStillOurs();
   lease_->Query("COMMIT", {});
   committed_ = true;
+  if (!writing_) return [] {};
+  return [&driver = driver_, commit = driver_.CountCommit()] { driver.SyncThrough(commit); };
 }
 
 }  // namespace

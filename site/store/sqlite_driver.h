@@ -1,8 +1,9 @@
 #pragma once
-// The embedded database: one SQLite file in WAL mode with full
-// synchronisation, so a submission answered with success survives a crash of
-// the process or the machine. One connection writes; views read on their own
-// connections and never wait behind it.
+// The embedded database: one SQLite file in WAL mode, each commit synced to
+// disk before it is acknowledged, so a submission answered with success
+// survives a crash of the process or the machine. One connection writes;
+// views read on their own connections and never wait behind it, and the next
+// write need not wait for the last one's sync.
 
 #include <filesystem>
 #include <memory>

@@ -178,13 +178,17 @@ TEST_P(FairPlaceTest, AnEqualScoreSentAgainKeepsItsDateAndPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, FairPlaceTest, ::testing::Values("sqlite", "postgresql"));
 
-// A VFS over the default one that counts the syncs of every file.
+// A VFS over the default one that counts the syncs of every file, and the
+// writes to write-ahead logs with how many of them a sync has covered.
 std::atomic<int> syncs{0};
+std::atomic<int> wal_writes{0};
+std::atomic<int> wal_writes_synced{0};
 sqlite3_vfs* real_vfs = nullptr;
 
 struct CountingFile {
   sqlite3_file base;
   sqlite3_file* real;
+  bool wal;
 };
 
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<CountingFile*>(f)->real; }
@@ -193,11 +197,22 @@ const sqlite3_io_methods kCountingMethods = {
     3,
     [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
     [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); },
-    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xWrite(Real(f), b, n, o); },
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+      const int written = Real(f)->pMethods->xWrite(Real(f), b, n, o);
+      if (reinterpret_cast<CountingFile*>(f)->wal) ++wal_writes;
+      return written;
+    },
     [](sqlite3_file* f, sqlite3_int64 s) { return Real(f)->pMethods->xTruncate(Real(f), s); },
     [](sqlite3_file* f, int flags) {
       ++syncs;
-      return Real(f)->pMethods->xSync(Real(f), flags);
+      const int before = wal_writes;
+      const int synced = Real(f)->pMethods->xSync(Real(f), flags);
+      if (reinterpret_cast<CountingFile*>(f)->wal && synced == SQLITE_OK) {
+        int covered = wal_writes_synced;
+        while (covered < before && !wal_writes_synced.compare_exchange_weak(covered, before)) {
+        }
+      }
+      return synced;
     },
     [](sqlite3_file* f, sqlite3_int64* s) { return Real(f)->pMethods->xFileSize(Real(f), s); },
     [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); },
@@ -217,6 +232,7 @@ const sqlite3_io_methods kCountingMethods = {
 int CountingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out) {
   auto* counting = reinterpret_cast<CountingFile*>(file);
   counting->real = reinterpret_cast<sqlite3_file*>(counting + 1);
+  counting->wal = (flags & SQLITE_OPEN_WAL) != 0;
   const int opened = real_vfs->xOpen(real_vfs, name, counting->real, flags, out);
   counting->base.pMethods = counting->real->pMethods != nullptr ? &kCountingMethods : nullptr;
   return opened;
@@ -234,10 +250,12 @@ TEST(StoreDurabilityTest, EachSubmissionIsSyncedToDiskBeforeAddReturns) {
   {
     test::TempDir dir;
     auto store = OpenStore("sqlite:" + (dir.path() / "s.db").string(), 1);
-    for (const int speed : {1000, 2000}) {
+    for (const int speed : {1000, 2000, 3000}) {
       const int before = syncs;
       store->Add(Score("a", speed));
       EXPECT_GE(syncs - before, 1) << "a submission was answered before it reached the disk";
+      EXPECT_GT(wal_writes, 0);
+      EXPECT_EQ(wal_writes_synced, wal_writes) << "a write to the log was left unsynced when the submission was answered";
     }
   }
   sqlite3_vfs_unregister(&counting);
