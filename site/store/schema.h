@@ -79,6 +79,14 @@ inline constexpr const char* kSlower =
     "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1 AND speed < $2";
 // $1 scope: its machines.
 std::string ScopeTotal(Dialect dialect);
+// $1 scope, $2 a speed, $3 another: the scope's machines, those faster than
+// $2, those faster than $3 and those slower than $2, in one pass over its
+// counts (where the totals are not kept).
+inline constexpr const char* kPlacesInScope =
+    "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT), "
+    "CAST(COALESCE(SUM(machines) FILTER (WHERE speed > $2), 0) AS BIGINT), "
+    "CAST(COALESCE(SUM(machines) FILTER (WHERE speed > $3), 0) AS BIGINT), "
+    "CAST(COALESCE(SUM(machines) FILTER (WHERE speed < $2), 0) AS BIGINT) FROM speed_count WHERE scope = $1";
 // SQLite keeps each scope's total (`scope_total`), changed with its counts:
 // it has one writer, so the row costs nothing but a write. PostgreSQL writers
 // run in parallel, and a total row that every new machine's transaction held

@@ -288,6 +288,18 @@ class SqlStore final : public Store {
   // The submitted speed's and the machine's best's places in the table, and
   // the speed's among every machine's best plausible score.
   void ReadPlaces(db::Transaction& t, std::int64_t speed, Stored& stored) const {
+    if (!sql::KeepsScopeTotals(dialect_)) {
+      // Each scope summed once, for its total and the ranks together.
+      const db::Row table =
+          t.Query(sql::kPlacesInScope, {sql::kScopeAll, speed, std::int64_t{stored.best_speed}}).at(0);
+      stored.table_rows = Integer(table[0]);
+      stored.rank = 1 + Integer(table[1]);
+      stored.best_rank = 1 + Integer(table[2]);
+      const db::Row figures = t.Query(sql::kPlacesInScope, {sql::kScopePlausible, speed, speed}).at(0);
+      stored.plausible_machines = Integer(figures[0]);
+      stored.machines_slower = Integer(figures[3]);
+      return;
+    }
     const auto faster = [&t](std::int64_t than) {
       return Integer(Single(t.Query(sql::kFaster, {sql::kScopeAll, than})));
     };
