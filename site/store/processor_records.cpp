@@ -48,10 +48,6 @@ void MarkNewSubmission(const NewScore& s, Stored& stored) {
 void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewScore& s, const std::string& group,
                            bool new_row, bool plausible) {
   const std::string processor = ProcessorId(s.cpu_name);
-  t.Query(sql::kRecordProcessor, {processor, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.submitted_at,
-                                  std::int64_t{new_row ? 1 : 0}});
-  t.Query(sql::kRecordSignature, {processor, s.signature});
-
   // The figures count a machine once, at its best plausible speed. The
   // scopes here never meet the table's own.
   const std::int64_t old_speed = new_row ? 0 : Integer(Single(t.Query(sql::kPlausibleSpeedOfGroup, {group})));
@@ -64,6 +60,13 @@ void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewSco
     }
     ApplyCountChanges(t, dialect, changes);
   }
+  // The processor's row last, as a deletion changes it: every submission
+  // of a name changes that one row, and on PostgreSQL holds it until its
+  // commit, so it is taken as late as can be; and two transactions that
+  // take the counts and the processor in one order never wait in a circle.
+  t.Query(sql::kRecordProcessor, {processor, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.submitted_at,
+                                  std::int64_t{new_row ? 1 : 0}});
+  t.Query(sql::kRecordSignature, {processor, s.signature});
 }
 
 void CompleteSubmissions(db::Transaction& t, db::Dialect dialect) {
