@@ -15,7 +15,7 @@
 
 namespace korvex::site {
 
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 inline constexpr int kRowsPerPage = 50;
 
 struct NewScore {

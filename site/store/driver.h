@@ -16,6 +16,11 @@ using Value = std::variant<std::int64_t, std::string>;
 using Row = std::vector<Value>;
 using Rows = std::vector<Row>;
 
+struct Statement {
+  std::string sql;
+  std::vector<Value> params;
+};
+
 enum class Dialect { kSqlite, kPostgresql };
 
 // How long a transaction may take: a request's transaction is bounded so
@@ -32,8 +37,26 @@ class Transaction {
   // One or more statements without parameters or results.
   virtual void Execute(const std::string& sql) = 0;
   virtual Rows Query(const std::string& sql, const std::vector<Value>& params = {}) = 0;
+  // A statement whose rows are not needed: it may wait to be sent with the
+  // next statement whose rows are, or with the commit (PostgreSQL sends them
+  // together, in one round trip), and its failure is thrown there.
+  virtual void Send(const std::string& sql, const std::vector<Value>& params = {}) { Query(sql, params); }
+  // Statements none of which needs another's rows, sent together; their rows
+  // in order.
+  virtual std::vector<Rows> QueryEach(const std::vector<Statement>& statements) {
+    std::vector<Rows> rows;
+    for (const auto& s : statements) rows.push_back(Query(s.sql, s.params));
+    return rows;
+  }
   // Ends the transaction with its changes kept: on disk when it returns.
   virtual void Commit() = 0;
+  // QueryEach as the transaction's last statements, then Commit, sent
+  // together with them.
+  virtual std::vector<Rows> QueryEachAndCommit(const std::vector<Statement>& statements) {
+    auto rows = QueryEach(statements);
+    Commit();
+    return rows;
+  }
   // Ends the transaction with its changes kept and seen by readers, but may
   // return before they reach the disk; the call it returns waits until they
   // have (and throws StoreUnavailable when they cannot). A writer that need

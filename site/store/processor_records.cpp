@@ -28,13 +28,6 @@ ResultFacts ResultOf(const db::Row& r, std::size_t first) {
 
 std::string ProcessorScope(const std::string& id) { return sql::kProcessorScopePrefix + id; }
 
-SpeedCounts CountsOf(db::Transaction& t, const std::string& scope) {
-  SpeedCounts counts;
-  for (const auto& r : t.Query(sql::kCountsOfScope, {scope}))
-    counts.push_back({static_cast<int>(Integer(r[0])), Integer(r[1])});
-  return counts;
-}
-
 }  // namespace
 
 void MarkNewSubmission(const NewScore& s, Stored& stored) {
@@ -46,13 +39,13 @@ void MarkNewSubmission(const NewScore& s, Stored& stored) {
 }
 
 void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewScore& s, const std::string& group,
-                           bool new_row, bool plausible) {
+                           bool new_row, std::int64_t old_plausible_speed, bool plausible) {
   const std::string processor = ProcessorId(s.cpu_name);
   // The figures count a machine once, at its best plausible speed. The
   // scopes here never meet the table's own.
-  const std::int64_t old_speed = new_row ? 0 : Integer(Single(t.Query(sql::kPlausibleSpeedOfGroup, {group})));
+  const std::int64_t old_speed = old_plausible_speed;
   if (plausible && s.speed > old_speed) {
-    t.Query(sql::kSetPlausibleSpeed, {group, s.speed});
+    t.Send(sql::kSetPlausibleSpeed, {group, s.speed});
     CountChanges changes;
     for (const std::string& scope : {ProcessorScope(processor), std::string(sql::kScopePlausible)}) {
       if (old_speed > 0) changes[{scope, old_speed}] -= 1;
@@ -64,9 +57,9 @@ void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewSco
   // of a name changes that one row, and on PostgreSQL holds it until its
   // commit, so it is taken as late as can be; and two transactions that
   // take the counts and the processor in one order never wait in a circle.
-  t.Query(sql::kRecordProcessor, {processor, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.submitted_at,
-                                  std::int64_t{new_row ? 1 : 0}});
-  t.Query(sql::kRecordSignature, {processor, s.signature});
+  t.Send(sql::kRecordProcessor, {processor, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.submitted_at,
+                                 std::int64_t{new_row ? 1 : 0}});
+  t.Send(sql::kRecordSignature, {processor, s.signature});
 }
 
 void CompleteSubmissions(db::Transaction& t, db::Dialect dialect) {
@@ -156,14 +149,24 @@ void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& 
   }
 }
 
-std::optional<ProcessorFacts> ReadProcessor(db::Transaction& t, const std::string& id) {
-  const auto rows = t.Query(sql::kProcessor, {id});
-  if (rows.empty()) return std::nullopt;
-  ProcessorFacts p{id,         Text(rows[0][0]),    Text(rows[0][1]), {}, Integer(rows[0][2]), Integer(rows[0][3]),
-                   Integer(rows[0][4]), {}};
-  for (const auto& r : t.Query(sql::kSignaturesOf, {id})) p.signatures.push_back(Text(r[0]));
-  p.speeds = CountsOf(t, ProcessorScope(id));
+std::vector<db::Statement> ProcessorStatements(const std::string& id) {
+  return {{sql::kProcessor, {id}}, {sql::kSignaturesOf, {id}}, {sql::kCountsOfScope, {ProcessorScope(id)}}};
+}
+
+// `rows` holds the rows of ProcessorStatements' three statements.
+std::optional<ProcessorFacts> ProcessorFromRows(const std::string& id, const db::Rows* rows) {
+  const db::Rows& processor = rows[0];
+  if (processor.empty()) return std::nullopt;
+  const db::Row& r = processor[0];
+  ProcessorFacts p{id, Text(r[0]), Text(r[1]), {}, Integer(r[2]), Integer(r[3]), Integer(r[4]), {}};
+  for (const auto& s : rows[1]) p.signatures.push_back(Text(s[0]));
+  for (const auto& c : rows[2]) p.speeds.push_back({static_cast<int>(Integer(c[0])), Integer(c[1])});
   return p;
+}
+
+std::optional<ProcessorFacts> ReadProcessor(db::Transaction& t, const std::string& id) {
+  const auto rows = t.QueryEach(ProcessorStatements(id));
+  return ProcessorFromRows(id, rows.data());
 }
 
 std::optional<ResultFacts> ReadResult(db::Transaction& t, const std::string& id) {

@@ -17,9 +17,10 @@ void MarkNewSubmission(const NewScore& score, Stored& stored);
 // In Add's transaction, once the submission is written with its marks and
 // the group's best row is settled: its processor, the group's best plausible
 // speed and the counts over it. `new_row` when the group's best row was made
-// by this submission; `plausible` its mark.
+// by this submission; `old_plausible_speed` the group's best plausible speed
+// before it (0 for none); `plausible` its mark. Needs no rows back.
 void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewScore& score, const std::string& group,
-                           bool new_row, bool plausible);
+                           bool new_row, std::int64_t old_plausible_speed, bool plausible);
 
 // Gives every submission lacking them a public id and a plausibility mark.
 void CompleteSubmissions(db::Transaction& t, db::Dialect dialect);
@@ -41,6 +42,10 @@ std::optional<Deletable> FindDeletable(db::Transaction& t, const std::string& to
 void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& submission, const std::string& group);
 
 std::optional<ProcessorFacts> ReadProcessor(db::Transaction& t, const std::string& id);
+// The same read in parts, so that it can be sent with other statements: the
+// statements, then the facts from their rows.
+std::vector<db::Statement> ProcessorStatements(const std::string& id);
+std::optional<ProcessorFacts> ProcessorFromRows(const std::string& id, const db::Rows* rows);
 std::optional<ResultFacts> ReadResult(db::Transaction& t, const std::string& id);
 // Every submission as published, oldest first, in pieces.
 void ReadEveryResult(db::Transaction& t,

@@ -73,7 +73,6 @@ inline constexpr const char* kDropSignature =
 inline constexpr const char* kDropProcessor = "DELETE FROM processor WHERE id = $1";
 inline constexpr const char* kDropSignatures = "DELETE FROM processor_signature WHERE processor_id = $1";
 // $1 group.
-inline constexpr const char* kPlausibleSpeedOfGroup = "SELECT plausible_speed FROM best WHERE group_key = $1";
 // $1 group, $2 speed.
 inline constexpr const char* kSetPlausibleSpeed = "UPDATE best SET plausible_speed = $2 WHERE group_key = $1";
 // $1 id, $2 name, $3 folded name, $4 vendor, $5 time, $6 new best rows (0 or 1).

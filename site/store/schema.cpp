@@ -9,6 +9,12 @@ bool IsSqlite(Dialect dialect) { return dialect == Dialect::kSqlite; }
 
 constexpr const char* kFillScopeTotals =
     "INSERT INTO scope_total (scope, machines) SELECT scope, SUM(machines) FROM speed_count GROUP BY scope";
+std::string FillBands() {
+  const std::string band = "speed / " + std::to_string(kBandWidth);
+  return std::string("INSERT INTO speed_count (scope, speed, machines) SELECT '") + kBandScopePrefix + "' || scope, " +
+         band + ", SUM(machines) FROM speed_count WHERE scope IN ('" + kScopeAll + "', '" + kScopePlausible +
+         "') GROUP BY scope, " + band;
+}
 
 // The speed counts, filled from the best rows there are.
 std::string CountTables(Dialect dialect) {
@@ -113,10 +119,13 @@ std::vector<std::string> Migrations(Dialect dialect) {
                                     "WITHOUT ROWID;") +
                             kFillScopeTotals
                       : "SELECT 0");
+  // 5 -> 6: the bands of the counts, where the totals are not kept.
+  steps.push_back(KeepsBands(dialect) ? FillBands() : "SELECT 0");
   return steps;
 }
 
 bool KeepsScopeTotals(Dialect dialect) { return IsSqlite(dialect); }
+bool KeepsBands(Dialect dialect) { return !KeepsScopeTotals(dialect); }
 
 std::string ScopeTotal(Dialect dialect) {
   if (KeepsScopeTotals(dialect)) return "SELECT COALESCE((SELECT machines FROM scope_total WHERE scope = $1), 0)";
@@ -124,7 +133,7 @@ std::string ScopeTotal(Dialect dialect) {
 }
 
 std::vector<std::string> RebuildScopeTotals(Dialect dialect) {
-  if (!KeepsScopeTotals(dialect)) return {};
+  if (KeepsBands(dialect)) return {FillBands()};
   return {"DELETE FROM scope_total", kFillScopeTotals};
 }
 
@@ -158,7 +167,7 @@ std::string SecondaryIndexes(Dialect dialect) {
 }
 
 std::string LockBestOfGroup(Dialect dialect) {
-  return std::string("SELECT speed, vendor FROM best WHERE group_key = $1") + (IsSqlite(dialect) ? "" : " FOR UPDATE");
+  return std::string("SELECT speed, vendor, plausible_speed FROM best WHERE group_key = $1") + (IsSqlite(dialect) ? "" : " FOR UPDATE");
 }
 
 std::string PageOfAll() {

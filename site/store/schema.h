@@ -56,7 +56,8 @@ inline constexpr const char* kInsertBest =
     "INSERT INTO best (group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, signature, "
     "submitted_at, result_id, plausible, reason) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) "
     "ON CONFLICT (group_key) DO NOTHING RETURNING speed";
-// $1 group: its speed and vendor, locked until the transaction ends.
+// $1 group: its speed, vendor and best plausible speed, locked until the
+// transaction ends.
 std::string LockBestOfGroup(Dialect dialect);
 // $1 group, $2 submission id, $3 speed, $4 vendor, $5 published speed,
 // $6 signature, $7 time, $8 public id, $9 plausible, $10 reason: the group's
@@ -93,6 +94,22 @@ inline constexpr const char* kPlacesInScope =
 // until its commit would make them wait in line, so there the counts are
 // summed.
 bool KeepsScopeTotals(Dialect dialect);
+// Where the counts are summed, the table's and the plausible scope's are
+// also kept per band of kBandWidth MHz, under the scope's name after
+// kBandScopePrefix (the speed column holds the band: speed / kBandWidth).
+// Their sums read a band row for each band and the speeds of one band,
+// rather than a row for each speed. A band row is changed by more
+// submissions than a speed's row, but only by those that move a machine
+// into it or out of it.
+bool KeepsBands(Dialect dialect);
+inline constexpr std::int64_t kBandWidth = 64;
+inline constexpr const char* kBandScopePrefix = "band:";
+// $1 scope, $2 speed, $3 and $4 the first speed of its band and of the next:
+// the machines of the band faster than $2, and those slower.
+inline constexpr const char* kPlacesInBand =
+    "SELECT CAST(COALESCE(SUM(machines) FILTER (WHERE speed > $2), 0) AS BIGINT), "
+    "CAST(COALESCE(SUM(machines) FILTER (WHERE speed < $2), 0) AS BIGINT) FROM speed_count "
+    "WHERE scope = $1 AND speed >= $3 AND speed < $4";
 // $1 scope, $2 change.
 inline constexpr const char* kChangeScopeTotal =
     "INSERT INTO scope_total (scope, machines) VALUES ($1, $2) "
@@ -163,7 +180,7 @@ std::string GroupOfSubmission(Dialect dialect);
 // Rebuilds the best rows (with their marks) and the counts from every
 // submission, each of which has its public id and mark.
 std::vector<std::string> Rebuild(Dialect dialect);
-// Each scope's total from the rebuilt counts, where they are kept.
+// Each scope's total or bands from the rebuilt counts, where they are kept.
 std::vector<std::string> RebuildScopeTotals(Dialect dialect);
 inline constexpr const char* kAnalyze = "ANALYZE";  // the planner's figures for the new size
 

@@ -1,20 +1,35 @@
 #include "site/store/speed_counts.h"
 
+#include "site/store/processor_schema.h"
 #include "site/store/schema.h"
 
 namespace korvex::site {
 
+namespace {
+
+// The changes with those of the bands they fall in, where bands are kept.
+CountChanges WithBands(db::Dialect dialect, const CountChanges& changes) {
+  CountChanges all = changes;
+  if (!sql::KeepsBands(dialect)) return all;
+  for (const auto& [key, change] : changes)
+    if (key.first == sql::kScopeAll || key.first == sql::kScopePlausible)
+      all[{sql::kBandScopePrefix + key.first, key.second / sql::kBandWidth}] += change;
+  return all;
+}
+
+}  // namespace
+
 void ApplyCountChanges(db::Transaction& t, db::Dialect dialect, const CountChanges& changes) {
   std::map<std::string, std::int64_t> totals;
-  for (const auto& [key, change] : changes) {
+  for (const auto& [key, change] : WithBands(dialect, changes)) {
     if (change == 0) continue;
-    t.Query(sql::kChangeCount, {key.first, key.second, change});
-    if (change < 0) t.Query(sql::kDropEmptyCount, {key.first, key.second});
+    t.Send(sql::kChangeCount, {key.first, key.second, change});
+    if (change < 0) t.Send(sql::kDropEmptyCount, {key.first, key.second});
     totals[key.first] += change;
   }
   if (!sql::KeepsScopeTotals(dialect)) return;
   for (const auto& [scope, change] : totals)
-    if (change != 0) t.Query(sql::kChangeScopeTotal, {scope, change});
+    if (change != 0) t.Send(sql::kChangeScopeTotal, {scope, change});
 }
 
 }  // namespace korvex::site

@@ -60,21 +60,23 @@ class SqlStore final : public Store {
 
   Stored Add(const NewScore& s) override {
     Stored stored;
+    std::vector<db::Rows> rows;
     if (group_commit_) {
+      // Read after the commit, outside the write turn that every submission
+      // waits for: the sums cost more than the writing.
       stored = group_commit_->Run([this, &s](db::Transaction& t) { return AddIn(t, s); });
+      auto t = driver_->Read();
+      rows = t->QueryEach(AnswerStatements(s, stored));
+      t->Commit();
     } else {
+      // Read as the transaction's last statements, sent with its writes and
+      // its commit: the band sums are short, and the answer costs no round
+      // trip of its own.
       auto t = driver_->Write();
       stored = AddIn(*t, s);
-      t->Commit();
+      rows = t->QueryEachAndCommit(AnswerStatements(s, stored));
     }
-    // Where the score stands, and its processor's figures, are read after
-    // the commit, outside the write turn that every submission waits for (and
-    // on PostgreSQL, while no count row is locked): the sums cost more than
-    // the writing.
-    auto t = driver_->Read();
-    ReadPlaces(*t, s.speed, stored);
-    stored.processor = ReadProcessor(*t, ProcessorId(s.cpu_name));
-    t->Commit();
+    AnswerFromRows(rows, s, stored);
     return stored;
   }
 
@@ -257,23 +259,28 @@ class SqlStore final : public Store {
       changes[{sql::kScopeAll, speed}] += change;
       changes[{VendorScope(vendor), speed}] += change;
     };
-    const auto inserted =
-        t.Query(sql::kInsertBest, {group, stored.id, s.speed, s.cpu_name, SearchFold(s.cpu_name), s.vendor,
-                                   s.speed_published, s.signature, s.submitted_at, stored.result_id, plausible,
-                                   stored.reason});
+    // The group's row is made, or else found and locked, in one round trip:
+    // after an insert, the lock reads the row just made.
+    const auto placed = t.QueryEach(
+        {{sql::kInsertBest,
+          {group, stored.id, s.speed, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.speed_published, s.signature,
+           s.submitted_at, stored.result_id, plausible, stored.reason}},
+         {sql::LockBestOfGroup(dialect_), {group}}});
     stored.best_speed = s.speed;
-    const bool new_row = !inserted.empty();
+    const bool new_row = !placed[0].empty();
+    std::int64_t old_plausible_speed = 0;
     if (new_row) {
       count(s.vendor, s.speed, +1);
     } else {
-      const auto current = t.Query(sql::LockBestOfGroup(dialect_), {group});
+      const auto& current = placed[1];
       if (current.empty()) throw StoreError("the best row of a group vanished");
       const auto old_speed = Integer(current[0][0]);
+      old_plausible_speed = Integer(current[0][2]);
       // Only a strictly faster score replaces the best, so an equal one sent
       // again keeps its earlier date and its place among equals.
       if (s.speed > old_speed) {
-        t.Query(sql::kRaiseBest, {group, stored.id, s.speed, s.vendor, s.speed_published, s.signature, s.submitted_at,
-                                  stored.result_id, plausible, stored.reason});
+        t.Send(sql::kRaiseBest, {group, stored.id, s.speed, s.vendor, s.speed_published, s.signature, s.submitted_at,
+                                 stored.result_id, plausible, stored.reason});
         count(Text(current[0][1]), old_speed, -1);
         count(s.vendor, s.speed, +1);
       } else {
@@ -281,33 +288,71 @@ class SqlStore final : public Store {
       }
     }
     ApplyCountChanges(t, dialect_, changes);
-    RecordSubmissionFacts(t, dialect_, s, group, new_row, stored.plausible);
+    RecordSubmissionFacts(t, dialect_, s, group, new_row, old_plausible_speed, stored.plausible);
     return stored;
   }
 
+  // Where a stored score stands, and its processor's figures: the statements
+  // that read them once its best row is settled, then the answer from their
+  // rows.
+  std::vector<db::Statement> AnswerStatements(const NewScore& s, const Stored& stored) const {
+    auto reads = PlacesStatements(s.speed, stored.best_speed);
+    for (auto& statement : ProcessorStatements(ProcessorId(s.cpu_name))) reads.push_back(std::move(statement));
+    return reads;
+  }
+
+  void AnswerFromRows(const std::vector<db::Rows>& rows, const NewScore& s, Stored& stored) const {
+    const std::size_t places = PlacesStatements(s.speed, stored.best_speed).size();
+    PlacesFromRows(rows, s.speed, stored);
+    stored.processor = ProcessorFromRows(ProcessorId(s.cpu_name), rows.data() + places);
+  }
+
   // The submitted speed's and the machine's best's places in the table, and
-  // the speed's among every machine's best plausible score.
-  void ReadPlaces(db::Transaction& t, std::int64_t speed, Stored& stored) const {
-    if (!sql::KeepsScopeTotals(dialect_)) {
-      // Each scope summed once, for its total and the ranks together.
-      const db::Row table =
-          t.Query(sql::kPlacesInScope, {sql::kScopeAll, speed, std::int64_t{stored.best_speed}}).at(0);
-      stored.table_rows = Integer(table[0]);
-      stored.rank = 1 + Integer(table[1]);
-      stored.best_rank = 1 + Integer(table[2]);
-      const db::Row figures = t.Query(sql::kPlacesInScope, {sql::kScopePlausible, speed, speed}).at(0);
-      stored.plausible_machines = Integer(figures[0]);
-      stored.machines_slower = Integer(figures[3]);
+  // the speed's among every machine's best plausible score: the statements
+  // that read them, then the figures from their rows (the rows' first ones).
+  std::vector<db::Statement> PlacesStatements(std::int64_t speed, std::int64_t best) const {
+    if (sql::KeepsBands(dialect_)) {
+      // Each scope's bands summed once, for its total and the bands above and
+      // below; then the speeds of the band that each speed stands in.
+      const auto band = [](std::int64_t v) { return v / sql::kBandWidth; };
+      const auto bands = [&](const std::string& scope, std::int64_t than, std::int64_t also) {
+        return db::Statement{sql::kPlacesInScope, {sql::kBandScopePrefix + scope, band(than), band(also)}};
+      };
+      const auto within = [&](const std::string& scope, std::int64_t v) {
+        return db::Statement{sql::kPlacesInBand,
+                             {scope, v, band(v) * sql::kBandWidth, (band(v) + 1) * sql::kBandWidth}};
+      };
+      return {bands(sql::kScopeAll, speed, best), within(sql::kScopeAll, speed), within(sql::kScopeAll, best),
+              bands(sql::kScopePlausible, speed, speed), within(sql::kScopePlausible, speed)};
+    }
+    std::vector<db::Statement> reads{{sql::kFaster, {sql::kScopeAll, speed}}};
+    if (best != speed) reads.push_back({sql::kFaster, {sql::kScopeAll, best}});
+    for (const db::Statement& read : {db::Statement{sql::ScopeTotal(dialect_), {sql::kScopeAll}},
+                                      db::Statement{sql::kSlower, {sql::kScopePlausible, speed}},
+                                      db::Statement{sql::ScopeTotal(dialect_), {sql::kScopePlausible}}})
+      reads.push_back(read);
+    return reads;
+  }
+
+  void PlacesFromRows(const std::vector<db::Rows>& rows, std::int64_t speed, Stored& stored) const {
+    if (sql::KeepsBands(dialect_)) {
+      const auto at = [&rows](std::size_t statement, std::size_t column) {
+        return Integer(rows.at(statement).at(0).at(column));
+      };
+      stored.table_rows = at(0, 0);
+      stored.rank = 1 + at(0, 1) + at(1, 0);
+      stored.best_rank = 1 + at(0, 2) + at(2, 0);
+      stored.plausible_machines = at(3, 0);
+      stored.machines_slower = at(3, 3) + at(4, 1);
       return;
     }
-    const auto faster = [&t](std::int64_t than) {
-      return Integer(Single(t.Query(sql::kFaster, {sql::kScopeAll, than})));
-    };
-    stored.rank = 1 + faster(speed);
-    stored.best_rank = stored.best_speed == speed ? stored.rank : 1 + faster(stored.best_speed);
-    stored.table_rows = ScopeTotal(t, sql::kScopeAll);
-    stored.machines_slower = Integer(Single(t.Query(sql::kSlower, {sql::kScopePlausible, speed})));
-    stored.plausible_machines = ScopeTotal(t, sql::kScopePlausible);
+    std::size_t next = 0;
+    const auto single = [&] { return Integer(Single(rows.at(next++))); };
+    stored.rank = 1 + single();
+    stored.best_rank = stored.best_speed == speed ? stored.rank : 1 + single();
+    stored.table_rows = single();
+    stored.machines_slower = single();
+    stored.plausible_machines = single();
   }
 
   std::int64_t ScopeTotal(db::Transaction& t, const std::string& scope) const {
