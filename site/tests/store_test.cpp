@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <map>
+
 #include "site/store/open_store.h"
 #include "site/store/store_error.h"
 #include "site_test_support.h"
@@ -105,6 +108,33 @@ TEST_P(StoreTest, PagesFilterAndSearchKeepTheOverallRank) {
   EXPECT_EQ(spread.bucket_width, 500);
   ASSERT_EQ(spread.fastest_names.size(), std::size_t{kFastestNames});
   EXPECT_EQ(spread.fastest_names.front(), (std::pair<std::string, int>{"AMD Athlon(tm) XP 0", 5000}));
+}
+
+// A submission's places against the naive counts, for speeds on both sides
+// of the edges of the 64 MHz bands that PostgreSQL sums by, and for a
+// machine that submits below its own best.
+TEST_P(StoreTest, ASubmissionsPlacesEqualTheNaiveCountsAcrossBandEdges) {
+  const std::pair<const char*, int> submissions[] = {
+      {"a", 1023}, {"b", 1024}, {"c", 960}, {"d", 959}, {"e", 1000}, {"f", 1088}, {"a", 1000},
+      {"g", 1023}, {"b", 2000}, {"h", 63},  {"i", 64},  {"c", 1023}, {"j", 1024}, {"d", 100},
+  };
+  std::map<std::string, int> best;       // each machine's best
+  std::map<std::string, int> plausible;  // and its best plausible speed
+  for (const auto& [machine, speed] : submissions) {
+    SCOPED_TRACE(std::string(machine) + " at " + std::to_string(speed));
+    const Stored stored = Add(machine, speed, "Pentium III");
+    best[machine] = std::max(best[machine], speed);
+    if (stored.plausible) plausible[machine] = std::max(plausible[machine], speed);
+    const auto count = [](const std::map<std::string, int>& of, auto keep) {
+      return std::count_if(of.begin(), of.end(), [&](const auto& m) { return keep(m.second); });
+    };
+    EXPECT_EQ(stored.best_speed, best[machine]);
+    EXPECT_EQ(stored.table_rows, static_cast<std::int64_t>(best.size()));
+    EXPECT_EQ(stored.rank, 1 + count(best, [&](int v) { return v > speed; }));
+    EXPECT_EQ(stored.best_rank, 1 + count(best, [&](int v) { return v > best[machine]; }));
+    EXPECT_EQ(stored.plausible_machines, count(plausible, [](int v) { return v > 0; }));
+    EXPECT_EQ(stored.machines_slower, count(plausible, [&](int v) { return v > 0 && v < speed; }));
+  }
 }
 
 TEST_P(StoreTest, TheSchemaCarriesItsVersionAndReopeningKeepsEveryScore) {
