@@ -119,13 +119,12 @@ std::vector<std::string> Migrations(Dialect dialect) {
                                     "WITHOUT ROWID;") +
                             kFillScopeTotals
                       : "SELECT 0");
-  // 5 -> 6: the bands of the counts, where the totals are not kept.
-  steps.push_back(KeepsBands(dialect) ? FillBands() : "SELECT 0");
+  // 5 -> 6: the bands of the counts.
+  steps.push_back(FillBands());
   return steps;
 }
 
 bool KeepsScopeTotals(Dialect dialect) { return IsSqlite(dialect); }
-bool KeepsBands(Dialect dialect) { return !KeepsScopeTotals(dialect); }
 
 std::string ScopeTotal(Dialect dialect) {
   if (KeepsScopeTotals(dialect)) return "SELECT COALESCE((SELECT machines FROM scope_total WHERE scope = $1), 0)";
@@ -133,8 +132,9 @@ std::string ScopeTotal(Dialect dialect) {
 }
 
 std::vector<std::string> RebuildScopeTotals(Dialect dialect) {
-  if (KeepsBands(dialect)) return {FillBands()};
-  return {"DELETE FROM scope_total", kFillScopeTotals};
+  // The totals first: they are the scopes' own, not their bands'.
+  if (!KeepsScopeTotals(dialect)) return {FillBands()};
+  return {"DELETE FROM scope_total", kFillScopeTotals, FillBands()};
 }
 
 std::string MigrationLock(Dialect dialect) {

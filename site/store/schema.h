@@ -75,14 +75,11 @@ inline constexpr const char* kDropEmptyCount = "DELETE FROM speed_count WHERE sc
 // $1 scope, $2 speed: machines of the scope faster than the speed.
 inline constexpr const char* kFaster =
     "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1 AND speed > $2";
-// $1 scope, $2 speed: machines of the scope slower than the speed.
-inline constexpr const char* kSlower =
-    "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1 AND speed < $2";
 // $1 scope: its machines.
 std::string ScopeTotal(Dialect dialect);
 // $1 scope, $2 a speed, $3 another: the scope's machines, those faster than
 // $2, those faster than $3 and those slower than $2, in one pass over its
-// counts (where the totals are not kept).
+// counts (a band scope's, where the speeds are bands).
 inline constexpr const char* kPlacesInScope =
     "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT), "
     "CAST(COALESCE(SUM(machines) FILTER (WHERE speed > $2), 0) AS BIGINT), "
@@ -94,14 +91,12 @@ inline constexpr const char* kPlacesInScope =
 // until its commit would make them wait in line, so there the counts are
 // summed.
 bool KeepsScopeTotals(Dialect dialect);
-// Where the counts are summed, the table's and the plausible scope's are
-// also kept per band of kBandWidth MHz, under the scope's name after
-// kBandScopePrefix (the speed column holds the band: speed / kBandWidth).
-// Their sums read a band row for each band and the speeds of one band,
-// rather than a row for each speed. A band row is changed by more
-// submissions than a speed's row, but only by those that move a machine
-// into it or out of it.
-bool KeepsBands(Dialect dialect);
+// The table's and the plausible scope's counts are also kept per band of
+// kBandWidth MHz, under the scope's name after kBandScopePrefix (the speed
+// column holds the band: speed / kBandWidth), so that a submission's places
+// read a row for each band and the speeds of one band, rather than a row for
+// each speed. A band row is changed by more submissions than a speed's row,
+// but only by those that move a machine into it or out of it.
 inline constexpr std::int64_t kBandWidth = 64;
 inline constexpr const char* kBandScopePrefix = "band:";
 // $1 scope, $2 speed, $3 and $4 the first speed of its band and of the next:
@@ -180,7 +175,8 @@ std::string GroupOfSubmission(Dialect dialect);
 // Rebuilds the best rows (with their marks) and the counts from every
 // submission, each of which has its public id and mark.
 std::vector<std::string> Rebuild(Dialect dialect);
-// Each scope's total or bands from the rebuilt counts, where they are kept.
+// Each scope's total (where they are kept), then the bands, from the
+// rebuilt counts.
 std::vector<std::string> RebuildScopeTotals(Dialect dialect);
 inline constexpr const char* kAnalyze = "ANALYZE";  // the planner's figures for the new size
 

@@ -7,10 +7,9 @@ namespace korvex::site {
 
 namespace {
 
-// The changes with those of the bands they fall in, where bands are kept.
-CountChanges WithBands(db::Dialect dialect, const CountChanges& changes) {
+// The changes with those of the bands they fall in.
+CountChanges WithBands(const CountChanges& changes) {
   CountChanges all = changes;
-  if (!sql::KeepsBands(dialect)) return all;
   for (const auto& [key, change] : changes)
     if (key.first == sql::kScopeAll || key.first == sql::kScopePlausible)
       all[{sql::kBandScopePrefix + key.first, key.second / sql::kBandWidth}] += change;
@@ -20,14 +19,14 @@ CountChanges WithBands(db::Dialect dialect, const CountChanges& changes) {
 }  // namespace
 
 void ApplyCountChanges(db::Transaction& t, db::Dialect dialect, const CountChanges& changes) {
-  std::map<std::string, std::int64_t> totals;
-  for (const auto& [key, change] : WithBands(dialect, changes)) {
+  for (const auto& [key, change] : WithBands(changes)) {
     if (change == 0) continue;
     t.Send(sql::kChangeCount, {key.first, key.second, change});
     if (change < 0) t.Send(sql::kDropEmptyCount, {key.first, key.second});
-    totals[key.first] += change;
   }
   if (!sql::KeepsScopeTotals(dialect)) return;
+  std::map<std::string, std::int64_t> totals;  // of the scopes themselves, not their bands
+  for (const auto& [key, change] : changes) totals[key.first] += change;
   for (const auto& [scope, change] : totals)
     if (change != 0) t.Send(sql::kChangeScopeTotal, {scope, change});
 }

@@ -295,64 +295,44 @@ class SqlStore final : public Store {
   // Where a stored score stands, and its processor's figures: the statements
   // that read them once its best row is settled, then the answer from their
   // rows.
-  std::vector<db::Statement> AnswerStatements(const NewScore& s, const Stored& stored) const {
+  static std::vector<db::Statement> AnswerStatements(const NewScore& s, const Stored& stored) {
     auto reads = PlacesStatements(s.speed, stored.best_speed);
     for (auto& statement : ProcessorStatements(ProcessorId(s.cpu_name))) reads.push_back(std::move(statement));
     return reads;
   }
 
-  void AnswerFromRows(const std::vector<db::Rows>& rows, const NewScore& s, Stored& stored) const {
+  static void AnswerFromRows(const std::vector<db::Rows>& rows, const NewScore& s, Stored& stored) {
     const std::size_t places = PlacesStatements(s.speed, stored.best_speed).size();
-    PlacesFromRows(rows, s.speed, stored);
+    PlacesFromRows(rows, stored);
     stored.processor = ProcessorFromRows(ProcessorId(s.cpu_name), rows.data() + places);
   }
 
   // The submitted speed's and the machine's best's places in the table, and
-  // the speed's among every machine's best plausible score: the statements
-  // that read them, then the figures from their rows (the rows' first ones).
-  std::vector<db::Statement> PlacesStatements(std::int64_t speed, std::int64_t best) const {
-    if (sql::KeepsBands(dialect_)) {
-      // Each scope's bands summed once, for its total and the bands above and
-      // below; then the speeds of the band that each speed stands in.
-      const auto band = [](std::int64_t v) { return v / sql::kBandWidth; };
-      const auto bands = [&](const std::string& scope, std::int64_t than, std::int64_t also) {
-        return db::Statement{sql::kPlacesInScope, {sql::kBandScopePrefix + scope, band(than), band(also)}};
-      };
-      const auto within = [&](const std::string& scope, std::int64_t v) {
-        return db::Statement{sql::kPlacesInBand,
-                             {scope, v, band(v) * sql::kBandWidth, (band(v) + 1) * sql::kBandWidth}};
-      };
-      return {bands(sql::kScopeAll, speed, best), within(sql::kScopeAll, speed), within(sql::kScopeAll, best),
-              bands(sql::kScopePlausible, speed, speed), within(sql::kScopePlausible, speed)};
-    }
-    std::vector<db::Statement> reads{{sql::kFaster, {sql::kScopeAll, speed}}};
-    if (best != speed) reads.push_back({sql::kFaster, {sql::kScopeAll, best}});
-    for (const db::Statement& read : {db::Statement{sql::ScopeTotal(dialect_), {sql::kScopeAll}},
-                                      db::Statement{sql::kSlower, {sql::kScopePlausible, speed}},
-                                      db::Statement{sql::ScopeTotal(dialect_), {sql::kScopePlausible}}})
-      reads.push_back(read);
-    return reads;
+  // the speed's among every machine's best plausible score: each scope's
+  // bands summed once, for its total and the bands above and below, then the
+  // speeds of the band that each speed stands in. The statements, then the
+  // figures from their rows.
+  static std::vector<db::Statement> PlacesStatements(std::int64_t speed, std::int64_t best) {
+    const auto band = [](std::int64_t v) { return v / sql::kBandWidth; };
+    const auto bands = [&](const std::string& scope, std::int64_t than, std::int64_t also) {
+      return db::Statement{sql::kPlacesInScope, {sql::kBandScopePrefix + scope, band(than), band(also)}};
+    };
+    const auto within = [&](const std::string& scope, std::int64_t v) {
+      return db::Statement{sql::kPlacesInBand, {scope, v, band(v) * sql::kBandWidth, (band(v) + 1) * sql::kBandWidth}};
+    };
+    return {bands(sql::kScopeAll, speed, best), within(sql::kScopeAll, speed), within(sql::kScopeAll, best),
+            bands(sql::kScopePlausible, speed, speed), within(sql::kScopePlausible, speed)};
   }
 
-  void PlacesFromRows(const std::vector<db::Rows>& rows, std::int64_t speed, Stored& stored) const {
-    if (sql::KeepsBands(dialect_)) {
-      const auto at = [&rows](std::size_t statement, std::size_t column) {
-        return Integer(rows.at(statement).at(0).at(column));
-      };
-      stored.table_rows = at(0, 0);
-      stored.rank = 1 + at(0, 1) + at(1, 0);
-      stored.best_rank = 1 + at(0, 2) + at(2, 0);
-      stored.plausible_machines = at(3, 0);
-      stored.machines_slower = at(3, 3) + at(4, 1);
-      return;
-    }
-    std::size_t next = 0;
-    const auto single = [&] { return Integer(Single(rows.at(next++))); };
-    stored.rank = 1 + single();
-    stored.best_rank = stored.best_speed == speed ? stored.rank : 1 + single();
-    stored.table_rows = single();
-    stored.machines_slower = single();
-    stored.plausible_machines = single();
+  static void PlacesFromRows(const std::vector<db::Rows>& rows, Stored& stored) {
+    const auto at = [&rows](std::size_t statement, std::size_t column) {
+      return Integer(rows.at(statement).at(0).at(column));
+    };
+    stored.table_rows = at(0, 0);
+    stored.rank = 1 + at(0, 1) + at(1, 0);
+    stored.best_rank = 1 + at(0, 2) + at(2, 0);
+    stored.plausible_machines = at(3, 0);
+    stored.machines_slower = at(3, 3) + at(4, 1);
   }
 
   std::int64_t ScopeTotal(db::Transaction& t, const std::string& scope) const {
