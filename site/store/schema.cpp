@@ -126,6 +126,44 @@ std::vector<std::string> Migrations(Dialect dialect) {
 
 bool KeepsScopeTotals(Dialect dialect) { return IsSqlite(dialect); }
 
+namespace {
+
+// `rows` copies of `row`, whose parameters are written ?1, ?2 ..., numbered
+// on from the copy before, joined by `between`.
+std::string Repeated(std::size_t rows, int parameters, const std::string& row, const std::string& between) {
+  std::string text;
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (r > 0) text += between;
+    for (char c : row) {
+      if (c == '?') {
+        text += '$';
+      } else if (c >= '1' && c <= '9' && !text.empty() && text.back() == '$') {
+        text += std::to_string(static_cast<int>(r) * parameters + (c - '0'));
+      } else {
+        text += c;
+      }
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ChangeCounts(std::size_t rows) {
+  return "INSERT INTO speed_count (scope, speed, machines) VALUES " + Repeated(rows, 3, "(?1, ?2, ?3)", ", ") +
+         " ON CONFLICT (scope, speed) DO UPDATE SET machines = speed_count.machines + excluded.machines";
+}
+
+std::string DropEmptyCounts(std::size_t rows) {
+  return "DELETE FROM speed_count WHERE machines = 0 AND (" +
+         Repeated(rows, 2, "(scope = ?1 AND speed = ?2)", " OR ") + ")";
+}
+
+std::string ChangeScopeTotals(std::size_t rows) {
+  return "INSERT INTO scope_total (scope, machines) VALUES " + Repeated(rows, 2, "(?1, ?2)", ", ") +
+         " ON CONFLICT (scope) DO UPDATE SET machines = scope_total.machines + excluded.machines";
+}
+
 std::string ScopeTotal(Dialect dialect) {
   if (KeepsScopeTotals(dialect)) return "SELECT COALESCE((SELECT machines FROM scope_total WHERE scope = $1), 0)";
   return "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1";

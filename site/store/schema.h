@@ -66,11 +66,12 @@ inline constexpr const char* kRaiseBest =
     "UPDATE best SET submission_id = $2, speed = $3, vendor = $4, speed_published = $5, signature = $6, "
     "submitted_at = $7, result_id = $8, plausible = $9, reason = $10 WHERE group_key = $1";
 
-// $1 scope, $2 speed, $3 change.
-inline constexpr const char* kChangeCount =
-    "INSERT INTO speed_count (scope, speed, machines) VALUES ($1, $2, $3) "
-    "ON CONFLICT (scope, speed) DO UPDATE SET machines = speed_count.machines + excluded.machines";
-inline constexpr const char* kDropEmptyCount = "DELETE FROM speed_count WHERE scope = $1 AND speed = $2 AND machines = 0";
+// `rows` changes of counts in one statement, each three parameters: scope,
+// speed, change. No two may name the same count.
+std::string ChangeCounts(std::size_t rows);
+// The counts among `rows` (each two parameters: scope, speed) that reached
+// zero, dropped.
+std::string DropEmptyCounts(std::size_t rows);
 
 // $1 scope, $2 speed: machines of the scope faster than the speed.
 inline constexpr const char* kFaster =
@@ -105,10 +106,9 @@ inline constexpr const char* kPlacesInBand =
     "SELECT CAST(COALESCE(SUM(machines) FILTER (WHERE speed > $2), 0) AS BIGINT), "
     "CAST(COALESCE(SUM(machines) FILTER (WHERE speed < $2), 0) AS BIGINT) FROM speed_count "
     "WHERE scope = $1 AND speed >= $3 AND speed < $4";
-// $1 scope, $2 change.
-inline constexpr const char* kChangeScopeTotal =
-    "INSERT INTO scope_total (scope, machines) VALUES ($1, $2) "
-    "ON CONFLICT (scope) DO UPDATE SET machines = scope_total.machines + excluded.machines";
+// `rows` changes of scope totals in one statement, each two parameters:
+// scope, change. No two may name the same scope.
+std::string ChangeScopeTotals(std::size_t rows);
 // $1 scope, $2 low speed, $3 high speed: the counts in between, fastest first.
 inline constexpr const char* kCountsBetween =
     "SELECT speed, machines FROM speed_count WHERE scope = $1 AND speed >= $2 AND speed <= $3 ORDER BY speed DESC";

@@ -1,5 +1,7 @@
 #include "site/store/speed_counts.h"
 
+#include <vector>
+
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
 
@@ -18,17 +20,25 @@ CountChanges WithBands(const CountChanges& changes) {
 
 }  // namespace
 
+// Every change in one statement, and every count that may have reached zero
+// in another: a statement each costs more than its rows.
 void ApplyCountChanges(db::Transaction& t, db::Dialect dialect, const CountChanges& changes) {
+  std::vector<db::Value> changed;
+  std::vector<db::Value> lowered;
   for (const auto& [key, change] : WithBands(changes)) {
     if (change == 0) continue;
-    t.Send(sql::kChangeCount, {key.first, key.second, change});
-    if (change < 0) t.Send(sql::kDropEmptyCount, {key.first, key.second});
+    for (db::Value v : {db::Value{key.first}, db::Value{key.second}, db::Value{change}}) changed.push_back(std::move(v));
+    if (change < 0) for (db::Value v : {db::Value{key.first}, db::Value{key.second}}) lowered.push_back(std::move(v));
   }
+  if (!changed.empty()) t.Send(sql::ChangeCounts(changed.size() / 3), changed);
+  if (!lowered.empty()) t.Send(sql::DropEmptyCounts(lowered.size() / 2), lowered);
   if (!sql::KeepsScopeTotals(dialect)) return;
   std::map<std::string, std::int64_t> totals;  // of the scopes themselves, not their bands
   for (const auto& [key, change] : changes) totals[key.first] += change;
+  std::vector<db::Value> moved;
   for (const auto& [scope, change] : totals)
-    if (change != 0) t.Send(sql::kChangeScopeTotal, {scope, change});
+    if (change != 0) for (db::Value v : {db::Value{scope}, db::Value{change}}) moved.push_back(std::move(v));
+  if (!moved.empty()) t.Send(sql::ChangeScopeTotals(moved.size() / 2), moved);
 }
 
 }  // namespace korvex::site
