@@ -81,7 +81,7 @@ class PostgresqlTransaction final : public Transaction {
       Send("SET LOCAL statement_timeout = 0");
       Send("SET LOCAL lock_timeout = 0");
     } else if (!read_only) {
-      Send("SET LOCAL plan_cache_mode = auto");
+      Send("SET LOCAL plan_cache_mode = force_generic_plan");
     }
   }
   ~PostgresqlTransaction() override {

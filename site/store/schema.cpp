@@ -204,6 +204,18 @@ std::string SecondaryIndexes(Dialect dialect) {
          "AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = x.indexrelid)";
 }
 
+std::string InsertBestOfLastSubmission(Dialect dialect) {
+  // PostgreSQL's currval is volatile: read once, in a subquery, so that the
+  // submission is found by its key rather than by a scan.
+  const char* last = IsSqlite(dialect) ? "last_insert_rowid()" : "(SELECT currval('submission_id_seq'))";
+  return "INSERT INTO best (group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, "
+         "signature, submitted_at, result_id, plausible, reason) SELECT " +
+         GroupOfSubmission(dialect) +
+         ", id, speed, cpu_name, $1, vendor, speed_published, signature, submitted_at, public_id, plausible, reason "
+         "FROM submission WHERE id = " +
+         last + " ON CONFLICT (group_key) DO NOTHING RETURNING speed";
+}
+
 std::string LockBestOfGroup(Dialect dialect) {
   return std::string("SELECT speed, vendor, plausible_speed FROM best WHERE group_key = $1") + (IsSqlite(dialect) ? "" : " FOR UPDATE");
 }

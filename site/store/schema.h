@@ -49,13 +49,10 @@ std::string InsertSubmissions(std::size_t rows);
 // cheaper than keeping them up to date row by row.
 std::string SecondaryIndexes(Dialect dialect);
 
-// $1 group, $2 submission id, $3 speed, $4 name, $5 folded name, $6 vendor,
-// $7 published speed, $8 signature, $9 time, $10 public id, $11 plausible,
-// $12 reason. Returns a row only when the group had no best row yet.
-inline constexpr const char* kInsertBest =
-    "INSERT INTO best (group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, signature, "
-    "submitted_at, result_id, plausible, reason) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) "
-    "ON CONFLICT (group_key) DO NOTHING RETURNING speed";
+// $1 folded name: the best row of the submission this connection inserted
+// last, made from that submission unless its group has one. Returns a row
+// only when it made one.
+std::string InsertBestOfLastSubmission(Dialect dialect);
 // $1 group: its speed, vendor and best plausible speed, locked until the
 // transaction ends.
 std::string LockBestOfGroup(Dialect dialect);

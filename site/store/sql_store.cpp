@@ -249,31 +249,32 @@ class SqlStore final : public Store {
     Stored stored;
     MarkNewSubmission(s, stored);
     const Value plausible{std::int64_t{stored.plausible ? 1 : 0}};
-    stored.id = Integer(Single(t.Query(
-        sql::kInsertSubmission, {s.machine_hash.value_or(""), s.speed, s.cpu_name, s.vendor, s.speed_published,
-                                 s.signature, s.version, s.submitted_at, stored.result_id, plausible, stored.reason,
-                                 DeleteTokenHash(stored.delete_token)})));
-    const std::string group = GroupKey(s, stored.id);
     CountChanges changes;
     const auto count = [&changes](const std::string& vendor, std::int64_t speed, std::int64_t change) {
       changes[{sql::kScopeAll, speed}] += change;
       changes[{VendorScope(vendor), speed}] += change;
     };
-    // The group's row is made, or else found and locked, in one round trip:
-    // after an insert, the lock reads the row just made.
-    const auto placed = t.QueryEach(
-        {{sql::kInsertBest,
-          {group, stored.id, s.speed, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.speed_published, s.signature,
-           s.submitted_at, stored.result_id, plausible, stored.reason}},
-         {sql::LockBestOfGroup(dialect_), {group}}});
+    // The submission and its group's best row in one round trip: the row is
+    // made from the submission just written, or else found and locked (a
+    // machine's group is known before its submission's id; a submission
+    // without a machine stands alone, so its row is always made).
+    std::vector<db::Statement> writes{
+        {sql::kInsertSubmission,
+         {s.machine_hash.value_or(""), s.speed, s.cpu_name, s.vendor, s.speed_published, s.signature, s.version,
+          s.submitted_at, stored.result_id, plausible, stored.reason, DeleteTokenHash(stored.delete_token)}},
+        {sql::InsertBestOfLastSubmission(dialect_), {SearchFold(s.cpu_name)}}};
+    if (s.machine_hash) writes.push_back({sql::LockBestOfGroup(dialect_), {GroupKey(s, 0)}});
+    const auto placed = t.QueryEach(writes);
+    stored.id = Integer(Single(placed[0]));
+    const std::string group = GroupKey(s, stored.id);
     stored.best_speed = s.speed;
-    const bool new_row = !placed[0].empty();
+    const bool new_row = !placed[1].empty();
     std::int64_t old_plausible_speed = 0;
     if (new_row) {
       count(s.vendor, s.speed, +1);
     } else {
-      const auto& current = placed[1];
-      if (current.empty()) throw StoreError("the best row of a group vanished");
+      if (placed.size() < 3 || placed[2].empty()) throw StoreError("the best row of a group vanished");
+      const auto& current = placed[2];
       const auto old_speed = Integer(current[0][0]);
       old_plausible_speed = Integer(current[0][2]);
       // Only a strictly faster score replaces the best, so an equal one sent

@@ -231,6 +231,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   const std::string rare = "athlon(tm) xp 12";
   const std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
       {sql::LockBestOfGroup(d), {"h1\nAMD Ryzen 7 13"}},
+      {sql::InsertBestOfLastSubmission(d), {"amd ryzen 7 13"}},
       {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, ""}},
       {sql::kFaster, {"all", 1500}},
       {sql::ScopeTotal(d), {"vendor:Intel Corporation"}},
