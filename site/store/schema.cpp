@@ -7,6 +7,15 @@ namespace {
 
 bool IsSqlite(Dialect dialect) { return dialect == Dialect::kSqlite; }
 
+// FTS5's own default, which a site's small transactions never reach.
+constexpr long kSearchHashBytes = 1L << 20;
+// Room for a million machines' names.
+constexpr long kRebuildSearchHashBytes = 1L << 28;
+
+std::string SearchHashSize(long bytes) {
+  return "INSERT INTO best_search (best_search, rank) VALUES ('hashsize', " + std::to_string(bytes) + ")";
+}
+
 constexpr const char* kFillScopeTotals =
     "INSERT INTO scope_total (scope, machines) SELECT scope, SUM(machines) FROM speed_count GROUP BY scope";
 
@@ -229,7 +238,13 @@ std::vector<std::string> Rebuild(Dialect dialect) {
   const std::string fold =
       sqlite ? "lower(cpu_name)" : "translate(cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')";
   std::vector<std::string> steps{"DELETE FROM speed_count", "DELETE FROM best"};
-  if (sqlite) steps.emplace_back("INSERT INTO best_search (best_search) VALUES ('delete-all')");
+  // The substring index holds new entries in memory up to its hash size,
+  // then writes them out as a segment that later merges copy again: a
+  // rebuild kept in memory is written once, as one segment, at the commit.
+  if (sqlite) {
+    steps.emplace_back("INSERT INTO best_search (best_search) VALUES ('delete-all')");
+    steps.push_back(SearchHashSize(kRebuildSearchHashBytes));
+  }
   // A group's best is its fastest submission, the earliest of equals; it
   // shows that submission's public id and mark, and carries the group's best
   // plausible speed.
@@ -242,6 +257,7 @@ std::vector<std::string> Rebuild(Dialect dialect) {
                   " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS plausible_speed "
                   "FROM (SELECT submission.*, " +
                   group + " AS group_key FROM submission) g) r WHERE n = 1");
+  if (sqlite) steps.push_back(SearchHashSize(kSearchHashBytes));
   steps.emplace_back(
       "INSERT INTO speed_count (scope, speed, machines) SELECT 'all', speed, COUNT(*) FROM best GROUP BY speed");
   steps.emplace_back(
