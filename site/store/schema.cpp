@@ -235,8 +235,8 @@ std::string GroupOfSubmission(Dialect dialect) {
 std::vector<std::string> Rebuild(Dialect dialect) {
   const bool sqlite = IsSqlite(dialect);
   const std::string group = GroupOfSubmission(dialect);
-  const std::string fold =
-      sqlite ? "lower(cpu_name)" : "translate(cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')";
+  const std::string fold = sqlite ? "lower(s.cpu_name)"
+                                  : "translate(s.cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')";
   std::vector<std::string> steps{"DELETE FROM speed_count", "DELETE FROM best"};
   // The substring index holds new entries in memory up to its hash size,
   // then writes them out as a segment that later merges copy again: a
@@ -247,16 +247,18 @@ std::vector<std::string> Rebuild(Dialect dialect) {
   }
   // A group's best is its fastest submission, the earliest of equals; it
   // shows that submission's public id and mark, and carries the group's best
-  // plausible speed.
-  const std::string group_order = "PARTITION BY group_key ORDER BY speed DESC, id";
+  // plausible speed. The fastest and earliest is the largest
+  // speed * 2^40 - id (ids stay far below 2^40), whose low 40 bits, negated,
+  // give its id back: one narrow grouping finds it, and only the best rows
+  // are then read whole, rather than every submission sorted whole.
   steps.push_back(std::string("INSERT INTO best (") + kBestColumns +
-                  ", result_id, plausible, reason, plausible_speed) SELECT group_key, id, speed, cpu_name, " + fold +
-                  ", vendor, speed_published, signature, submitted_at, public_id, plausible, reason, "
-                  "COALESCE(plausible_speed, 0) FROM (SELECT g.*, ROW_NUMBER() OVER (" +
-                  group_order + ") AS n, MAX(CASE WHEN plausible = 1 THEN speed END) OVER (" + group_order +
-                  " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS plausible_speed "
-                  "FROM (SELECT submission.*, " +
-                  group + " AS group_key FROM submission) g) r WHERE n = 1");
+                  ", result_id, plausible, reason, plausible_speed) SELECT b.group_key, s.id, s.speed, s.cpu_name, " +
+                  fold +
+                  ", s.vendor, s.speed_published, s.signature, s.submitted_at, s.public_id, s.plausible, s.reason, "
+                  "COALESCE(b.plausible_speed, 0) FROM (SELECT group_key, MAX(speed * 1099511627776 - id) AS top, "
+                  "MAX(CASE WHEN plausible = 1 THEN speed END) AS plausible_speed FROM (SELECT id, speed, plausible, " +
+                  group + " AS group_key FROM submission) g GROUP BY group_key) b "
+                  "JOIN submission s ON s.id = (-b.top) & 1099511627775");
   if (sqlite) steps.push_back(SearchHashSize(kSearchHashBytes));
   steps.emplace_back(
       "INSERT INTO speed_count (scope, speed, machines) SELECT 'all', speed, COUNT(*) FROM best GROUP BY speed");
