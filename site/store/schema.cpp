@@ -158,11 +158,10 @@ std::string InsertSubmissions(std::size_t rows) {
 std::string SecondaryIndexes(Dialect dialect) {
   if (IsSqlite(dialect)) {
     // Indexes made by a constraint have no text of their own and stay.
-    return "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name IN ('submission', 'best') "
-           "AND sql IS NOT NULL";
+    return "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = $1 AND sql IS NOT NULL";
   }
   return "SELECT i.relname, pg_get_indexdef(i.oid) FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
-         "WHERE x.indrelid IN (CAST('submission' AS regclass), CAST('best' AS regclass)) "
+         "WHERE x.indrelid = CAST(CAST($1 AS TEXT) AS regclass) "
          "AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = x.indexrelid)";
 }
 
@@ -260,12 +259,13 @@ std::vector<std::string> Rebuild(Dialect dialect) {
                   group + " AS group_key FROM submission) g GROUP BY group_key) b "
                   "JOIN submission s ON s.id = (-b.top) & 1099511627775");
   if (sqlite) steps.push_back(SearchHashSize(kSearchHashBytes));
-  steps.emplace_back(
-      "INSERT INTO speed_count (scope, speed, machines) SELECT 'all', speed, COUNT(*) FROM best GROUP BY speed");
-  steps.emplace_back(
-      "INSERT INTO speed_count (scope, speed, machines) SELECT 'vendor:' || vendor, speed, COUNT(*) FROM best "
-      "GROUP BY vendor, speed");
   return steps;
+}
+
+std::vector<std::string> RebuildCounts() {
+  return {"INSERT INTO speed_count (scope, speed, machines) SELECT 'all', speed, COUNT(*) FROM best GROUP BY speed",
+          "INSERT INTO speed_count (scope, speed, machines) SELECT 'vendor:' || vendor, speed, COUNT(*) FROM best "
+          "GROUP BY vendor, speed"};
 }
 
 }  // namespace korvex::site::sql
