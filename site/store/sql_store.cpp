@@ -173,8 +173,9 @@ class SqlStore final : public Store {
       if (batch.size() == kImportBatch * sql::kImportedColumns) flush();
     }
     flush();
-    RebuildTables(*t, best_indexes);
+    // Straight after the rows, while the table is still in the cache.
     for (const auto& index : submission_indexes) t->Execute(Text(index[1]));
+    RebuildTables(*t, best_indexes);
     t->Execute(sql::kAnalyze);
     t->Commit();
     return imported;
