@@ -12,6 +12,8 @@ constexpr long kSearchHashBytes = 1L << 20;
 // Room for a million machines' names.
 constexpr long kRebuildSearchHashBytes = 1L << 28;
 
+std::string NewLine(Dialect dialect) { return IsSqlite(dialect) ? "char(10)" : "chr(10)"; }
+
 std::string SearchHashSize(long bytes) {
   return "INSERT INTO best_search (best_search, rank) VALUES ('hashsize', " + std::to_string(bytes) + ")";
 }
@@ -226,14 +228,8 @@ std::string PageOfSearch(Dialect dialect, SearchForm form) {
          SearchCondition(dialect, form) + kTableOrder + Limit(form, true);
 }
 
-std::string GroupOfSubmission(Dialect dialect) {
-  return std::string("CASE WHEN machine_hash IS NULL THEN '#' || id ELSE machine_hash || ") +
-         (IsSqlite(dialect) ? "char(10)" : "chr(10)") + " || cpu_name END";
-}
-
 std::vector<std::string> Rebuild(Dialect dialect) {
   const bool sqlite = IsSqlite(dialect);
-  const std::string group = GroupOfSubmission(dialect);
   const std::string fold = sqlite ? "lower(s.cpu_name)"
                                   : "translate(s.cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')";
   std::vector<std::string> steps{"DELETE FROM speed_count", "DELETE FROM best"};
@@ -248,15 +244,20 @@ std::vector<std::string> Rebuild(Dialect dialect) {
   // shows that submission's public id and mark, and carries the group's best
   // plausible speed. The fastest and earliest is the largest
   // speed * 2^40 - id (ids stay far below 2^40), whose low 40 bits, negated,
-  // give its id back: one narrow grouping finds it, and only the best rows
-  // are then read whole, rather than every submission sorted whole.
+  // give its id back: a narrow grouping finds it, and only the best rows are
+  // then read whole. A machine's submissions are grouped walking
+  // submission_by_machine, in its order; one without a machine stands alone.
+  const std::string top = "speed * 1099511627776 - id";
+  const std::string plausible_speed = "CASE WHEN plausible = 1 THEN speed END";
   steps.push_back(std::string("INSERT INTO best (") + kBestColumns +
                   ", result_id, plausible, reason, plausible_speed) SELECT b.group_key, s.id, s.speed, s.cpu_name, " +
                   fold +
                   ", s.vendor, s.speed_published, s.signature, s.submitted_at, s.public_id, s.plausible, s.reason, "
-                  "COALESCE(b.plausible_speed, 0) FROM (SELECT group_key, MAX(speed * 1099511627776 - id) AS top, "
-                  "MAX(CASE WHEN plausible = 1 THEN speed END) AS plausible_speed FROM (SELECT id, speed, plausible, " +
-                  group + " AS group_key FROM submission) g GROUP BY group_key) b "
+                  "COALESCE(b.plausible_speed, 0) FROM (SELECT '#' || id AS group_key, " +
+                  top + " AS top, " + plausible_speed +
+                  " AS plausible_speed FROM submission WHERE machine_hash IS NULL UNION ALL SELECT machine_hash || " +
+                  NewLine(dialect) + " || cpu_name, MAX(" + top + "), MAX(" + plausible_speed +
+                  ") FROM submission WHERE machine_hash IS NOT NULL GROUP BY machine_hash, cpu_name) b "
                   "JOIN submission s ON s.id = (-b.top) & 1099511627775");
   if (sqlite) steps.push_back(SearchHashSize(kSearchHashBytes));
   return steps;
