@@ -12,8 +12,6 @@ constexpr long kSearchHashBytes = 1L << 20;
 // Room for a million machines' names.
 constexpr long kRebuildSearchHashBytes = 1L << 28;
 
-std::string NewLine(Dialect dialect) { return IsSqlite(dialect) ? "char(10)" : "chr(10)"; }
-
 std::string SearchHashSize(long bytes) {
   return "INSERT INTO best_search (best_search, rank) VALUES ('hashsize', " + std::to_string(bytes) + ")";
 }
@@ -228,10 +226,43 @@ std::string PageOfSearch(Dialect dialect, SearchForm form) {
          SearchCondition(dialect, form) + kTableOrder + Limit(form, true);
 }
 
+// A group's best is its fastest submission, the earliest of equals; it
+// shows that submission's public id and mark, and carries the group's best
+// plausible speed.
+std::string BestRows(Dialect dialect) {
+  const std::string plausible_speed = "CASE WHEN plausible = 1 THEN speed END";
+  if (!IsSqlite(dialect)) {
+    // PostgreSQL sorts the submissions whole in their groups' order faster
+    // than it looks the best ones up.
+    const std::string order = "PARTITION BY group_key ORDER BY speed DESC, id";
+    return "SELECT group_key, id, speed, cpu_name, "
+           "translate(cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz'), vendor, "
+           "speed_published, signature, submitted_at, public_id, plausible, reason, COALESCE(plausible_speed, 0) "
+           "FROM (SELECT g.*, ROW_NUMBER() OVER (" +
+           order + ") AS n, MAX(" + plausible_speed + ") OVER (" + order +
+           " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS plausible_speed FROM (SELECT submission.*, "
+           "CASE WHEN machine_hash IS NULL THEN '#' || id ELSE machine_hash || chr(10) || cpu_name END AS group_key "
+           "FROM submission) g) r WHERE n = 1";
+  }
+  // The fastest and earliest is the largest speed * 2^40 - id (ids stay far
+  // below 2^40), whose low 40 bits, negated, give its id back: a narrow
+  // grouping finds it, walking submission_by_machine in its order, and only
+  // the best submissions are then read whole. One without a machine stands
+  // alone.
+  const std::string top = "speed * 1099511627776 - id";
+  return "SELECT b.group_key, s.id, s.speed, s.cpu_name, lower(s.cpu_name), s.vendor, s.speed_published, s.signature, "
+         "s.submitted_at, s.public_id, s.plausible, s.reason, COALESCE(b.plausible_speed, 0) "
+         "FROM (SELECT '#' || id AS group_key, " +
+         top + " AS top, " + plausible_speed +
+         " AS plausible_speed FROM submission WHERE machine_hash IS NULL UNION ALL SELECT machine_hash || char(10) || "
+         "cpu_name, MAX(" +
+         top + "), MAX(" + plausible_speed +
+         ") FROM submission WHERE machine_hash IS NOT NULL GROUP BY machine_hash, cpu_name) b "
+         "JOIN submission s ON s.id = (-b.top) & 1099511627775";
+}
+
 std::vector<std::string> Rebuild(Dialect dialect) {
   const bool sqlite = IsSqlite(dialect);
-  const std::string fold = sqlite ? "lower(s.cpu_name)"
-                                  : "translate(s.cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')";
   std::vector<std::string> steps{"DELETE FROM speed_count", "DELETE FROM best"};
   // The substring index holds new entries in memory up to its hash size,
   // then writes them out as a segment that later merges copy again: a
@@ -240,25 +271,8 @@ std::vector<std::string> Rebuild(Dialect dialect) {
     steps.emplace_back("INSERT INTO best_search (best_search) VALUES ('delete-all')");
     steps.push_back(SearchHashSize(kRebuildSearchHashBytes));
   }
-  // A group's best is its fastest submission, the earliest of equals; it
-  // shows that submission's public id and mark, and carries the group's best
-  // plausible speed. The fastest and earliest is the largest
-  // speed * 2^40 - id (ids stay far below 2^40), whose low 40 bits, negated,
-  // give its id back: a narrow grouping finds it, and only the best rows are
-  // then read whole. A machine's submissions are grouped walking
-  // submission_by_machine, in its order; one without a machine stands alone.
-  const std::string top = "speed * 1099511627776 - id";
-  const std::string plausible_speed = "CASE WHEN plausible = 1 THEN speed END";
-  steps.push_back(std::string("INSERT INTO best (") + kBestColumns +
-                  ", result_id, plausible, reason, plausible_speed) SELECT b.group_key, s.id, s.speed, s.cpu_name, " +
-                  fold +
-                  ", s.vendor, s.speed_published, s.signature, s.submitted_at, s.public_id, s.plausible, s.reason, "
-                  "COALESCE(b.plausible_speed, 0) FROM (SELECT '#' || id AS group_key, " +
-                  top + " AS top, " + plausible_speed +
-                  " AS plausible_speed FROM submission WHERE machine_hash IS NULL UNION ALL SELECT machine_hash || " +
-                  NewLine(dialect) + " || cpu_name, MAX(" + top + "), MAX(" + plausible_speed +
-                  ") FROM submission WHERE machine_hash IS NOT NULL GROUP BY machine_hash, cpu_name) b "
-                  "JOIN submission s ON s.id = (-b.top) & 1099511627775");
+  steps.push_back(std::string("INSERT INTO best (") + kBestColumns + ", result_id, plausible, reason, plausible_speed) " +
+                  BestRows(dialect));
   if (sqlite) steps.push_back(SearchHashSize(kSearchHashBytes));
   return steps;
 }
