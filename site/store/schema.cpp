@@ -230,7 +230,6 @@ std::string PageOfSearch(Dialect dialect, SearchForm form) {
 // shows that submission's public id and mark, and carries the group's best
 // plausible speed.
 std::string BestRows(Dialect dialect) {
-  const std::string plausible_speed = "CASE WHEN plausible = 1 THEN speed END";
   if (!IsSqlite(dialect)) {
     // PostgreSQL sorts the submissions whole in their groups' order faster
     // than it looks the best ones up.
@@ -239,24 +238,26 @@ std::string BestRows(Dialect dialect) {
            "translate(cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz'), vendor, "
            "speed_published, signature, submitted_at, public_id, plausible, reason, COALESCE(plausible_speed, 0) "
            "FROM (SELECT g.*, ROW_NUMBER() OVER (" +
-           order + ") AS n, MAX(" + plausible_speed + ") OVER (" + order +
+           order + ") AS n, MAX(CASE WHEN plausible = 1 THEN speed END) OVER (" + order +
            " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS plausible_speed FROM (SELECT submission.*, "
            "CASE WHEN machine_hash IS NULL THEN '#' || id ELSE machine_hash || chr(10) || cpu_name END AS group_key "
            "FROM submission) g) r WHERE n = 1";
   }
   // The fastest and earliest is the largest speed * 2^40 - id (ids stay far
-  // below 2^40), whose low 40 bits, negated, give its id back: a narrow
-  // grouping finds it, walking submission_by_machine in its order, and only
-  // the best submissions are then read whole. One without a machine stands
-  // alone.
+  // below 2^40), whose low 40 bits, negated, give its id back: a grouping
+  // that reads submission_by_machine alone finds it, and only the best
+  // submissions are then read whole. One without a machine stands alone. The
+  // group's best plausible speed is its best's own when that is plausible;
+  // only a group whose best is marked has its other submissions read.
   const std::string top = "speed * 1099511627776 - id";
   return "SELECT b.group_key, s.id, s.speed, s.cpu_name, lower(s.cpu_name), s.vendor, s.speed_published, s.signature, "
-         "s.submitted_at, s.public_id, s.plausible, s.reason, COALESCE(b.plausible_speed, 0) "
+         "s.submitted_at, s.public_id, s.plausible, s.reason, CASE WHEN s.plausible = 1 THEN s.speed "
+         "WHEN s.machine_hash IS NULL THEN 0 ELSE (SELECT COALESCE(MAX(o.speed), 0) FROM submission o "
+         "WHERE o.machine_hash = s.machine_hash AND o.cpu_name = s.cpu_name AND o.plausible = 1) END "
          "FROM (SELECT '#' || id AS group_key, " +
-         top + " AS top, " + plausible_speed +
-         " AS plausible_speed FROM submission WHERE machine_hash IS NULL UNION ALL SELECT machine_hash || char(10) || "
-         "cpu_name, MAX(" +
-         top + "), MAX(" + plausible_speed +
+         top + " AS top FROM submission WHERE machine_hash IS NULL UNION ALL SELECT machine_hash || char(10) || "
+               "cpu_name, MAX(" +
+         top +
          ") FROM submission WHERE machine_hash IS NOT NULL GROUP BY machine_hash, cpu_name) b "
          "JOIN submission s ON s.id = (-b.top) & 1099511627775";
 }
