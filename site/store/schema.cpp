@@ -226,6 +226,11 @@ std::string PageOfSearch(Dialect dialect, SearchForm form) {
          SearchCondition(dialect, form) + kTableOrder + Limit(form, true);
 }
 
+std::string GroupOfSubmission(Dialect dialect) {
+  return std::string("CASE WHEN machine_hash IS NULL THEN '#' || id ELSE machine_hash || ") +
+         (IsSqlite(dialect) ? "char(10)" : "chr(10)") + " || cpu_name END";
+}
+
 // A group's best is its fastest submission, the earliest of equals; it
 // shows that submission's public id and mark, and carries the group's best
 // plausible speed.
@@ -239,9 +244,8 @@ std::string BestRows(Dialect dialect) {
            "speed_published, signature, submitted_at, public_id, plausible, reason, COALESCE(plausible_speed, 0) "
            "FROM (SELECT g.*, ROW_NUMBER() OVER (" +
            order + ") AS n, MAX(CASE WHEN plausible = 1 THEN speed END) OVER (" + order +
-           " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS plausible_speed FROM (SELECT submission.*, "
-           "CASE WHEN machine_hash IS NULL THEN '#' || id ELSE machine_hash || chr(10) || cpu_name END AS group_key "
-           "FROM submission) g) r WHERE n = 1";
+           " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS plausible_speed FROM (SELECT submission.*, " +
+           GroupOfSubmission(dialect) + " AS group_key FROM submission) g) r WHERE n = 1";
   }
   // The fastest and earliest is the largest speed * 2^40 - id (ids stay far
   // below 2^40), whose low 40 bits, negated, give its id back: a grouping

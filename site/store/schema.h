@@ -157,6 +157,9 @@ inline constexpr const char* kSubmissionsAfter =
     "SELECT id, COALESCE(machine_hash, ''), speed, cpu_name, vendor, speed_published, signature, version, "
     "submitted_at FROM submission WHERE id > $1 ORDER BY id LIMIT $2";
 
+// The SQL expression of a submission's group key (the rule of GroupKey).
+std::string GroupOfSubmission(Dialect dialect);
+
 // Rebuilds the best rows (with their marks) from every submission, each of
 // which has its public id and mark; the counts are emptied.
 std::vector<std::string> Rebuild(Dialect dialect);
