@@ -66,13 +66,16 @@ std::string NamesContaining(Dialect dialect) {
 }
 
 std::vector<std::string> ProcessorCounts() {
-  return {"INSERT INTO processor_signature (processor_id, signature) SELECT DISTINCT p.id, s.signature "
-          "FROM submission s JOIN processor p ON p.cpu_name = s.cpu_name",
-          "INSERT INTO speed_count (scope, speed, machines) SELECT 'plausible', plausible_speed, COUNT(*) FROM best "
-          "WHERE plausible_speed > 0 GROUP BY plausible_speed",
+  // Grouped rather than DISTINCT: the pairs come sorted, in the order of the
+  // signatures' key.
+  return {"INSERT INTO processor_signature (processor_id, signature) SELECT p.id, s.signature "
+          "FROM submission s JOIN processor p ON p.cpu_name = s.cpu_name GROUP BY p.id, s.signature",
           "INSERT INTO speed_count (scope, speed, machines) SELECT 'cpu:' || p.id, b.plausible_speed, COUNT(*) "
           "FROM best b JOIN processor p ON p.cpu_name = b.cpu_name WHERE b.plausible_speed > 0 "
-          "GROUP BY p.id, b.plausible_speed"};
+          "GROUP BY p.id, b.plausible_speed",
+          // Every machine with a plausible speed is in one processor's counts.
+          "INSERT INTO speed_count (scope, speed, machines) SELECT 'plausible', speed, SUM(machines) FROM speed_count "
+          "WHERE scope >= 'cpu:' AND scope < 'cpu;' GROUP BY speed"};
 }
 
 }  // namespace korvex::site::sql

@@ -7,6 +7,15 @@ namespace {
 
 bool IsSqlite(Dialect dialect) { return dialect == Dialect::kSqlite; }
 
+// FTS5's own default, which a site's small transactions never reach.
+constexpr long kSearchHashBytes = 1L << 20;
+// Room for a million machines' names.
+constexpr long kRebuildSearchHashBytes = 1L << 28;
+
+std::string SearchHashSize(long bytes) {
+  return "INSERT INTO best_search (best_search, rank) VALUES ('hashsize', " + std::to_string(bytes) + ")";
+}
+
 constexpr const char* kFillScopeTotals =
     "INSERT INTO scope_total (scope, machines) SELECT scope, SUM(machines) FROM speed_count GROUP BY scope";
 std::string FillBands() {
@@ -196,11 +205,10 @@ std::string InsertSubmissions(std::size_t rows) {
 std::string SecondaryIndexes(Dialect dialect) {
   if (IsSqlite(dialect)) {
     // Indexes made by a constraint have no text of their own and stay.
-    return "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name IN ('submission', 'best') "
-           "AND sql IS NOT NULL";
+    return "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = $1 AND sql IS NOT NULL";
   }
   return "SELECT i.relname, pg_get_indexdef(i.oid) FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
-         "WHERE x.indrelid IN (CAST('submission' AS regclass), CAST('best' AS regclass)) "
+         "WHERE x.indrelid = CAST(CAST($1 AS TEXT) AS regclass) "
          "AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = x.indexrelid)";
 }
 
@@ -282,31 +290,61 @@ std::string GroupOfSubmission(Dialect dialect) {
          (IsSqlite(dialect) ? "char(10)" : "chr(10)") + " || cpu_name END";
 }
 
+// A group's best is its fastest submission, the earliest of equals; it
+// shows that submission's public id and mark, and carries the group's best
+// plausible speed.
+std::string BestRows(Dialect dialect) {
+  if (!IsSqlite(dialect)) {
+    // PostgreSQL sorts the submissions whole in their groups' order faster
+    // than it looks the best ones up.
+    const std::string order = "PARTITION BY group_key ORDER BY speed DESC, id";
+    return "SELECT group_key, id, speed, cpu_name, "
+           "translate(cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz'), vendor, "
+           "speed_published, signature, submitted_at, public_id, plausible, reason, COALESCE(plausible_speed, 0) "
+           "FROM (SELECT g.*, ROW_NUMBER() OVER (" +
+           order + ") AS n, MAX(CASE WHEN plausible = 1 THEN speed END) OVER (" + order +
+           " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS plausible_speed FROM (SELECT submission.*, " +
+           GroupOfSubmission(dialect) + " AS group_key FROM submission) g) r WHERE n = 1";
+  }
+  // The fastest and earliest is the largest speed * 2^40 - id (ids stay far
+  // below 2^40), whose low 40 bits, negated, give its id back: a grouping
+  // that reads submission_by_machine alone finds it, and only the best
+  // submissions are then read whole. One without a machine stands alone. The
+  // group's best plausible speed is its best's own when that is plausible;
+  // only a group whose best is marked has its other submissions read.
+  const std::string top = "speed * 1099511627776 - id";
+  return "SELECT b.group_key, s.id, s.speed, s.cpu_name, lower(s.cpu_name), s.vendor, s.speed_published, s.signature, "
+         "s.submitted_at, s.public_id, s.plausible, s.reason, CASE WHEN s.plausible = 1 THEN s.speed "
+         "WHEN s.machine_hash IS NULL THEN 0 ELSE (SELECT COALESCE(MAX(o.speed), 0) FROM submission o "
+         "WHERE o.machine_hash = s.machine_hash AND o.cpu_name = s.cpu_name AND o.plausible = 1) END "
+         "FROM (SELECT '#' || id AS group_key, " +
+         top + " AS top FROM submission WHERE machine_hash IS NULL UNION ALL SELECT machine_hash || char(10) || "
+               "cpu_name, MAX(" +
+         top +
+         ") FROM submission WHERE machine_hash IS NOT NULL GROUP BY machine_hash, cpu_name) b "
+         "JOIN submission s ON s.id = (-b.top) & 1099511627775";
+}
+
 std::vector<std::string> Rebuild(Dialect dialect) {
   const bool sqlite = IsSqlite(dialect);
-  const std::string group = GroupOfSubmission(dialect);
-  const std::string fold =
-      sqlite ? "lower(cpu_name)" : "translate(cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')";
   std::vector<std::string> steps{"DELETE FROM speed_count", "DELETE FROM best"};
-  if (sqlite) steps.emplace_back("INSERT INTO best_search (best_search) VALUES ('delete-all')");
-  // A group's best is its fastest submission, the earliest of equals; it
-  // shows that submission's public id and mark, and carries the group's best
-  // plausible speed.
-  const std::string group_order = "PARTITION BY group_key ORDER BY speed DESC, id";
-  steps.push_back(std::string("INSERT INTO best (") + kBestColumns +
-                  ", result_id, plausible, reason, plausible_speed) SELECT group_key, id, speed, cpu_name, " + fold +
-                  ", vendor, speed_published, signature, submitted_at, public_id, plausible, reason, "
-                  "COALESCE(plausible_speed, 0) FROM (SELECT g.*, ROW_NUMBER() OVER (" +
-                  group_order + ") AS n, MAX(CASE WHEN plausible = 1 THEN speed END) OVER (" + group_order +
-                  " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS plausible_speed "
-                  "FROM (SELECT submission.*, " +
-                  group + " AS group_key FROM submission) g) r WHERE n = 1");
-  steps.emplace_back(
-      "INSERT INTO speed_count (scope, speed, machines) SELECT 'all', speed, COUNT(*) FROM best GROUP BY speed");
-  steps.emplace_back(
-      "INSERT INTO speed_count (scope, speed, machines) SELECT 'vendor:' || vendor, speed, COUNT(*) FROM best "
-      "GROUP BY vendor, speed");
+  // The substring index holds new entries in memory up to its hash size,
+  // then writes them out as a segment that later merges copy again: a
+  // rebuild kept in memory is written once, as one segment, at the commit.
+  if (sqlite) {
+    steps.emplace_back("INSERT INTO best_search (best_search) VALUES ('delete-all')");
+    steps.push_back(SearchHashSize(kRebuildSearchHashBytes));
+  }
+  steps.push_back(std::string("INSERT INTO best (") + kBestColumns + ", result_id, plausible, reason, plausible_speed) " +
+                  BestRows(dialect));
+  if (sqlite) steps.push_back(SearchHashSize(kSearchHashBytes));
   return steps;
+}
+
+std::vector<std::string> RebuildCounts() {
+  return {"INSERT INTO speed_count (scope, speed, machines) SELECT 'all', speed, COUNT(*) FROM best GROUP BY speed",
+          "INSERT INTO speed_count (scope, speed, machines) SELECT 'vendor:' || vendor, speed, COUNT(*) FROM best "
+          "GROUP BY vendor, speed"};
 }
 
 }  // namespace korvex::site::sql

@@ -44,9 +44,9 @@ inline constexpr const char* kInsertSubmission =
 // parameters (no delete token).
 inline constexpr std::size_t kImportedColumns = 11;
 std::string InsertSubmissions(std::size_t rows);
-// The name and the creating statement of each index of `submission` and
-// `best` that a bulk load may drop and build again afterwards, which is far
-// cheaper than keeping them up to date row by row.
+// $1 `submission` or `best`: the name and the creating statement of each of
+// its indexes that a bulk load may drop and build again afterwards, which is
+// far cheaper than keeping them up to date row by row.
 std::string SecondaryIndexes(Dialect dialect);
 
 // $1 folded name: the best row of the submission this connection inserted
@@ -169,9 +169,11 @@ inline constexpr const char* kSubmissionsAfter =
 // The SQL expression of a submission's group key (the rule of GroupKey).
 std::string GroupOfSubmission(Dialect dialect);
 
-// Rebuilds the best rows (with their marks) and the counts from every
-// submission, each of which has its public id and mark.
+// Rebuilds the best rows (with their marks) from every submission, each of
+// which has its public id and mark; the counts are emptied.
 std::vector<std::string> Rebuild(Dialect dialect);
+// The table's counts, from the rebuilt best rows.
+std::vector<std::string> RebuildCounts();
 // Each scope's total (where they are kept), then the bands, from the
 // rebuilt counts.
 std::vector<std::string> RebuildScopeTotals(Dialect dialect);

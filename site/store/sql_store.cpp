@@ -151,11 +151,13 @@ class SqlStore final : public Store {
 
   std::int64_t Import(const std::function<bool(NewScore&)>& next) override {
     auto t = driver_->Write(Pace::kBulk);
-    // The indexes are built once at the end rather than kept up to date row
-    // by row; dropping them belongs to the transaction, so a failed import
-    // leaves them as they were.
-    const auto indexes = t->Query(sql::SecondaryIndexes(dialect_));
-    for (const auto& index : indexes) t->Execute("DROP INDEX " + Text(index[0]));
+    // The indexes are built once the rows are in rather than kept up to date
+    // row by row; dropping them belongs to the transaction, so a failed
+    // import leaves them as they were.
+    const auto best_indexes = t->Query(sql::SecondaryIndexes(dialect_), {std::string("best")});
+    const auto submission_indexes = t->Query(sql::SecondaryIndexes(dialect_), {std::string("submission")});
+    for (const auto* indexes : {&best_indexes, &submission_indexes})
+      for (const auto& index : *indexes) t->Execute("DROP INDEX " + Text(index[0]));
     std::int64_t imported = 0;
     std::vector<Value> batch;
     const auto flush = [&] {
@@ -173,8 +175,9 @@ class SqlStore final : public Store {
       if (batch.size() == kImportBatch * sql::kImportedColumns) flush();
     }
     flush();
-    RebuildTables(*t);
-    for (const auto& index : indexes) t->Execute(Text(index[1]));
+    // Straight after the rows, while the table is still in the cache.
+    for (const auto& index : submission_indexes) t->Execute(Text(index[1]));
+    RebuildTables(*t, best_indexes);
     t->Execute(sql::kAnalyze);
     t->Commit();
     return imported;
@@ -369,14 +372,18 @@ class SqlStore final : public Store {
   // every submission, rebuilt in a few set statements rather than row by row.
   void RebuildAll(db::Transaction& t) const {
     CompleteSubmissions(t, dialect_);
-    RebuildTables(t);
+    RebuildTables(t, {});
     t.Execute(sql::kAnalyze);
   }
 
   // The best rows, the counts and the processor rows, from submissions that
-  // all have their public id and mark.
-  void RebuildTables(db::Transaction& t) const {
+  // all have their public id and mark. The dropped indexes of best (name,
+  // statement) are built as soon as its rows are in, so that what follows
+  // reads them rather than sorting the table.
+  void RebuildTables(db::Transaction& t, const db::Rows& dropped_best_indexes) const {
     for (const auto& step : sql::Rebuild(dialect_)) t.Execute(step);
+    for (const auto& index : dropped_best_indexes) t.Execute(Text(index[1]));
+    for (const auto& step : sql::RebuildCounts()) t.Execute(step);
     RebuildProcessorFigures(t);
     for (const auto& step : sql::RebuildScopeTotals(dialect_)) t.Execute(step);
   }

@@ -204,5 +204,29 @@ TEST_P(StoreTest, EverySubmissionIsExportedOldestFirstAndAnImportRebuildsTheSame
   EXPECT_EQ(copy->Add({"a", 1400, "Pentium III", "Intel Corporation", "p", "s", "2.7", 5}).best_speed, 1500);
 }
 
+// Imported rows compete with the stored ones: each group's best is its
+// fastest submission, the earliest of equal ones, whichever side it came from.
+TEST_P(StoreTest, AnImportedScoreCompetesWithTheStoredOnesAndATieKeepsTheEarlier) {
+  Add("a", 1500, "Pentium III", "Intel Corporation", 1);
+  Add("b", 1200, "Athlon", "Advanced Micro Devices", 2);
+  const auto score = [](const char* machine, int speed, const char* name, std::int64_t at) {
+    return NewScore{machine, speed, name, "Intel Corporation", "2.4 Ghz", "x86 Family 6 Model 7 Stepping 3", "2.7", at};
+  };
+  const std::vector<NewScore> imported{score("a", 1500, "Pentium III", 3), score("b", 1300, "Athlon", 4),
+                                       score("b", 1300, "Athlon", 5),      score("c", 900, "K6", 6),
+                                       score("c", 1100, "K6", 7),          score("c", 1100, "K6", 8)};
+  std::size_t next = 0;
+  EXPECT_EQ(store_->Import([&](NewScore& s) {
+    if (next == imported.size()) return false;
+    s = imported[next++];
+    return true;
+  }),
+            6);
+  std::vector<std::tuple<int, std::string, std::int64_t>> rows;
+  for (const auto& r : store_->Table({}).rows) rows.emplace_back(r.speed, r.cpu_name, r.submitted_at);
+  const decltype(rows) expected{{1500, "Pentium III", 1}, {1300, "Athlon", 4}, {1100, "K6", 7}};
+  EXPECT_EQ(rows, expected);
+}
+
 }  // namespace
 }  // namespace korvex::site
