@@ -325,6 +325,33 @@ TEST_P(StoreScaleTest, AVersionOneDatabaseIsUpgradedWithItsRows) {
   EXPECT_EQ(pentium->signatures, std::vector<std::string>{"s"});
 }
 
+// A database of the schema before the bands gets them from its counts, so
+// the places of the next submission count every machine already there.
+TEST_P(StoreScaleTest, ADatabaseWithoutBandsGetsThemFromItsCountsOnUpgrade) {
+  const std::string name = "Pentium III";
+  {
+    auto store = OpenStore(database_->address(), 1);
+    int at = 0;
+    for (const int speed : {900, 1000, 1000, 1500, 2600})
+      store->Add({"m" + std::to_string(at), speed, name, "Intel Corporation", "p", "s", "2.7", ++at});
+  }
+  {
+    auto driver = GetParam() == "sqlite" ? db::OpenSqlite(database_->address().substr(7), 1, false)
+                                         : db::OpenPostgresql(database_->address(), 1, false);
+    auto t = driver->Write(db::Pace::kBulk);
+    t->Execute("DELETE FROM speed_count WHERE scope LIKE 'band:%'");
+    t->Query(sql::kSetVersion, {std::int64_t{kSchemaVersion - 1}});
+    t->Commit();
+  }
+  auto store = OpenStore(database_->address(), 1);
+  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
+  const Stored stored = store->Add({"new", 1000, name, "Intel Corporation", "p", "s", "2.7", 9});
+  EXPECT_EQ(stored.table_rows, 6);
+  EXPECT_EQ(stored.rank, 3);  // behind 2600 and 1500, level with the two at 1000
+  EXPECT_EQ(stored.plausible_machines, 6);
+  EXPECT_EQ(stored.machines_slower, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreScaleTest, ::testing::Values("sqlite", "postgresql"));
 
 }  // namespace
