@@ -108,12 +108,7 @@ TEST_P(ProcessorStoreTest, FiguresCountEachMachineOnceByItsBestPlausibleScore) {
   // The same rows imported into a fresh store give the same figures.
   FreshDatabase other(GetParam());
   auto imported = OpenStore(other.address(), 2);
-  std::size_t next = 0;
-  imported->Import([&](NewScore& s) {
-    if (next == scores.size()) return false;
-    s = scores[next++];
-    return true;
-  });
+  test::ImportAll(*imported, scores);
   ExpectFigures(*imported, scores);
 }
 

@@ -66,6 +66,15 @@ FreshDatabase::FreshDatabase(const std::string& kind) {
   }
 }
 
+std::int64_t ImportAll(Store& store, const std::vector<NewScore>& scores) {
+  std::size_t next = 0;
+  return store.Import([&](NewScore& s) {
+    if (next == scores.size()) return false;
+    s = scores[next++];
+    return true;
+  });
+}
+
 MachineKey TestKey() { return MachineKey::FromHex(std::string(64, '7')); }
 
 RunningSite::RunningSite(Store& store, SiteSettings settings)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "site/core/machine_key.h"
 #include "site/core/rate_limiter.h"
@@ -64,6 +65,9 @@ class FreshDatabase {
 };
 
 MachineKey TestKey();
+
+// Imports `scores` into `store` in one import; how many it took.
+std::int64_t ImportAll(Store& store, const std::vector<NewScore>& scores);
 
 // A store holding nothing, for tests whose store fails or dawdles in one way:
 // they override just that.

@@ -148,13 +148,7 @@ TEST_P(StoreScaleTest, EveryPageFilterAndSearchEqualsTheNaiveTableAfterImportAnd
   auto store = OpenStore(database_->address(), 2);
   const auto seed = Seed(3000);
   NaiveTable naive;
-  std::size_t next = 0;
-  EXPECT_EQ(store->Import([&](NewScore& s) {
-    if (next == seed.size()) return false;
-    s = seed[next++];
-    return true;
-  }),
-            3000);
+  EXPECT_EQ(test::ImportAll(*store, seed), 3000);
   for (const auto& s : seed) naive.Add(s);
   ExpectSameTable(*store, naive);
 
@@ -194,12 +188,7 @@ TEST_P(StoreScaleTest, ACommonTermFarDownTheOrderIsFoundOnEveryPage) {
     s.submitted_at = 1000 + i / 4;
     seed.push_back(s);
   }
-  std::size_t next = 0;
-  store->Import([&](NewScore& s) {
-    if (next == seed.size()) return false;
-    s = seed[next++];
-    return true;
-  });
+  test::ImportAll(*store, seed);
   NaiveTable naive;
   for (const auto& s : seed) naive.Add(s);
   std::vector<TableQuery> queries;
@@ -212,12 +201,7 @@ TEST_P(StoreScaleTest, ACommonTermFarDownTheOrderIsFoundOnEveryPage) {
 TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   auto store = OpenStore(database_->address(), 1);
   const auto seed = Seed(20000);
-  std::size_t next = 0;
-  store->Import([&](NewScore& s) {
-    if (next == seed.size()) return false;
-    s = seed[next++];
-    return true;
-  });
+  test::ImportAll(*store, seed);
   store.reset();
   const bool sqlite = GetParam() == "sqlite";
   auto driver = sqlite ? db::OpenSqlite(database_->address().substr(7), 1, false)

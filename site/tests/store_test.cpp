@@ -186,13 +186,7 @@ TEST_P(StoreTest, EverySubmissionIsExportedOldestFirstAndAnImportRebuildsTheSame
 
   FreshDatabase copy_database(GetParam());
   auto copy = OpenStore(copy_database.address(), 1);
-  std::size_t next = 0;
-  EXPECT_EQ(copy->Import([&](NewScore& s) {
-    if (next == exported.size()) return false;
-    s = exported[next++];
-    return true;
-  }),
-            4);
+  EXPECT_EQ(test::ImportAll(*copy, exported), 4);
   const auto table = [](Store& store) {
     std::vector<std::tuple<std::int64_t, int, std::string, std::int64_t>> rows;
     for (const auto& r : store.Table({}).rows) rows.emplace_back(r.rank, r.speed, r.cpu_name, r.submitted_at);
@@ -215,13 +209,7 @@ TEST_P(StoreTest, AnImportedScoreCompetesWithTheStoredOnesAndATieKeepsTheEarlier
   const std::vector<NewScore> imported{score("a", 1500, "Pentium III", 3), score("b", 1300, "Athlon", 4),
                                        score("b", 1300, "Athlon", 5),      score("c", 900, "K6", 6),
                                        score("c", 1100, "K6", 7),          score("c", 1100, "K6", 8)};
-  std::size_t next = 0;
-  EXPECT_EQ(store_->Import([&](NewScore& s) {
-    if (next == imported.size()) return false;
-    s = imported[next++];
-    return true;
-  }),
-            6);
+  EXPECT_EQ(test::ImportAll(*store_, imported), 6);
   std::vector<std::tuple<int, std::string, std::int64_t>> rows;
   for (const auto& r : store_->Table({}).rows) rows.emplace_back(r.speed, r.cpu_name, r.submitted_at);
   const decltype(rows) expected{{1500, "Pentium III", 1}, {1300, "Athlon", 4}, {1100, "K6", 7}};
