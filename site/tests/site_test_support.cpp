@@ -160,9 +160,3 @@ std::string ScoreQuery(const std::string& machine, int speed, const std::string&
 }
 
 }  // namespace korvex::site::test
-
-// libpqxx 6.4 does not free libpq's last result when a connection breaks in
-// the middle of a statement (one per lost connection, inside the library);
-// the leak checker would report it after the outage test.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpq.so.5\n"; }

@@ -136,8 +136,6 @@ TEST(StoreFailureTest, AFileOrFolderThatCannotBeWrittenOpensReadOnly) {
   }
 }
 
-// (A server that refuses the connection is left out: libpqxx 6.4 leaks a
-// little memory on a failed connect, which the leak checker would report.)
 TEST(StoreFailureTest, APostgresqlOutageIsOneLinePerEventAndTheStoreComesBack) {
   test::PostgresqlDatabase database;
   if (!database.available()) GTEST_SKIP() << test::PostgresqlDatabase::SkipReason();
@@ -156,6 +154,13 @@ TEST(StoreFailureTest, APostgresqlOutageIsOneLinePerEventAndTheStoreComesBack) {
     EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
   }
   EXPECT_EQ(store->Table({}).total, 1);
+  // A server that refuses the connection (port 1 has none) is one line too.
+  try {
+    OpenStore("postgresql://127.0.0.1:1/korvex", 1);
+    ADD_FAILURE() << "a refused connection went unnoticed";
+  } catch (const StoreUnavailable& e) {
+    EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+  }
 }
 
 // An equal score sent again keeps its earlier date, and so its place ahead
