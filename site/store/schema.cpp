@@ -7,15 +7,6 @@ namespace {
 
 bool IsSqlite(Dialect dialect) { return dialect == Dialect::kSqlite; }
 
-// FTS5's own default, which a site's small transactions never reach.
-constexpr long kSearchHashBytes = 1L << 20;
-// Room for a million machines' names.
-constexpr long kRebuildSearchHashBytes = 1L << 28;
-
-std::string SearchHashSize(long bytes) {
-  return "INSERT INTO best_search (best_search, rank) VALUES ('hashsize', " + std::to_string(bytes) + ")";
-}
-
 constexpr const char* kFillScopeTotals =
     "INSERT INTO scope_total (scope, machines) SELECT scope, SUM(machines) FROM speed_count GROUP BY scope";
 std::string FillBands() {
@@ -328,16 +319,14 @@ std::string BestRows(Dialect dialect) {
 std::vector<std::string> Rebuild(Dialect dialect) {
   const bool sqlite = IsSqlite(dialect);
   std::vector<std::string> steps{"DELETE FROM speed_count", "DELETE FROM best"};
-  // The substring index holds new entries in memory up to its hash size,
-  // then writes them out as a segment that later merges copy again: a
-  // rebuild kept in memory is written once, as one segment, at the commit.
-  if (sqlite) {
-    steps.emplace_back("INSERT INTO best_search (best_search) VALUES ('delete-all')");
-    steps.push_back(SearchHashSize(kRebuildSearchHashBytes));
-  }
+  // The substring index is written in FTS5's own pieces, which its merges
+  // build into levels as the rows go in. (Kept in memory and written as one
+  // segment at the commit, it saved 1.5 s of a million machines' import, but
+  // that segment then stood on the lowest level, where the next submissions'
+  // merges copied all of it again: 1.1 s for one submission, now and then.)
+  if (sqlite) steps.emplace_back("INSERT INTO best_search (best_search) VALUES ('delete-all')");
   steps.push_back(std::string("INSERT INTO best (") + kBestColumns + ", result_id, plausible, reason, plausible_speed) " +
                   BestRows(dialect));
-  if (sqlite) steps.push_back(SearchHashSize(kSearchHashBytes));
   return steps;
 }
 
