@@ -22,13 +22,13 @@ constexpr auto kRequestPatience = 1000ms;
 constexpr auto kBulkPatience = 120000ms;
 
 // Every statement of a request is bounded; a bulk transaction lifts the
-// bounds for itself. Reads plan each statement for its own values (a search
-// for a common word and one for a rare word want different plans); a write's
-// statements are all key lookups, and keep the plans made once.
+// bounds for itself. A write's statements are all key lookups and keep the
+// plans made once; a read plans each statement for its own values (a search
+// for a common word and one for a rare word want different plans).
 const std::string& SessionSettings() {
   static const std::string settings = "SET statement_timeout = " + std::to_string(kRequestStatementMs) +
                                       "; SET lock_timeout = " + std::to_string(kRequestStatementMs) +
-                                      "; SET plan_cache_mode = force_custom_plan";
+                                      "; SET plan_cache_mode = force_generic_plan";
   return settings;
 }
 
@@ -80,9 +80,8 @@ class PostgresqlTransaction final : public Transaction {
     if (pace == Pace::kBulk) {
       Send("SET LOCAL statement_timeout = 0");
       Send("SET LOCAL lock_timeout = 0");
-    } else if (!read_only) {
-      Send("SET LOCAL plan_cache_mode = force_generic_plan");
     }
+    if (read_only || pace == Pace::kBulk) Send("SET LOCAL plan_cache_mode = force_custom_plan");
   }
   ~PostgresqlTransaction() override {
     if (committed_) return;

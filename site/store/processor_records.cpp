@@ -1,5 +1,6 @@
 #include "site/store/processor_records.h"
 
+#include <algorithm>
 #include <map>
 
 #include "site/core/plausibility.h"
@@ -161,6 +162,7 @@ std::optional<ProcessorFacts> ProcessorFromRows(const std::string& id, const db:
   ProcessorFacts p{id, Text(r[0]), Text(r[1]), {}, Integer(r[2]), Integer(r[3]), Integer(r[4]), {}};
   for (const auto& s : rows[1]) p.signatures.push_back(Text(s[0]));
   for (const auto& c : rows[2]) p.speeds.push_back({static_cast<int>(Integer(c[0])), Integer(c[1])});
+  std::sort(p.speeds.begin(), p.speeds.end(), [](const auto& a, const auto& b) { return a.speed < b.speed; });
   return p;
 }
 

@@ -92,9 +92,9 @@ inline constexpr const char* kProcessor =
 // $1 id: the signatures seen, at most 50.
 inline constexpr const char* kSignaturesOf =
     "SELECT signature FROM processor_signature WHERE processor_id = $1 ORDER BY signature LIMIT 50";
-// $1 scope: its counts, slowest first.
-inline constexpr const char* kCountsOfScope =
-    "SELECT speed, machines FROM speed_count WHERE scope = $1 ORDER BY speed";
+// $1 scope: its counts, in no order (the store sorts them: PostgreSQL's
+// sort cost a fifth of the read).
+inline constexpr const char* kCountsOfScope = "SELECT speed, machines FROM speed_count WHERE scope = $1";
 // $1 name, $2 limit, $3 offset: that name's best rows in the table's order.
 std::string PageOfProcessor();
 // $1 folded part of a name, $2 limit.

@@ -149,6 +149,26 @@ std::string Repeated(std::size_t rows, int parameters, const std::string& row, c
 
 }  // namespace
 
+std::string Places() {
+  const auto sum = [](const std::string& where) {
+    return "CAST(COALESCE(SUM(machines)" + (where.empty() ? "" : " FILTER (WHERE " + where + ")") + ", 0) AS BIGINT)";
+  };
+  const std::string width = std::to_string(kBandWidth);
+  const auto bands = [&](int part, const std::string& scope, const char* other) {
+    return "SELECT " + std::to_string(part) + ", " + sum("") + ", " + sum("speed > $3") + ", " +
+           sum(std::string("speed > ") + other) + ", " + sum("speed < $3") + " FROM speed_count WHERE scope = '" +
+           kBandScopePrefix + scope + "'";
+  };
+  const auto within = [&](int part, const std::string& scope, const char* speed, const char* start) {
+    return "SELECT " + std::to_string(part) + ", " + sum(std::string("speed > ") + speed) + ", " +
+           sum(std::string("speed < ") + speed) + ", 0, 0 FROM speed_count WHERE scope = '" + scope +
+           "' AND speed >= " + start + " AND speed < " + start + " + " + width;
+  };
+  return bands(0, kScopeAll, "$4") + " UNION ALL " + within(1, kScopeAll, "$1", "$5") + " UNION ALL " +
+         within(2, kScopeAll, "$2", "$6") + " UNION ALL " + bands(3, kScopePlausible, "$3") + " UNION ALL " +
+         within(4, kScopePlausible, "$1", "$5");
+}
+
 std::string ChangeCounts(std::size_t rows) {
   return "INSERT INTO speed_count (scope, speed, machines) VALUES " + Repeated(rows, 3, "(?1, ?2, ?3)", ", ") +
          " ON CONFLICT (scope, speed) DO UPDATE SET machines = speed_count.machines + excluded.machines";

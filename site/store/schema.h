@@ -75,14 +75,6 @@ inline constexpr const char* kFaster =
     "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1 AND speed > $2";
 // $1 scope: its machines.
 std::string ScopeTotal(Dialect dialect);
-// $1 scope, $2 a speed, $3 another: the scope's machines, those faster than
-// $2, those faster than $3 and those slower than $2, in one pass over its
-// counts (a band scope's, where the speeds are bands).
-inline constexpr const char* kPlacesInScope =
-    "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT), "
-    "CAST(COALESCE(SUM(machines) FILTER (WHERE speed > $2), 0) AS BIGINT), "
-    "CAST(COALESCE(SUM(machines) FILTER (WHERE speed > $3), 0) AS BIGINT), "
-    "CAST(COALESCE(SUM(machines) FILTER (WHERE speed < $2), 0) AS BIGINT) FROM speed_count WHERE scope = $1";
 // SQLite keeps each scope's total (`scope_total`), changed with its counts:
 // it has one writer, so the row costs nothing but a write. PostgreSQL writers
 // run in parallel, and a total row that every new machine's transaction held
@@ -97,12 +89,15 @@ bool KeepsScopeTotals(Dialect dialect);
 // but only by those that move a machine into it or out of it.
 inline constexpr std::int64_t kBandWidth = 64;
 inline constexpr const char* kBandScopePrefix = "band:";
-// $1 scope, $2 speed, $3 and $4 the first speed of its band and of the next:
-// the machines of the band faster than $2, and those slower.
-inline constexpr const char* kPlacesInBand =
-    "SELECT CAST(COALESCE(SUM(machines) FILTER (WHERE speed > $2), 0) AS BIGINT), "
-    "CAST(COALESCE(SUM(machines) FILTER (WHERE speed < $2), 0) AS BIGINT) FROM speed_count "
-    "WHERE scope = $1 AND speed >= $3 AND speed < $4";
+// A submission's places in one statement, from the bands and the speeds of
+// the bands that its speed and its machine's best stand in. $1 the speed, $2
+// the best, $3 and $4 their bands, $5 and $6 the first speeds of those bands.
+// Five rows, each a part number and four sums:
+//   0: the table's machines, those in bands above $3, above $4, below $3;
+//   1: those of $1's band faster than $1, slower than $1;
+//   2: those of $2's band faster than $2, slower than $2;
+//   3 and 4: as 0 and 1 among the machines' best plausible speeds.
+std::string Places();
 // `rows` changes of scope totals in one statement, each two parameters:
 // scope, change. No two may name the same scope.
 std::string ChangeScopeTotals(std::size_t rows);

@@ -1,6 +1,7 @@
 #include "site/store/sql_store.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <optional>
@@ -300,43 +301,36 @@ class SqlStore final : public Store {
   // that read them once its best row is settled, then the answer from their
   // rows.
   static std::vector<db::Statement> AnswerStatements(const NewScore& s, const Stored& stored) {
-    auto reads = PlacesStatements(s.speed, stored.best_speed);
+    std::vector<db::Statement> reads{PlacesStatement(s.speed, stored.best_speed)};
     for (auto& statement : ProcessorStatements(ProcessorId(s.cpu_name))) reads.push_back(std::move(statement));
     return reads;
   }
 
+  // `rows` holds the rows of AnswerStatements' statements.
   static void AnswerFromRows(const std::vector<db::Rows>& rows, const NewScore& s, Stored& stored) {
-    const std::size_t places = PlacesStatements(s.speed, stored.best_speed).size();
-    PlacesFromRows(rows, stored);
-    stored.processor = ProcessorFromRows(ProcessorId(s.cpu_name), rows.data() + places);
+    PlacesFromRows(rows.at(0), stored);
+    stored.processor = ProcessorFromRows(ProcessorId(s.cpu_name), rows.data() + 1);
   }
 
   // The submitted speed's and the machine's best's places in the table, and
-  // the speed's among every machine's best plausible score: each scope's
-  // bands summed once, for its total and the bands above and below, then the
-  // speeds of the band that each speed stands in. The statements, then the
-  // figures from their rows.
-  static std::vector<db::Statement> PlacesStatements(std::int64_t speed, std::int64_t best) {
+  // the speed's among every machine's best plausible score, from the bands
+  // (sql::Places): the statement, then the figures from its rows.
+  static db::Statement PlacesStatement(std::int64_t speed, std::int64_t best) {
     const auto band = [](std::int64_t v) { return v / sql::kBandWidth; };
-    const auto bands = [&](const std::string& scope, std::int64_t than, std::int64_t also) {
-      return db::Statement{sql::kPlacesInScope, {sql::kBandScopePrefix + scope, band(than), band(also)}};
-    };
-    const auto within = [&](const std::string& scope, std::int64_t v) {
-      return db::Statement{sql::kPlacesInBand, {scope, v, band(v) * sql::kBandWidth, (band(v) + 1) * sql::kBandWidth}};
-    };
-    return {bands(sql::kScopeAll, speed, best), within(sql::kScopeAll, speed), within(sql::kScopeAll, best),
-            bands(sql::kScopePlausible, speed, speed), within(sql::kScopePlausible, speed)};
+    return {sql::Places(), {speed, best, band(speed), band(best), band(speed) * sql::kBandWidth,
+                            band(best) * sql::kBandWidth}};
   }
 
-  static void PlacesFromRows(const std::vector<db::Rows>& rows, Stored& stored) {
-    const auto at = [&rows](std::size_t statement, std::size_t column) {
-      return Integer(rows.at(statement).at(0).at(column));
-    };
-    stored.table_rows = at(0, 0);
-    stored.rank = 1 + at(0, 1) + at(1, 0);
-    stored.best_rank = 1 + at(0, 2) + at(2, 0);
-    stored.plausible_machines = at(3, 0);
-    stored.machines_slower = at(3, 3) + at(4, 1);
+  static void PlacesFromRows(const db::Rows& rows, Stored& stored) {
+    std::array<std::array<std::int64_t, 4>, 5> part{};
+    for (const auto& r : rows)
+      for (std::size_t column = 0; column < 4; ++column)
+        part.at(static_cast<std::size_t>(Integer(r.at(0)))).at(column) = Integer(r.at(column + 1));
+    stored.table_rows = part[0][0];
+    stored.rank = 1 + part[0][1] + part[1][0];
+    stored.best_rank = 1 + part[0][2] + part[2][0];
+    stored.plausible_machines = part[3][0];
+    stored.machines_slower = part[3][3] + part[4][1];
   }
 
   std::int64_t ScopeTotal(db::Transaction& t, const std::string& scope) const {
