@@ -56,6 +56,11 @@ class CountingMachine final : public platform::Machine {
     leaves[Pinned()].insert(leaf);
     return inner_.Cpuid(leaf, count);
   }
+  platform::CpuidRegisters CpuidSubleaf(std::uint32_t leaf, std::uint32_t subleaf) override {
+    ++cpuid;
+    leaves[Pinned()].insert(leaf);
+    return inner_.CpuidSubleaf(leaf, subleaf);
+  }
   std::uint32_t ProcessorCount() override { return inner_.ProcessorCount(); }
   bool CanSetAffinity() override { return inner_.CanSetAffinity(); }
   platform::ProcessorSet SaveAffinity() override { return inner_.SaveAffinity(); }

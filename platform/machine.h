@@ -46,6 +46,10 @@ class Machine {
   // CPUID with EAX = leaf (ECX = 0), run `count` times in a row on the
   // processor the calling thread runs on; the registers of the last run.
   virtual CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) = 0;
+  // CPUID with EAX = leaf and ECX = subleaf, run once on the processor the
+  // calling thread runs on: the leaves whose answers depend on ECX (caches,
+  // topology, extended features, ...).
+  virtual CpuidRegisters CpuidSubleaf(std::uint32_t leaf, std::uint32_t subleaf) = 0;
 
   // Processors the system reports.
   virtual std::uint32_t ProcessorCount() = 0;

@@ -129,6 +129,12 @@ class LinuxMachine final : public Machine {
     return r;
   }
 
+  CpuidRegisters CpuidSubleaf(std::uint32_t leaf, std::uint32_t subleaf) override {
+    CpuidRegisters r;
+    __cpuid_count(leaf, subleaf, r.eax, r.ebx, r.ecx, r.edx);
+    return r;
+  }
+
   std::uint32_t ProcessorCount() override {
     if (pin_in_force && count_under_pin) return *count_under_pin;
     const long online = sysconf(_SC_NPROCESSORS_ONLN);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -275,35 +276,62 @@ std::optional<LineMeaning> ReadCpuidLine(std::string_view s) {
   if (!leaf_value) return BadNumber("the leaf", leaf);
   SkipBlanks(s);
   Consume(s, ":");
-  return ToRegisterLine(*leaf_value, std::nullopt, SplitRegisters(s));
+  // "[SL 0B]" among the annotations names the sub-leaf.
+  std::optional<std::uint32_t> subleaf;
+  if (const std::size_t mark = s.find("[SL "); mark != std::string_view::npos) {
+    std::string_view annotation = s.substr(mark + 4);
+    const std::string_view subleaf_text = Trim(TakeWhile(annotation, [](char c) { return c != ']'; }));
+    subleaf = ParseHex32(subleaf_text);
+    if (!subleaf) return BadNumber("the sub-leaf", subleaf_text);
+  }
+  return ToRegisterLine(*leaf_value, subleaf, SplitRegisters(s));
 }
+
+// The indexed tables of the same files: a whole leaf ("basic_cpuid[N]" is
+// leaf N), or one leaf's sub-leaves ("intel_fn4[N]" is leaf 4, sub-leaf N).
+struct IndexedTable {
+  std::string_view name;
+  std::uint32_t base;
+  bool indexes_subleaves;
+};
+constexpr std::array<IndexedTable, 7> kIndexedTables = {{
+    {"basic_cpuid", 0, false},
+    {"ext_cpuid", 0x80000000U, false},
+    {"intel_fn4", 0x4, true},
+    {"intel_fn11", 0xB, true},
+    {"intel_fn12h", 0x12, true},
+    {"intel_fn14h", 0x14, true},
+    {"amd_fn8000001dh", 0x8000001DU, true},
+}};
 
 // basic_cpuid[1]=00900f01 3e400800 7cd83209 178bfbff   (index in decimal)
 // ext_cpuid[8]=...                                     (leaf 0x80000000 + index)
+// intel_fn4[2]=...                                     (leaf 4, sub-leaf 2)
 std::optional<LineMeaning> ReadIndexedLine(std::string_view s) {
-  std::uint32_t base = 0;
-  std::string_view table;
-  if (Consume(s, "basic_cpuid[")) {
-    table = "basic_cpuid";
-  } else if (Consume(s, "ext_cpuid[")) {
-    table = "ext_cpuid";
-    base = 0x80000000U;
-  } else {
-    return std::nullopt;
+  const IndexedTable* table = nullptr;
+  for (const IndexedTable& candidate : kIndexedTables) {
+    std::string_view rest = s;
+    if (Consume(rest, candidate.name) && Consume(rest, "[")) {
+      table = &candidate;
+      s = rest;
+      break;
+    }
   }
+  if (table == nullptr) return std::nullopt;
   const std::string_view index_text = TakeWhile(s, [](char c) { return c != ']'; });
   const auto index = ParseDecimal32(Trim(index_text));
-  if (!index || *index > 0xFFFFFFFFU - base) {
-    return Problem{"bad index " + Quote(index_text) + " in " + std::string(table) +
-                   "[...] (a decimal leaf number expected)"};
+  if (!index || (!table->indexes_subleaves && *index > 0xFFFFFFFFU - table->base)) {
+    return Problem{"bad index " + Quote(index_text) + " in " + std::string(table->name) +
+                   "[...] (a decimal " + (table->indexes_subleaves ? "sub-leaf" : "leaf") + " number expected)"};
   }
   Consume(s, "]");
   SkipBlanks(s);
   if (!Consume(s, "="))
-    return Problem{"expected \"=\" after " + std::string(table) + "[" + std::to_string(*index) + "]"};
+    return Problem{"expected \"=\" after " + std::string(table->name) + "[" + std::to_string(*index) + "]"};
   Fields fields;
   for (SkipBlanks(s); !s.empty(); SkipBlanks(s)) fields.Add(TakeToken(s));
-  return ToRegisterLine(base + *index, std::nullopt, fields);
+  if (table->indexes_subleaves) return ToRegisterLine(table->base, *index, fields);
+  return ToRegisterLine(table->base + *index, std::nullopt, fields);
 }
 
 // 0x00000004 0x01: eax=0x1c004122 ebx=0x01c0003f ecx=0x0000003f edx=0x00000000   (cpuid -r)
@@ -406,16 +434,18 @@ class DumpBuilder {
   }
 
   // The first line of a leaf is its sub-leaf 0, unless the format names the
-  // sub-leaf: then sub-leaf 0 wins wherever it stands.
+  // sub-leaf: then sub-leaf 0 wins wherever it stands. A line that names no
+  // sub-leaf is the next one of its leaf: the formats list them in order.
   void AddRegisters(const RegisterLine& line) {
     if (!in_section_) StartSection();
     ++section_register_lines_;
+    const std::uint32_t subleaf = line.subleaf ? *line.subleaf : unnamed_lines_[line.leaf]++;
+    if (subleaf != 0) current_.subleaves.try_emplace({line.leaf, subleaf}, line.registers);
     auto& leaves = current_.leaves;
     const auto [where, inserted] = leaves.try_emplace(line.leaf, line.registers);
-    const bool is_subleaf_zero = !line.subleaf || *line.subleaf == 0;
     if (inserted) {
-      if (!is_subleaf_zero) not_subleaf_zero_.insert(line.leaf);
-    } else if (is_subleaf_zero && not_subleaf_zero_.erase(line.leaf) != 0) {
+      if (subleaf != 0) not_subleaf_zero_.insert(line.leaf);
+    } else if (subleaf == 0 && not_subleaf_zero_.erase(line.leaf) != 0) {
       where->second = line.registers;
     }
   }
@@ -436,6 +466,7 @@ class DumpBuilder {
     }
     current_ = {};
     not_subleaf_zero_.clear();
+    unnamed_lines_.clear();
     section_register_lines_ = 0;
     in_section_ = false;
   }
@@ -444,11 +475,21 @@ class DumpBuilder {
   CpuidDump dump_;
   RecordedProcessor current_;
   std::set<std::uint32_t> not_subleaf_zero_;
+  std::map<std::uint32_t, std::uint32_t> unnamed_lines_;  // lines of each leaf that named no sub-leaf
   bool in_section_ = false;
   std::size_t section_register_lines_ = 0;
 };
 
 }  // namespace
+
+CpuidRegisters RecordedProcessor::Answer(std::uint32_t leaf, std::uint32_t subleaf) const {
+  if (subleaf == 0) {
+    const auto found = leaves.find(leaf);
+    return found == leaves.end() ? CpuidRegisters{} : found->second;
+  }
+  const auto found = subleaves.find({leaf, subleaf});
+  return found == subleaves.end() ? CpuidRegisters{} : found->second;
+}
 
 CpuidDump ParseCpuidDump(std::string_view text, const std::string& name) {
   // A byte-order mark names the encoding: UTF-8, or UTF-16 either way round.
@@ -496,6 +537,37 @@ CpuidDump LoadCpuidDump(const std::string& path) {
   }
   if (in.bad()) throw CpuidDumpError(path, 0, "cannot read the file");
   return ParseCpuidDump(text, path);
+}
+
+namespace {
+
+void WriteLine(std::ostream& out, std::uint32_t leaf, const CpuidRegisters& r, std::optional<std::uint32_t> subleaf) {
+  char line[80];
+  std::snprintf(line, sizeof line, "CPUID %08X: %08X-%08X-%08X-%08X", leaf, r.eax, r.ebx, r.ecx, r.edx);
+  out << line;
+  if (subleaf) {
+    std::snprintf(line, sizeof line, " [SL %02X]", *subleaf);
+    out << line;
+  }
+  out << '\n';
+}
+
+}  // namespace
+
+void WriteCpuidDump(std::ostream& out, const CpuidDump& dump) {
+  for (std::size_t index = 0; index < dump.processors.size(); ++index) {
+    const RecordedProcessor& processor = dump.processors[index];
+    out << "------[ Logical CPU #" << index << " ]------\n";
+    auto higher = processor.subleaves.begin();
+    for (const auto& [leaf, registers] : processor.leaves) {
+      while (higher != processor.subleaves.end() && higher->first.first < leaf) ++higher;  // no sub-leaf 0
+      const bool has_subleaves = higher != processor.subleaves.end() && higher->first.first == leaf;
+      WriteLine(out, leaf, registers, has_subleaves ? std::optional<std::uint32_t>(0) : std::nullopt);
+      for (; higher != processor.subleaves.end() && higher->first.first == leaf; ++higher) {
+        WriteLine(out, leaf, higher->second, higher->first.second);
+      }
+    }
+  }
 }
 
 }  // namespace platform

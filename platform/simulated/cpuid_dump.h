@@ -5,19 +5,28 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
 
 namespace platform {
 
+// A leaf and one of its sub-leaves (the ECX that CPUID was given).
+using LeafAndSubleaf = std::pair<std::uint32_t, std::uint32_t>;
+
 // The answers of one logical processor: the sub-leaf 0 registers of every
-// recorded leaf.
+// recorded leaf, and beside them every higher sub-leaf the recording holds.
 struct RecordedProcessor {
   std::map<std::uint32_t, CpuidRegisters> leaves;
+  std::map<LeafAndSubleaf, CpuidRegisters> subleaves = {};  // sub-leaves 1 and up
+
+  // The recorded answer to (leaf, subleaf); zeros where nothing was recorded.
+  CpuidRegisters Answer(std::uint32_t leaf, std::uint32_t subleaf) const;
 };
 
 struct CpuidDump {
@@ -48,5 +57,11 @@ class CpuidDumpError : public std::runtime_error {
 CpuidDump ParseCpuidDump(std::string_view text, const std::string& name);
 // Reads a dump file; an unreadable file is a CpuidDumpError too.
 CpuidDump LoadCpuidDump(const std::string& path);
+
+// Writes `dump` in the first format the reader takes: a
+// "------[ Logical CPU #N ]------" section per processor and a
+// "CPUID LLLLLLLL: EAX-EBX-ECX-EDX" line per leaf, in leaf order; a leaf that
+// has higher sub-leaves writes each as a line of its own, marked "[SL NN]".
+void WriteCpuidDump(std::ostream& out, const CpuidDump& dump);
 
 }  // namespace platform

@@ -50,6 +50,13 @@ void SimulatedMachine::SetLeaf(std::size_t processor, std::uint32_t leaf, CpuidR
   dump_.processors.at(processor).leaves[leaf] = registers;
 }
 
+void SimulatedMachine::SetSubleaf(std::size_t processor, std::uint32_t leaf, std::uint32_t subleaf,
+                                  CpuidRegisters registers) {
+  if (subleaf == 0) return SetLeaf(processor, leaf, registers);
+  std::lock_guard lock(mutex_);
+  dump_.processors.at(processor).subleaves[{leaf, subleaf}] = registers;
+}
+
 std::uint64_t SimulatedMachine::CpuidExecutions() const {
   std::lock_guard lock(mutex_);
   return cpuid_executions_;
@@ -107,9 +114,13 @@ CpuidRegisters SimulatedMachine::Cpuid(std::uint32_t leaf, std::int32_t count) {
   std::lock_guard lock(mutex_);
   if (count < 1) return {};
   cpuid_executions_ += static_cast<std::uint64_t>(count);
-  const auto& leaves = dump_.processors.at(ProcessorOfCallingThread()).leaves;
-  const auto found = leaves.find(leaf);
-  return found == leaves.end() ? CpuidRegisters{} : found->second;
+  return dump_.processors.at(ProcessorOfCallingThread()).Answer(leaf, 0);
+}
+
+CpuidRegisters SimulatedMachine::CpuidSubleaf(std::uint32_t leaf, std::uint32_t subleaf) {
+  std::lock_guard lock(mutex_);
+  ++cpuid_executions_;
+  return dump_.processors.at(ProcessorOfCallingThread()).Answer(leaf, subleaf);
 }
 
 std::uint32_t SimulatedMachine::ProcessorCount() {

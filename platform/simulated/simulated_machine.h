@@ -41,6 +41,7 @@ class SimulatedMachine final : public Machine {
   void SetNextUuid(std::optional<Uuid> uuid);
   // Replaces the recorded leaves of one processor (to build edge cases).
   void SetLeaf(std::size_t processor, std::uint32_t leaf, CpuidRegisters registers);
+  void SetSubleaf(std::size_t processor, std::uint32_t leaf, std::uint32_t subleaf, CpuidRegisters registers);
 
   // --- What happened ----------------------------------------------------
   std::uint64_t CpuidExecutions() const;
@@ -60,6 +61,7 @@ class SimulatedMachine final : public Machine {
 
   // --- Machine ----------------------------------------------------------
   CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) override;
+  CpuidRegisters CpuidSubleaf(std::uint32_t leaf, std::uint32_t subleaf) override;
   std::uint32_t ProcessorCount() override;
   bool CanSetAffinity() override;
   ProcessorSet SaveAffinity() override;

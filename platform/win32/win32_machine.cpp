@@ -59,12 +59,24 @@ Win32Machine::Win32Machine(EntryLookup lookup)
     : lookup_(std::move(lookup)),
       affinity_setter_(lookup_(LoadText(TextId::AffinityLibraryName), LoadText(TextId::AffinityEntryName))) {}
 
-CpuidRegisters Win32Machine::Cpuid(std::uint32_t leaf, std::int32_t count) {
+namespace {
+
+CpuidRegisters RunCpuid(std::uint32_t leaf, std::uint32_t subleaf) {
   int r[4] = {0, 0, 0, 0};
-  for (std::int32_t i = 0; i < count; ++i) __cpuidex(r, static_cast<int>(leaf), 0);
+  __cpuidex(r, static_cast<int>(leaf), static_cast<int>(subleaf));
   return {static_cast<std::uint32_t>(r[0]), static_cast<std::uint32_t>(r[1]), static_cast<std::uint32_t>(r[2]),
           static_cast<std::uint32_t>(r[3])};
 }
+
+}  // namespace
+
+CpuidRegisters Win32Machine::Cpuid(std::uint32_t leaf, std::int32_t count) {
+  CpuidRegisters r;
+  for (std::int32_t i = 0; i < count; ++i) r = RunCpuid(leaf, 0);
+  return r;
+}
+
+CpuidRegisters Win32Machine::CpuidSubleaf(std::uint32_t leaf, std::uint32_t subleaf) { return RunCpuid(leaf, subleaf); }
 
 std::uint32_t Win32Machine::ProcessorCount() {
   SYSTEM_INFO info{};

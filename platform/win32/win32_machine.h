@@ -26,6 +26,7 @@ class Win32Machine : public Machine {
   explicit Win32Machine(EntryLookup lookup = &LoadSystemEntry);
 
   CpuidRegisters Cpuid(std::uint32_t leaf, std::int32_t count) override;
+  CpuidRegisters CpuidSubleaf(std::uint32_t leaf, std::uint32_t subleaf) override;
   std::uint32_t ProcessorCount() override;
   // Whether the affinity setter was found at construction.
   bool CanSetAffinity() override;

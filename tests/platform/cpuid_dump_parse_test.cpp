@@ -80,7 +80,7 @@ const ReadCase kReadCases[] = {
      "\tCPUID 00000001: 000906A4-00400800-7FFAFBBF-BFEBFBFF \r",
      {{{0, kVendor}, {1, kSignature}}}},
     {"lines of no known form are skipped",
-     "CPUID dump of a test machine\nCPUID Registers\nintel_fn4[0]=1c004121 01c0003f 0000003f 00000000\n"
+     "CPUID dump of a test machine\nCPUID Registers\nmsr_table[0]=1c004121 01c0003f 0000003f 00000000\n"
      "Processor: GenuineIntel\n" +
          kVendorLine + "AffMask: 0x1\nCPU #0 is the boot processor\n",
      {{{0, kVendor}}}},
@@ -112,7 +112,7 @@ const ReadCase kReadCases[] = {
      "ext_cpuid[8]=80000008 00000000 00000000 00000000\n"
      "intel_fn4[0]=1c004122 01c0003f 0000003f 00000000\n"
      "amd_fn8000001dh[0]=1c004122 01c0003f 0000003f 00000000\n",
-     {{{0, kVendor}, {10, kCacheSub0}, {0x80000008, kExtended}}}},
+     {{{0, kVendor}, {4, kCacheSub1}, {10, kCacheSub0}, {0x80000008, kExtended}, {0x8000001D, kCacheSub1}}}},
     {"indexed tables under underscored headers",
      "_________________ Logical CPU #0 _________________\n"
      "basic_cpuid[1]=000906a4 00400800 7ffafbbf bfebfbff\n"
@@ -176,6 +176,57 @@ TEST(CpuidDumpParse, ReadsEveryFormat) {
   }
 }
 
+// Each format's sub-leaves: named by an annotation, a column or a table
+// index, or else by the order of a leaf's lines.
+struct SubleafCase {
+  const char* name;
+  std::string text;
+  std::map<LeafAndSubleaf, CpuidRegisters> subleaves;
+};
+
+const SubleafCase kSubleafCases[] = {
+    {"[SL NN] annotations, out of order and with gaps",
+     "CPUID 0000000D: 00000207-00000340-00000A88-00000000 [SL 00] [x87]\n"
+     "CPUID 0000000D: 00000100-00000240-00000000-00000000 [SL 02] [AVX]\n"
+     "CPUID 0000000D: 00000008-00000A80-00000000-00000000 [SL 09] [PKRU]\n",
+     {{{0xD, 2}, {0x100, 0x240, 0, 0}}, {{0xD, 9}, {8, 0xA80, 0, 0}}}},
+    {"repeated lines without annotations are the next sub-leaves",
+     "CPUID 00000004: 1C004121-01C0003F-0000003F-00000000\n"
+     "CPUID 00000004: 1C004122-01C0003F-0000003F-00000000\n"
+     "CPUID 00000004: 1C004143-01C0003F-000001FF-00000000\n",
+     {{{4, 1}, kCacheSub1}, {{4, 2}, {0x1C004143, 0x01C0003F, 0x1FF, 0}}}},
+    {"cpuid -r's sub-leaf column",
+     "CPU 0:\n"
+     "   0x00000007 0x00: eax=0x00000001 ebx=0x239ca7eb ecx=0x984007ac edx=0xfc18c410\n"
+     "   0x00000007 0x01: eax=0x00400810 ebx=0x00000000 ecx=0x00000000 edx=0x00000000\n",
+     {{{7, 1}, {0x00400810, 0, 0, 0}}}},
+    {"indexed sub-leaf tables",
+     "basic_cpuid[4]=1c004121 01c0003f 0000003f 00000000\n"
+     "intel_fn4[0]=1c004121 01c0003f 0000003f 00000000\n"
+     "intel_fn4[1]=1c004122 01c0003f 0000003f 00000000\n"
+     "intel_fn11[1]=00000004 00000008 00000201 00000003\n"
+     "intel_fn12h[2]=1 2 3 4\nintel_fn14h[1]=5 6 7 8\n"
+     "amd_fn8000001dh[3]=00004163 03c0003f 00003fff 00000001\n",
+     {{{4, 1}, kCacheSub1},
+      {{0xB, 1}, {4, 8, 0x201, 3}},
+      {{0x12, 2}, {1, 2, 3, 4}},
+      {{0x14, 1}, {5, 6, 7, 8}},
+      {{0x8000001D, 3}, {0x4163, 0x03C0003F, 0x3FFF, 1}}}},
+};
+
+TEST(CpuidDumpParse, ReadsTheSubleavesOfEveryFormat) {
+  for (const auto& c : kSubleafCases) {
+    SCOPED_TRACE(c.name);
+    const CpuidDump dump = ParseCpuidDump(c.text, "dump.txt");
+    ASSERT_EQ(dump.processors.size(), 1U);
+    EXPECT_EQ(dump.processors[0].subleaves, c.subleaves);
+    for (const auto& [where, registers] : c.subleaves) {
+      EXPECT_EQ(dump.processors[0].Answer(where.first, where.second), registers);
+    }
+    EXPECT_EQ(dump.processors[0].Answer(4, 60), CpuidRegisters{}) << "a sub-leaf never recorded reads as zeros";
+  }
+}
+
 struct FaultCase {
   const char* name;
   std::string text;
@@ -236,7 +287,11 @@ const FaultCase kFaultCases[] = {
      "CPU#000 AffMask: 0x1\n" + kVendorLine + "CPU#001 AffMask: 0x2\nCPUID 00000000: 1-2-3\n", 4,
      "expected four registers EAX EBX ECX EDX, found 3"},
     {"empty file", "", 0, "no CPUID register lines found"},
-    {"no line of a known form", "Korvex test machine\nintel_fn4[0]=1 2 3 4\n\n", 0, "no CPUID register lines found"},
+    {"no line of a known form", "Korvex test machine\nmsr_table[0]=1 2 3 4\n\n", 0, "no CPUID register lines found"},
+    {"a bad sub-leaf annotation", "CPUID 00000004: 1-2-3-4 [SL 0Z]\n", 1,
+     R"(bad hexadecimal number "0Z" for the sub-leaf (up to 8 hex digits expected))"},
+    {"a bad sub-leaf index", "intel_fn4[x]=1 2 3 4\n", 1,
+     R"(bad index "x" in intel_fn4[...] (a decimal sub-leaf number expected))"},
     {"headers only", "CPU 0:\nCPU 1:\n", 0, "no CPUID register lines found"},
     {"UTF-16 keeps its line numbers", Utf16(u"\r\nCPUID 00000000: 1-2-3\r\n", true), 2,
      "expected four registers EAX EBX ECX EDX, found 3"},
