@@ -1,0 +1,27 @@
+#pragma once
+// The CPUID answers of one processor by leaf and sub-leaf, as the decoders of
+// today's facts (topology, caches, flags, hypervisor, core type) read them:
+// plain functions of register values, so that a test hands them the
+// registers of a real processor and the library hands them a processor.
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/machine.h"
+
+namespace divir {
+
+// CPUID with EAX = leaf and ECX = subleaf on one processor.
+using RegisterView = std::function<platform::CpuidRegisters(std::uint32_t leaf, std::uint32_t subleaf)>;
+
+// The view of one of the library's processors: every read runs CPUID there,
+// the caller pinned to it for the read as every other question pins it.
+RegisterView ProcessorRegisters(std::uint8_t processor);
+
+// The highest leaf of the range `base` starts (0, 0x40000000, 0x80000000, ...),
+// or nothing when the processor answers below the range, as one without it does.
+std::uint32_t HighestLeafOf(const RegisterView& cpuid, std::uint32_t base);
+// Whether the view's processor answers `leaf`: it lies within its range.
+bool Offers(const RegisterView& cpuid, std::uint32_t leaf);
+
+}  // namespace divir
