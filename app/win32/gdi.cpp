@@ -49,6 +49,7 @@ HFONT Font(const FontSpec& spec) {
 }
 
 HFONT FittedFont(HDC dc, const FontSpec& wanted, const std::wstring& text, UINT format, SIZE room) {
+  if (text.empty()) return Font(wanted);  // nothing to fit; DrawText measures no empty text
   // Sizes in pixels of a 96-dpi screen, as the layout is written.
   const int wanted_pixels = wanted.pixels > 0 ? wanted.pixels : MulDiv(wanted.points, 96, 72);
   const auto font_of = [&](int pixels) {
