@@ -16,8 +16,9 @@ struct FontSteps {
   int step;
 };
 
-// The largest of wanted, wanted - step, ... down to smallest at which `fits`
-// holds; smallest when none does.
+// The largest of wanted, wanted - step, ... (no smaller than smallest) at
+// which `fits` holds; the last of them when none does, as a text clipped at
+// a still legible size is better than one too small to read.
 int FittingFontSize(const FontSteps& steps, const std::function<bool(int size)>& fits);
 
 // The smallest a fitted text becomes, as a share of its wanted size: about
