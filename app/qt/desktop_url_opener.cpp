@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QTimer>
+#include <iostream>
 #include <memory>
 #include <utility>
 
@@ -14,6 +15,16 @@ DesktopUrlOpener::DesktopUrlOpener(UnopenedAddressNotice& notice, UrlHandler han
 // nothing in it can be read as a command. The handler's own messages go to
 // the program's standard error. A handler still running when the program
 // ends is stopped; a browser it started stays.
+DesktopUrlOpener::~DesktopUrlOpener() {
+  for (QProcess* handler : findChildren<QProcess*>()) {
+    handler->disconnect();
+    const bool ended = handler->waitForFinished(static_cast<int>(handler_.patience.count()));
+    if (!ended || handler->exitStatus() != QProcess::NormalExit || handler->exitCode() != 0) {
+      std::cerr << "korvex: the browser did not open " << handler->arguments().value(0).toStdString() << "\n";
+    }
+  }
+}
+
 bool DesktopUrlOpener::OpenUrl(const std::string& address) {
   auto* handler = new QProcess(this);
   handler->setProgram(handler_.program);

@@ -23,6 +23,11 @@ struct UrlHandler {
 class DesktopUrlOpener final : public QObject, public UrlOpener {
  public:
   explicit DesktopUrlOpener(UnopenedAddressNotice& notice, UrlHandler handler = {});
+  // The program is ending: a handler still at work (the About window's
+  // "Thank You!" opens an address as the program ends) gets its patience to
+  // finish rather than being stopped before it has shown the page; one that
+  // fails then, with no window left for the notice, is told on standard error.
+  ~DesktopUrlOpener() override;
   // Starts the handler and answers at once that it has the address: how it
   // ends arrives later, and a failure goes to the notice.
   bool OpenUrl(const std::string& address) override;

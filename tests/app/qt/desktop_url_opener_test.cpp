@@ -83,6 +83,20 @@ class DesktopUrlOpenerTest : public QObject {
     QTRY_COMPARE(notice.shown, std::vector<std::string>{kAddress});
   }
 
+  // "Thank You!" opens an address as the program ends.
+  void aHandlerAtWorkWhenTheProgramEndsIsLetFinish() {
+    QTemporaryDir folder;
+    RecordingNotice notice;
+    {
+      const QString then = QStringLiteral("sleep 0.3; touch '%1'").arg(folder.filePath(QStringLiteral("done")));
+      app::DesktopUrlOpener opener(notice, {.program = Recorder(folder, then), .patience = 5s});
+      QVERIFY(opener.OpenUrl(kAddress));
+      QTRY_VERIFY(!Opened(folder).isEmpty());
+    }
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("done"))));
+    QVERIFY(notice.shown.empty());
+  }
+
   void aSubmitThatIsNotOpenedIsShownReadyToCopy() {
     QTemporaryDir folder;
     RecordingNotice notice;
