@@ -63,6 +63,11 @@ const Case kCases[] = {
      M("Skylake", "Skylake-SP", "14 nm")},
     {"Core i9-10980XE, 50657", Whole("GenuineIntel", 6, 0x55, 7, "Intel(R) Core(TM) i9-10980XE CPU @ 3.00GHz"),
      M("Cascade Lake", "Cascade Lake-X", "14 nm++")},
+    {"Core 2 Duo E6600, 6F6: its brand leaves out the E",
+     Whole("GenuineIntel", 6, 0x0F, 6, "Intel(R) Core(TM)2 CPU          6600  @ 2.40GHz"),
+     M("Core", "Conroe", "65 nm")},
+    {"Core 2 Duo T7200, 6F6", Whole("GenuineIntel", 6, 0x0F, 6, "Intel(R) Core(TM)2 CPU         T7200  @ 2.00GHz"),
+     M("Core", "Merom", "65 nm")},
     {"Core i7-7700K, 906E9", Whole("GenuineIntel", 6, 0x9E, 9), M("Kaby Lake", "Kaby Lake", "14 nm+")},
     {"Core i5-10210U, 806EC", Whole("GenuineIntel", 6, 0x8E, 12, "Intel(R) Core(TM) i5-10210U CPU @ 1.60GHz"),
      M("Comet Lake", "Comet Lake-U", "14 nm++")},
@@ -237,7 +242,8 @@ TEST(Microarchitecture, FactsFromRegisters) {
   EXPECT_EQ(epyc.model, 0x02U);
   EXPECT_EQ(epyc.brand, "");
   // An Athlon XP (681): AMD's family 6 has no extended model.
-  const SignatureFacts athlon = SignatureFactsOf(ViewOf({{0, {1, 0x68747541, 0x444D4163, 0x69746E65}}, {1, {0x00000681, 0, 0, 0}}}));
+  const SignatureFacts athlon =
+      SignatureFactsOf(ViewOf({{0, {1, 0x68747541, 0x444D4163, 0x69746E65}}, {1, {0x00000681, 0, 0, 0}}}));
   EXPECT_EQ(athlon.model, 0x08U);
 }
 
