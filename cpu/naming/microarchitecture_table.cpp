@@ -17,8 +17,8 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Intel, 4, {0x0, 0x1}, "i486", "P4", "1 µm"},
     {Intel, 4, 0x2, "i486", "P23", "1 µm"},
     {Intel, 4, 0x3, "i486", "P24", "800 nm"},
-    {Intel, 4, 0x4, "i486", "P4S", "800 nm"},
-    {Intel, 4, 0x5, "i486", "P23", "800 nm"},
+    {Intel, 4, 0x4, "i486", nullptr, nullptr},
+    {Intel, 4, 0x5, "i486", nullptr, nullptr},
     {Intel, 4, 0x7, "i486", "P24D", "800 nm"},
     {Intel, 4, {0x8, 0x9}, "i486", "P24C", "600 nm"},
     {Intel, 5, 0x1, "P5", "P5", "800 nm"},
@@ -172,7 +172,7 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Intel, 6, 0x5D, "Silvermont", "SoFIA", "TSMC 28 nm"},
     {Intel, 6, 0x4C, "Airmont", "Cherry Trail", "14 nm"},
     {Intel, 6, 0x4C, "Airmont", "Braswell", "14 nm", "N3###|J3###"},
-    {Intel, 6, 0x75, "Airmont", "Lightning Mountain", "14 nm"},
+    {Intel, 6, 0x75, "Airmont", "Lightning Mountain", nullptr},
     {Intel, 6, 0x5C, "Goldmont", "Apollo Lake", "14 nm"},
     {Intel, 6, 0x5F, "Goldmont", "Denverton", "14 nm"},
     {Intel, 6, 0x7A, "Goldmont Plus", "Gemini Lake", "14 nm"},
@@ -201,8 +201,8 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     // ---- AMD ----
     // Am486 and Am5x86: AMD's "AMD Processor Recognition" application note
     // (publication 20734), signature table; Wikipedia "Am486", "Am5x86".
-    {Amd, 4, {0x3, 0x7}, "Am486", "Am486DX2", "500 nm"},
-    {Amd, 4, {0x8, 0x9}, "Am486", "Am486DX4", "500 nm"},
+    {Amd, 4, {0x3, 0x7}, "Am486", "Am486DX2", nullptr},
+    {Amd, 4, {0x8, 0x9}, "Am486", "Am486DX4", nullptr},
     {Amd, 4, {0xE, 0xF}, "Am5x86", "X5", "350 nm"},
     // K5 and K6: publication 20734; Wikipedia "AMD K5", "AMD K6", "AMD K6-2",
     // "AMD K6-III".
@@ -213,9 +213,9 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Amd, 5, 0x8, "K6", "Chomper", "250 nm", nullptr, {0, 7}},
     {Amd, 5, 0x8, "K6", "Chomper Extended", "250 nm", nullptr, {8, 15}},
     {Amd, 5, 0x9, "K6", "Sharptooth", "250 nm"},
-    {Amd, 5, 0xD, "K6", "Sharptooth", "180 nm"},
+    {Amd, 5, 0xD, "K6", nullptr, "180 nm"},
     // Geode LX: AMD Geode LX processors data book (CPUID 0x5A2).
-    {Amd, 5, 0xA, "Geode LX", "Castle", "130 nm"},
+    {Amd, 5, 0xA, "Geode LX", nullptr, "130 nm"},
     // K7: publication 20734; AMD Athlon and Duron data sheets; Wikipedia
     // "Athlon", "Duron".
     {Amd, 6, 0x1, "K7", "Argon", "250 nm"},
@@ -364,11 +364,9 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
 
     // ---- Zhaoxin ----
     // Linux arch/x86/kernel/cpu/zhaoxin.c (family 7); Wikipedia "Zhaoxin":
-    // ZhangJiang (KX-5000) on 28 nm, LuJiaZui (KX-6000) on 16 nm, Yongfeng
-    // (KX-7000) on 16 nm.
+    // WuDaoKou (KX-5000) on 28 nm, LuJiaZui (KX-6000) on 16 nm.
     {Zhaoxin, 7, 0x1B, "WuDaoKou", "WuDaoKou", "28 nm"},
     {Zhaoxin, 7, 0x3B, "LuJiaZui", "LuJiaZui", "16 nm"},
-    {Zhaoxin, 7, 0x5B, "Yongfeng", "Yongfeng", "16 nm"},
 
     // ---- Centaur: IDT and Via ----
     // IDT WinChip data sheets (CPUID 0x54x, 0x58x, 0x59x); Via C3, C7 and
@@ -383,37 +381,38 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Centaur, 6, 0x8, "C5N", "Ezra-T", "130 nm"},
     {Centaur, 6, 0x9, "C5XL", "Nehemiah", "130 nm", nullptr, {0, 7}},
     {Centaur, 6, 0x9, "C5P", "Nehemiah", "130 nm", nullptr, {8, 15}},
-    {Centaur, 6, {0xA, 0xD}, "C5J", "Esther", "90 nm"},
+    {Centaur, 6, 0xA, "C5J", "Esther", "90 nm"},
+    {Centaur, 6, 0xD, "C5J", "Esther", "90 nm"},
     {Centaur, 6, 0xF, "CN", "Isaiah", "65 nm"},
 
     // ---- Cyrix and National Semiconductor ----
     // Cyrix's "CPU Detection Guide" and data books (6x86, MediaGX, 6x86MX,
     // MII); Via Cyrix III (Joshua) data sheet; National Semiconductor's and
     // AMD's Geode GX1 and GX data books.
-    {Cyrix, 4, 0x4, "MediaGX", "MediaGX", "600 nm"},
-    {Cyrix, 5, 0x2, "6x86", "M1", "650 nm"},
+    {Cyrix, 4, 0x4, "MediaGX", "MediaGX", nullptr},
+    {Cyrix, 5, 0x2, "6x86", "M1", nullptr},
     {Cyrix, 5, 0x4, "MediaGX", "GXm", "350 nm"},
-    {Cyrix, 6, 0x0, "6x86MX", "M2", "350 nm"},
+    {Cyrix, 6, 0x0, "6x86MX", "M2", nullptr},
     {Cyrix, 6, 0x5, "Joshua", "Joshua", "180 nm"},
     {Nsc, 5, 0x4, "Geode", "GX1", "180 nm"},
     {Nsc, 5, 0x5, "Geode", "GX2", "150 nm"},
 
     // ---- The others ----
     // NexGen Nx586 data book; Rise mP6 data sheet (Kirin 250 nm, Lynx 180 nm);
-    // Transmeta Crusoe and Efficeon data books; UMC Green CPU data sheet;
+    // Transmeta Crusoe and Efficeon data books (TM8600 130 nm, TM8800 90 nm);
+    // UMC Green CPU data sheet;
     // SiS 550 data sheet (its core is Rise's mP6); DM&P Vortex86 data sheets
     // and Linux arch/x86/kernel/cpu/vortex.c; sandpile.org's CPUID pages for
     // the signatures of all of them.
-    {NexGen, 5, 0x0, "Nx586", "Nx586", "500 nm"},
+    {NexGen, 5, 0x0, "Nx586", nullptr, nullptr},
     {Rise, 5, 0x0, "mP6", "Kirin", "250 nm"},
     {Rise, 5, 0x2, "mP6", "Lynx", "180 nm"},
-    {Transmeta, 5, 0x4, "Crusoe", "Crusoe", "180 nm", nullptr, {0, 2}},
-    {Transmeta, 5, 0x4, "Crusoe", "Crusoe", "130 nm", nullptr, {3, 15}},
-    {Transmeta, 15, 0x2, "Efficeon", "Astro", "130 nm"},
-    {Transmeta, 15, 0x3, "Efficeon", "Astro", "90 nm"},
-    {Umc, 4, 0x1, "Green CPU", "U5SD", nullptr},
+    {Transmeta, 5, 0x4, "Crusoe", nullptr, nullptr},
+    {Transmeta, 15, 0x2, "Efficeon", nullptr, "130 nm"},
+    {Transmeta, 15, 0x3, "Efficeon", nullptr, "90 nm"},
+    {Umc, 4, 0x1, "Green CPU", "U5D", nullptr},
     {Umc, 4, 0x2, "Green CPU", "U5S", nullptr},
-    {Sis, 5, 0x0, "mP6", "SiS 550", "180 nm"},
+    {Sis, 5, 0x0, "mP6", "SiS 550", nullptr},
     {Dmp, 5, 0x2, "Vortex86", "Vortex86DX", nullptr},
     {Dmp, 5, 0x8, "Vortex86", "Vortex86MX", nullptr},
 });
