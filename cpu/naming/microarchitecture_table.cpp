@@ -372,7 +372,7 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     // IDT WinChip data sheets (CPUID 0x54x, 0x58x, 0x59x); Via C3, C7 and
     // Nano data sheets and Wikipedia "VIA C3", "VIA C7", "VIA Nano", which
     // name the cores by model and stepping.
-    {Centaur, 5, 0x4, "WinChip", "C6", "350 nm"},
+    {Centaur, 5, 0x4, "WinChip", "C6", "350 nm", "WinChip@"},
     {Centaur, 5, 0x8, "WinChip", "WinChip 2", "250 nm"},
     {Centaur, 5, 0x9, "WinChip", "WinChip 3", "250 nm"},
     {Centaur, 6, 0x6, "C5A", "Samuel", "180 nm"},
@@ -390,8 +390,9 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     // MII); Via Cyrix III (Joshua) data sheet; National Semiconductor's and
     // AMD's Geode GX1 and GX data books.
     {Cyrix, 4, 0x4, "MediaGX", "MediaGX", nullptr},
+    {Cyrix, 4, 0x9, "5x86", "M1sc", nullptr},
     {Cyrix, 5, 0x2, "6x86", "M1", nullptr},
-    {Cyrix, 5, 0x4, "MediaGX", "GXm", "350 nm"},
+    {Cyrix, 5, 0x4, "MediaGX", "GXm", "350 nm", "GXm|MediaGX@|Media GX"},
     {Cyrix, 6, 0x0, "6x86MX", "M2", nullptr},
     {Cyrix, 6, 0x5, "Joshua", "Joshua", "180 nm"},
     {Nsc, 5, 0x4, "Geode", "GX1", "180 nm"},

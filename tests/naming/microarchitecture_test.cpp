@@ -168,6 +168,10 @@ const SubmittedCase kSubmittedCases[] = {
     // One vendor name for Cyrix, Via and Zhaoxin: the family and model decide.
     {"Via Technologies Inc", "x86 Family 6 Model 13 Stepping 0", "VIA C7-M Processor 1200MHz", M("C5J", "Esther", "90 nm")},
     {"Via Technologies Inc", "x86 Family 6 Model 0 Stepping 0", "Cyrix 6x86MX", M("6x86MX", "M2", nullptr)},
+    // Cyrix's GXm and IDT's WinChip share 544 and the vendor name: the name decides.
+    {"Via Technologies Inc", "x86 Family 5 Model 4 Stepping 4", "Cyrix GXm", M("MediaGX", "GXm", "350 nm")},
+    {"Via Technologies Inc", "x86 Family 5 Model 4 Stepping 1", "IDT WinChip", M("WinChip", "C6", "350 nm")},
+    {"Via Technologies Inc", "x86 Family 5 Model 4 Stepping 1", "", std::nullopt},
     // Hygon's parts are an unknown vendor to the library; family 24 is Hygon's alone.
     {"Unknown Vendor", "x86 Family 24 Model 0 Stepping 1", "Hygon C86 7185 32-core Processor", M("Zen", "Dhyana", nullptr)},
 };
