@@ -15,6 +15,7 @@
 #include "cpu/features/linux_flags.h"
 #include "platform/simulated/cpuid_dump.h"
 #include "tests/support/collected_answers.h"
+#include "tests/support/register_views.h"
 #include "tests/support/test_support.h"
 
 namespace divir {
@@ -25,9 +26,7 @@ using korvex::test::CollectedAnswers;
 using korvex::test::DumpPath;
 using korvex::test::DumpsPresent;
 
-RegisterView ViewOf(const platform::RecordedProcessor& processor) {
-  return [&processor](std::uint32_t leaf, std::uint32_t subleaf) { return processor.Answer(leaf, subleaf); };
-}
+constexpr auto ViewOf = korvex::test::ViewOfRecorded;
 
 // The first processor of the dump of the record's core type.
 const platform::RecordedProcessor* ProcessorFor(const platform::CpuidDump& dump, const CollectedAnswer& answer) {
