@@ -51,17 +51,17 @@ std::string ThirtyTwoBitLevel(const RegisterView& cpuid, const Flags& flags) {
   return leaf0 == platform::CpuidRegisters{} ? "i386" : "i486";
 }
 
-constexpr std::uint32_t kXsave = 1U << 26;     // leaf 1 ECX
-constexpr std::uint32_t kOsxsave = 1U << 27;   // leaf 1 ECX
-constexpr std::uint32_t kPku = 1U << 3;        // leaf 7 ECX
-constexpr std::uint32_t kOspke = 1U << 4;      // leaf 7 ECX
+constexpr std::uint32_t kXsave = 1U << 26;    // leaf 1 ECX
+constexpr std::uint32_t kOsxsave = 1U << 27;  // leaf 1 ECX
+constexpr std::uint32_t kPku = 1U << 3;       // leaf 7 ECX
+constexpr std::uint32_t kOspke = 1U << 4;     // leaf 7 ECX
 constexpr std::uint32_t kXsaveLeaf = 0xD;
 
 // Intel SDM Vol. 1, 13.1; bit 19 from the Intel APX Architecture
 // Specification (no. 355828), 3.1.
 constexpr std::array<std::string_view, 20> kComponents = {
-    "x87",   "sse", "avx",   "bndregs", "bndcsr", "opmask", "zmm_hi256", "hi16_zmm", "pt",       "pkru",
-    "pasid", "cet_u", "cet_s", "hdc",   "uintr",  "lbr",    "hwp",       "xtilecfg", "xtiledata", "apx"};
+    "x87",   "sse",   "avx",   "bndregs", "bndcsr", "opmask", "zmm_hi256", "hi16_zmm", "pt",        "pkru",
+    "pasid", "cet_u", "cet_s", "hdc",     "uintr",  "lbr",    "hwp",       "xtilecfg", "xtiledata", "apx"};
 
 }  // namespace
 

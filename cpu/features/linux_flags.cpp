@@ -15,8 +15,8 @@ enum class Register : std::uint8_t { Eax, Ebx, Ecx, Edx };
 // only; every other row applies to all.
 enum class Vendors : std::uint8_t {
   All,
-  AmdOrHygon,        // set only by amd.c and hygon.c
-  NotLeaf1Bit31Use,  // all but AMD, Hygon, Cyrix and Centaur (below)
+  AmdOrHygon,  // set only by amd.c and hygon.c
+  NotAmdHygonCyrixCentaur,
   Cyrix,
 };
 
@@ -38,8 +38,8 @@ struct FlagBit {
 constexpr std::array kFlags = std::to_array<FlagBit>({
     // Leaf 1 EDX, Linux's word 0. Bit 31 is PBE on Intel; AMD, Hygon, Cyrix
     // and Centaur used it for their own 3DNow! signal, and Linux clears it
-    // there (amd.c, hygon.c, cyrix.c, centaur.c: "Bit 31 in normal CPUID
-    // used for nonstandard 3DNow ID").
+    // there (amd.c, hygon.c, cyrix.c, and centaur.c on 32-bit systems: "Bit
+    // 31 in normal CPUID used for nonstandard 3DNow ID").
     {1, 0, Register::Edx, 0, "fpu"},
     {1, 0, Register::Edx, 1, "vme"},
     {1, 0, Register::Edx, 2, "de"},
@@ -69,7 +69,7 @@ constexpr std::array kFlags = std::to_array<FlagBit>({
     {1, 0, Register::Edx, 28, "ht"},
     {1, 0, Register::Edx, 29, "tm"},
     {1, 0, Register::Edx, 30, "ia64"},
-    {1, 0, Register::Edx, 31, "pbe", Vendors::NotLeaf1Bit31Use},
+    {1, 0, Register::Edx, 31, "pbe", Vendors::NotAmdHygonCyrixCentaur},
     // Leaf 1 ECX, word 4. Bit 27 (OSXSAVE) is the operating system's
     // CR4.OSXSAVE, which Linux does not show: see OsEnabledStateOf.
     {1, 0, Register::Ecx, 0, "pni"},
@@ -252,7 +252,9 @@ constexpr std::array kFlags = std::to_array<FlagBit>({
     // Leaf 0x80000007 EBX, word 17; EDX through scattered.c (7, 9, 11) and
     // the vendors' early set-up: the invariant counter of bit 8 as
     // constant_tsc and nonstop_tsc (intel.c, amd.c, hygon.c, centaur.c,
-    // zhaoxin.c), bits 12 and 14 on AMD and Hygon only (amd.c, hygon.c).
+    // zhaoxin.c; the constant_tsc Linux also grants some Intel and Centaur
+    // models by family and model is no CPUID bit and not named here), bits
+    // 12 and 14 on AMD and Hygon only (amd.c, hygon.c).
     {0x80000007, 0, Register::Ebx, 0, "overflow_recov"},
     {0x80000007, 0, Register::Ebx, 1, "succor"},
     {0x80000007, 0, Register::Ebx, 3, "smca"},
@@ -313,7 +315,7 @@ bool AppliesTo(Vendors vendors, const std::string& vendor) {
       return true;
     case Vendors::AmdOrHygon:
       return amd_or_hygon;
-    case Vendors::NotLeaf1Bit31Use:
+    case Vendors::NotAmdHygonCyrixCentaur:
       return !amd_or_hygon && vendor != "CyrixInstead" && vendor != "CentaurHauls";
     case Vendors::Cyrix:
       return vendor == "CyrixInstead";

@@ -1,11 +1,14 @@
 // The x86-64 level and the 32-bit generation from the registers of real
 // processors, and what the operating system had enabled kept apart.
 
+#include "cpu/features/feature_level.h"
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
-#include "cpu/features/feature_level.h"
 #include "tests/support/register_views.h"
 
 namespace divir {
@@ -15,7 +18,8 @@ using korvex::test::RegisterMap;
 using korvex::test::ViewOfRegisters;
 
 // Leaves 0, 1, 7, 0xD, 0x80000000 and 0x80000001 of processor 0 of each dump.
-const RegisterMap kRyzen5_7600X = {  // amd/amd-ryzen-5-7600x-6-core-processor.txt
+const RegisterMap kRyzen5_7600X = {
+    // amd/amd-ryzen-5-7600x-6-core-processor.txt
     {{0x0, 0}, {0x00000010, 0x68747541, 0x444D4163, 0x69746E65}},
     {{0x1, 0}, {0x00A60F12, 0x000C0800, 0x7EF8320B, 0x178BFBFF}},
     {{0x7, 0}, {0x00000001, 0xF1BF97A9, 0x00405FCE, 0x10000010}},
@@ -23,7 +27,8 @@ const RegisterMap kRyzen5_7600X = {  // amd/amd-ryzen-5-7600x-6-core-processor.t
     {{0x80000000, 0}, {0x80000028, 0x68747541, 0x444D4163, 0x69746E65}},
     {{0x80000001, 0}, {0x00A60F12, 0x00000000, 0x75C237FF, 0x2FD3FBFF}},
 };
-const RegisterMap kCoreI3_1220P = {  // intel/12th-gen-intel-core-i3-1220p.txt
+const RegisterMap kCoreI3_1220P = {
+    // intel/12th-gen-intel-core-i3-1220p.txt
     {{0x0, 0}, {0x00000020, 0x756E6547, 0x6C65746E, 0x49656E69}},
     {{0x1, 0}, {0x000906A4, 0x00400800, 0x7FFAFBBF, 0xBFEBFBFF}},
     {{0x7, 0}, {0x00000001, 0x239CA7EB, 0x984007AC, 0xFC18C410}},
@@ -31,7 +36,8 @@ const RegisterMap kCoreI3_1220P = {  // intel/12th-gen-intel-core-i3-1220p.txt
     {{0x80000000, 0}, {0x80000008, 0x00000000, 0x00000000, 0x00000000}},
     {{0x80000001, 0}, {0x00000000, 0x00000000, 0x00000121, 0x2C100000}},
 };
-const RegisterMap kCoreI3_4130 = {  // intel/intel-core-i3-4130-cpu.txt
+const RegisterMap kCoreI3_4130 = {
+    // intel/intel-core-i3-4130-cpu.txt
     {{0x0, 0}, {0x0000000D, 0x756E6547, 0x6C65746E, 0x49656E69}},
     {{0x1, 0}, {0x000306C3, 0x01100800, 0x7FDAFBBF, 0xBFEBFBFF}},
     {{0x7, 0}, {0x00000000, 0x000027AB, 0x00000000, 0x00000000}},
@@ -39,7 +45,8 @@ const RegisterMap kCoreI3_4130 = {  // intel/intel-core-i3-4130-cpu.txt
     {{0x80000000, 0}, {0x80000008, 0x00000000, 0x00000000, 0x00000000}},
     {{0x80000001, 0}, {0x00000000, 0x00000000, 0x00000021, 0x2C100800}},
 };
-const RegisterMap kPentiumIII = {  // intel/intel-pentium-iii-katmai.txt
+const RegisterMap kPentiumIII = {
+    // intel/intel-pentium-iii-katmai.txt
     {{0x0, 0}, {0x00000003, 0x756E6547, 0x6C65746E, 0x49656E69}},
     {{0x1, 0}, {0x00000673, 0x00000000, 0x00000000, 0x0387F9FF}},
 };
@@ -147,8 +154,9 @@ TEST(OsEnabledState, KeptApartAndSaidInOneLine) {
 }
 
 TEST(OsEnabledState, NamesEveryComponentBit) {
-  EXPECT_EQ(XsaveComponentNames(0x607FF), "x87 sse avx bndregs bndcsr opmask zmm_hi256 hi16_zmm pt pkru pasid "
-                                          "xtilecfg xtiledata");
+  EXPECT_EQ(XsaveComponentNames(0x607FF),
+            "x87 sse avx bndregs bndcsr opmask zmm_hi256 hi16_zmm pt pkru pasid "
+            "xtilecfg xtiledata");
   EXPECT_EQ(XsaveComponentNames(1ULL << 19 | 1ULL << 40), "apx bit40");
   EXPECT_EQ(XsaveComponentNames(0), "");
 }

@@ -238,8 +238,8 @@ TEST(FlagsAgreement, EveryDumpAgreesWithItsRecordOrTheDifferenceIsExplained) {
         << (std::get<2>(difference) ? "true" : "false") << "}";
   }
   for (const auto& difference : explained) {
-    EXPECT_TRUE(seen.count(difference) != 0) << "explained but gone: " << std::get<0>(difference) << " "
-                                             << std::get<1>(difference);
+    EXPECT_TRUE(seen.count(difference) != 0)
+        << "explained but gone: " << std::get<0>(difference) << " " << std::get<1>(difference);
   }
 }
 

@@ -2,6 +2,8 @@
 // dumps' registers, written here so that the table runs without them), and
 // the vendors' bits that Linux reads its own way.
 
+#include "cpu/features/linux_flags.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "cpu/features/linux_flags.h"
 #include "tests/support/register_views.h"
 
 namespace divir {
@@ -85,8 +86,7 @@ const FlagsCase kFlagsCases[] = {
      "pae pat pbe pcid pclmulqdq pdcm pdpe1gb pge pku pln pni popcnt pse pse36 pts rdpid rdrand rdseed rdt_a "
      "rdtscp sdbg sep serialize sha_ni smap smep ss ssbd sse sse2 sse4_1 sse4_2 ssse3 stibp tm tm2 tsc tsc_adjust "
      "tsc_deadline_timer umip vaes vme vmx vpclmulqdq waitpkg x2apic xgetbv1 xsave xsavec xsaveopt xsaves xtpr"},
-    {"Ryzen 5 7600X: AVX-512, 0x80000008's speculation controls, 0x8000001F's SME, AMD's RAPL",
-     kRyzen5_7600X,
+    {"Ryzen 5 7600X: AVX-512, 0x80000008's speculation controls, 0x8000001F's SME, AMD's RAPL", kRyzen5_7600X,
      "3dnowprefetch abm adx aes aperfmperf apic arat avx avx2 avx512_bf16 avx512_bitalg avx512_vbmi2 avx512_vnni "
      "avx512_vpopcntdq avx512bw avx512cd avx512dq avx512f avx512ifma avx512vbmi avx512vl bmi1 bmi2 bpext clflush "
      "clflushopt clwb clzero cmov cmp_legacy constant_tsc cpb cppc cqm cr8_legacy cx16 cx8 de erms extapic f16c "
