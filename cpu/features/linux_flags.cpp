@@ -337,7 +337,7 @@ struct Adjustment {
   bool present;
 };
 
-std::vector<Adjustment> VendorAdjustments(const RegisterView& cpuid, const std::string& vendor) {
+std::vector<Adjustment> LinuxReadings(const RegisterView& cpuid, const std::string& vendor) {
   std::vector<Adjustment> adjustments;
   const DisplaySignature signature = DisplaySignatureOf(cpuid);
   const std::uint32_t highest = HighestLeafOf(cpuid, 0);
@@ -351,6 +351,11 @@ std::vector<Adjustment> VendorAdjustments(const RegisterView& cpuid, const std::
   // (Intel SDM Vol. 2B, SYSENTER; Linux intel.c).
   if (vendor == "GenuineIntel" && signature.family == 6 && (signature.model << 4 | signature.stepping) < 0x33) {
     adjustments.push_back({"sep", false});
+  }
+  // Where AMD's own store-bypass control is there (0x80000008 EBX bit 24),
+  // Linux uses it and drops the virtualized one (init_speculation_control).
+  if (Offers(cpuid, 0x80000008) && BitsOf(cpuid(0x80000008, 0).ebx, 24, 1) != 0) {
+    adjustments.push_back({"virt_ssbd", false});
   }
   // K5 and K6 set MCE without the machine-check registers (Linux amd.c).
   if (vendor == "AuthenticAMD" && signature.family < 6) adjustments.push_back({"mce", false});
@@ -389,7 +394,7 @@ std::vector<std::string> LinuxFlags(const RegisterView& cpuid) {
       flags.emplace_back(flag.name);
     }
   }
-  for (const Adjustment& adjustment : VendorAdjustments(cpuid, vendor)) {
+  for (const Adjustment& adjustment : LinuxReadings(cpuid, vendor)) {
     std::erase(flags, adjustment.name);
     if (adjustment.present) flags.emplace_back(adjustment.name);
   }
