@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <optional>
 #include <string_view>
-#include <utility>
 
 #include "cpu/core/bit_field.h"
 
@@ -360,8 +357,8 @@ std::vector<Adjustment> LinuxReadings(const RegisterView& cpuid, const std::stri
   if (highest < 5) adjustments.push_back({"monitor", false});
   if (highest < 9) adjustments.push_back({"dca", false});
   if (highest < 0xD) adjustments.push_back({"xsave", false});
-  // The Pentium Pro sets SEP without SYSENTER before model 3 stepping 3
-  // (Intel SDM Vol. 2B, SYSENTER; Linux intel.c).
+  // SEP is set without SYSENTER below signature 0x633, the first Pentium II
+  // (Linux intel.c; Intel SDM Vol. 2B, SYSENTER, gives the check).
   if (vendor == "GenuineIntel" && signature.family == 6 && (signature.model << 4 | signature.stepping) < 0x33) {
     adjustments.push_back({"sep", false});
   }
