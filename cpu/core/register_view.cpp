@@ -1,9 +1,5 @@
 #include "cpu/core/register_view.h"
 
-#include <map>
-#include <memory>
-#include <utility>
-
 #include "cpu/core/bit_field.h"
 #include "cpu/core/cpuid.h"
 
@@ -13,15 +9,6 @@ RegisterView ProcessorRegisters(std::uint8_t processor) {
   return [processor](std::uint32_t leaf, std::uint32_t subleaf) {
     const Ref<ICpuAffinity> pin = Make<TCpuAffinity>(processor);
     return platform::CurrentMachine().CpuidSubleaf(leaf, subleaf);
-  };
-}
-
-RegisterView ReadingEachOnce(RegisterView cpuid) {
-  using Reads = std::map<std::pair<std::uint32_t, std::uint32_t>, platform::CpuidRegisters>;
-  return [cpuid = std::move(cpuid), reads = std::make_shared<Reads>()](std::uint32_t leaf, std::uint32_t subleaf) {
-    const auto [where, read] = reads->try_emplace({leaf, subleaf});
-    if (read) where->second = cpuid(leaf, subleaf);
-    return where->second;
   };
 }
 

@@ -19,11 +19,6 @@ using RegisterView = std::function<platform::CpuidRegisters(std::uint32_t leaf, 
 // the caller pinned to it for the read as every other question pins it.
 RegisterView ProcessorRegisters(std::uint8_t processor);
 
-// The same answers, each leaf and sub-leaf read once however often a
-// decoder asks: on a live processor every read is a CPUID pinned to it. The
-// view remembers what it read, so it belongs to one thread at a time.
-RegisterView ReadingEachOnce(RegisterView cpuid);
-
 // The highest leaf of the range `base` starts (0, 0x40000000, 0x80000000, ...),
 // or nothing when the processor answers below the range, as one without it does.
 std::uint32_t HighestLeafOf(const RegisterView& cpuid, std::uint32_t base);

@@ -65,8 +65,7 @@ constexpr std::array<std::string_view, 20> kComponents = {
 
 }  // namespace
 
-std::string FeatureLevel(const RegisterView& processor) {
-  const RegisterView cpuid = ReadingEachOnce(processor);
+std::string FeatureLevel(const RegisterView& cpuid) {
   const Flags flags = LinuxFlags(cpuid);
   if (!LevelOne(flags)) return ThirtyTwoBitLevel(cpuid, flags);
   if (!LevelTwo(flags)) return "x86-64-v1";

@@ -392,8 +392,7 @@ bool EcxReserved(const RegisterView& cpuid, const std::string& vendor) {
 
 }  // namespace
 
-std::vector<std::string> LinuxFlags(const RegisterView& processor) {
-  const RegisterView cpuid = ReadingEachOnce(processor);
+std::vector<std::string> LinuxFlags(const RegisterView& cpuid) {
   const std::string vendor = VendorStringOf(cpuid);
   const bool ecx_reserved = EcxReserved(cpuid, vendor);
   std::vector<std::string> flags;

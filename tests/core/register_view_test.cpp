@@ -1,5 +1,5 @@
-// What every decoder of today's facts reads first: the vendor string, the
-// signature as the manuals combine it, and each leaf once.
+// What every decoder of today's facts reads first: the vendor string and the
+// signature as the manuals combine it.
 
 #include "cpu/core/register_view.h"
 
@@ -44,20 +44,6 @@ TEST(RegisterView, CombinesTheSignatureAsTheManualsDo) {
 TEST(RegisterView, ReadsTheVendorStringInEbxEdxEcxOrder) {
   EXPECT_EQ(VendorStringOf(ViewOfRegisters({{{0, 0}, {0x20, 0x756E6547, 0x6C65746E, 0x49656E69}}})), "GenuineIntel");
   EXPECT_EQ(VendorStringOf(ViewOfRegisters({{{0, 0}, {0xD, 0x6F677948, 0x656E6975, 0x6E65476E}}})), "HygonGenuine");
-}
-
-TEST(RegisterView, ReadingEachOnceAsksTheProcessorOncePerLeafAndSubLeaf) {
-  int reads = 0;
-  const RegisterView counted = [&reads](std::uint32_t leaf, std::uint32_t subleaf) {
-    ++reads;
-    return platform::CpuidRegisters{leaf, subleaf, 0, 0};
-  };
-  const RegisterView once = ReadingEachOnce(counted);
-  EXPECT_EQ(once(7, 0).eax, 7U);
-  EXPECT_EQ(once(7, 1).ebx, 1U);
-  EXPECT_EQ(once(7, 0).eax, 7U);
-  EXPECT_EQ(once(7, 1).ebx, 1U);
-  EXPECT_EQ(reads, 2);
 }
 
 }  // namespace
