@@ -4,6 +4,8 @@
 
 #include "cpu/cache/cache_detect.h"
 #include "cpu/features/cpu_feature.h"
+#include "cpu/features/feature_level.h"
+#include "cpu/features/linux_flags.h"
 #include "cpu/core/core_clock.h"
 #include "cpu/core/core_type.h"
 #include "cpu/core/cpuid.h"
