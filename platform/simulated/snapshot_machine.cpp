@@ -1,6 +1,5 @@
 #include "platform/simulated/snapshot_machine.h"
 
-#include <algorithm>
 #include <atomic>
 #include <map>
 
@@ -19,7 +18,6 @@ std::uint64_t NextSerial() {
 SnapshotMachine::SnapshotMachine(Machine& real)
     : real_(real),
       snapshot_(ReadEveryProcessor(real)),
-      processors_(ProcessorSet::FirstProcessors(snapshot_.processors.size())),
       serial_(NextSerial()) {}
 
 SnapshotMachine::ThreadAffinity& SnapshotMachine::OfCallingThread() {
@@ -28,15 +26,22 @@ SnapshotMachine::ThreadAffinity& SnapshotMachine::OfCallingThread() {
   thread_local std::map<std::uint64_t, ThreadAffinity> affinities;
   const auto [found, added] = affinities.try_emplace(serial_);
   if (added) {
-    found->second.set = real_.SaveAffinity();
+    Set(found->second, real_.SaveAffinity());
     found->second.handed_on = found->second.set;
   }
   return found->second;
 }
 
-const RecordedProcessor& SnapshotMachine::ProcessorOfCallingThread() {
-  const std::size_t lowest = (OfCallingThread().set & processors_).Lowest().value_or(0);
-  return snapshot_.processors.at(lowest);
+std::optional<std::size_t> SnapshotMachine::LowestOfSnapshot(const ProcessorSet& set) const {
+  // The snapshot's processors are 0 to its count - 1.
+  const std::optional<std::size_t> lowest = set.Lowest();
+  if (!lowest || *lowest >= snapshot_.processors.size()) return std::nullopt;
+  return lowest;
+}
+
+void SnapshotMachine::Set(ThreadAffinity& affinity, const ProcessorSet& set) const {
+  affinity.set = set;
+  affinity.processor = LowestOfSnapshot(set).value_or(0);
 }
 
 Machine& SnapshotMachine::Real() {
@@ -54,11 +59,11 @@ Machine& SnapshotMachine::Real() {
 
 CpuidRegisters SnapshotMachine::Cpuid(std::uint32_t leaf, std::int32_t count) {
   if (count < 1) return {};
-  return ProcessorOfCallingThread().Answer(leaf, 0);
+  return snapshot_.processors[OfCallingThread().processor].Answer(leaf, 0);
 }
 
 CpuidRegisters SnapshotMachine::CpuidSubleaf(std::uint32_t leaf, std::uint32_t subleaf) {
-  return ProcessorOfCallingThread().Answer(leaf, subleaf);
+  return snapshot_.processors[OfCallingThread().processor].Answer(leaf, subleaf);
 }
 
 std::uint32_t SnapshotMachine::ProcessorCount() { return static_cast<std::uint32_t>(snapshot_.processors.size()); }
@@ -66,9 +71,9 @@ std::uint32_t SnapshotMachine::ProcessorCount() { return static_cast<std::uint32
 ProcessorSet SnapshotMachine::SaveAffinity() { return OfCallingThread().set; }
 
 void SnapshotMachine::RestoreAffinity(const ProcessorSet& saved) {
-  if ((saved & processors_).Empty()) return;
+  if (!LowestOfSnapshot(saved)) return;
   ThreadAffinity& affinity = OfCallingThread();
-  affinity.set = saved;
+  Set(affinity, saved);
   affinity.yield_owed = false;
 }
 

@@ -18,6 +18,7 @@
 // puts the calling thread where its pin says; a new Machine call joins that
 // list in the same one-line form.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -74,21 +75,24 @@ class SnapshotMachine final : public Machine {
   std::optional<Uuid> CreateTimeBasedUuid() override { return Real().CreateTimeBasedUuid(); }
 
  private:
-  // One thread's affinity on this machine: as last set, and as last handed
-  // to the real machine.
+  // One thread's affinity on this machine: as last set, the processor whose
+  // registers answer it, and the set last handed to the real machine.
   struct ThreadAffinity {
     ProcessorSet set;
+    std::size_t processor = 0;
     ProcessorSet handed_on;
     bool yield_owed = false;
   };
   ThreadAffinity& OfCallingThread();
-  const RecordedProcessor& ProcessorOfCallingThread();
+  // The lowest processor of `set` that the snapshot holds; nothing when it
+  // holds none of them.
+  std::optional<std::size_t> LowestOfSnapshot(const ProcessorSet& set) const;
+  void Set(ThreadAffinity& affinity, const ProcessorSet& set) const;
   // The real machine, with the calling thread's affinity handed on.
   Machine& Real();
 
   Machine& real_;
   CpuidDump snapshot_;
-  ProcessorSet processors_;
   // Tells this machine's threads' affinities from those of any machine
   // before it at the same address.
   std::uint64_t serial_;
