@@ -44,7 +44,9 @@ json FeatureSetFacts(const divir::Ref<divir::ICpuFeatureSet>& set) {
                         {"description", Text(feature->Description())},
                         {"available", feature->Available()->Value()}});
   }
-  return {{"available", set->Available()->Value()}, {"count", set->Count()->Value()}, {"features", std::move(features)}};
+  return {{"available", set->Available()->Value()},
+          {"count", set->Count()->Value()},
+          {"features", std::move(features)}};
 }
 
 json CacheFacts(const divir::Ref<divir::ICacheDetect>& cache) {
