@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cpu/diVir40.h"
 #include "tools/text_encoding.h"
@@ -43,7 +44,9 @@ json FeatureSetFacts(const divir::Ref<divir::ICpuFeatureSet>& set) {
                         {"description", Text(feature->Description())},
                         {"available", feature->Available()->Value()}});
   }
-  return {{"available", set->Available()->Value()}, {"count", set->Count()->Value()}, {"features", features}};
+  return {{"available", set->Available()->Value()},
+          {"count", set->Count()->Value()},
+          {"features", std::move(features)}};
 }
 
 json CacheFacts(const divir::Ref<divir::ICacheDetect>& cache) {
@@ -136,17 +139,8 @@ json IdentityFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInforma
 
 json ProcessorFacts(std::uint8_t index, bool measure_speed) {
   const auto processor = divir::GlobalCpu().Processors(index);
-  json facts;
-  bool invariant_tsc = false;
-  {
-    // One pin around all of this processor's questions: the library's own
-    // pins inside it find the processor already in force and cost nothing.
-    const divir::Ref<divir::ICpuAffinity> pin = divir::Make<divir::TCpuAffinity>(index);
-    facts = IdentityFacts(index, processor);
-    invariant_tsc = divir::InvariantTimeStampCounter(index);
-  }
-  // The clocks are measured as the library measures them, outside that pin.
-  facts["speed"] = SpeedFacts(index, processor, measure_speed, invariant_tsc);
+  json facts = IdentityFacts(index, processor);
+  facts["speed"] = SpeedFacts(index, processor, measure_speed, divir::InvariantTimeStampCounter(index));
   return facts;
 }
 
@@ -174,7 +168,7 @@ Document CollectReport(const FactsRequest& request) {
             {"multi_processor", divir::GlobalCpu().MultiProcessor()}}},
           // Fewer than the count with --processor, or above 256 processors.
           {"processors_shown", processors.size()},
-          {"processors", processors}};
+          {"processors", std::move(processors)}};
 }
 
 }  // namespace korvex::report
