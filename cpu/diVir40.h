@@ -17,6 +17,7 @@
 #include "cpu/cache/processor_cache.h"
 #include "cpu/features/processor_errata.h"
 #include "cpu/features/processor_features.h"
+#include "cpu/naming/microarchitecture.h"
 #include "cpu/naming/processor_name.h"
 #include "cpu/features/processor_serial.h"
 #include "cpu/features/processor_usage.h"
