@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cpu/diVir40.h"
+#include "tools/modern_facts.h"
 #include "tools/text_encoding.h"
 
 namespace korvex::report {
@@ -143,6 +144,7 @@ json ProcessorFacts(std::uint8_t index, bool measure_speed) {
     // pins inside it find the processor already in force and cost nothing.
     const divir::Ref<divir::ICpuAffinity> pin = divir::Make<divir::TCpuAffinity>(index);
     facts = IdentityFacts(index, processor);
+    AddModernFacts(index, facts);
     invariant_tsc = divir::InvariantTimeStampCounter(index);
   }
   // The clocks are measured as the library measures them, outside that pin.
@@ -172,6 +174,7 @@ Document CollectReport(const FactsRequest& request) {
            {{"count", count->Count()->Value()},
             {"logical_count", count->LogicalCount()->Value()},
             {"multi_processor", divir::GlobalCpu().MultiProcessor()}}},
+          {"machine", MachineFacts()},
           // Fewer than the count with --processor, or above 256 processors.
           {"processors_shown", processors.size()},
           {"processors", processors}};

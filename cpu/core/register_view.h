@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/machine.h"
 
@@ -23,5 +24,16 @@ RegisterView ProcessorRegisters(std::uint8_t processor);
 std::uint32_t HighestLeafOf(const RegisterView& cpuid, std::uint32_t base);
 // Whether the view's processor answers `leaf`: it lies within its range.
 bool Offers(const RegisterView& cpuid, std::uint32_t leaf);
+
+// The twelve characters of leaf 0's EBX, EDX and ECX: "GenuineIntel", ...
+std::string VendorStringOf(const RegisterView& cpuid);
+
+// Leaf 1's family, model and stepping combined with their extended fields
+// as the vendors' manuals add them (extended family on family 0FH, extended
+// model on families 06H and 0FH).
+struct SignatureFields {
+  std::uint32_t family = 0, model = 0, stepping = 0;
+};
+SignatureFields SignatureOf(const RegisterView& cpuid);
 
 }  // namespace divir

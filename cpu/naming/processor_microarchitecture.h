@@ -1,0 +1,35 @@
+#pragma once
+// A processor's microarchitecture, codename and process, as an object of
+// the library.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cpu/core/object.h"
+#include "cpu/core/register_view.h"
+#include "cpu/naming/microarchitecture.h"
+
+namespace divir {
+
+class IProcessorMicroarchitecture : public IInterface {
+ public:
+  static constexpr Guid kIid = ParseGuid("{1B3ED8EC-1E7C-45A7-9BE7-17891ED84357}");
+  // Nothing for a vendor and signature the table does not know.
+  virtual std::optional<Microarchitecture> Value() const = 0;
+};
+
+class TProcessorMicroarchitecture final : public RefCounted<IProcessorMicroarchitecture> {
+ public:
+  explicit TProcessorMicroarchitecture(std::uint8_t processor);
+  std::optional<Microarchitecture> Value() const override { return value_; }
+
+ private:
+  std::optional<Microarchitecture> value_;
+};
+
+// The 48 characters of leaves 0x80000002 to 0x80000004 up to the first NUL,
+// blanks at either end dropped; empty where the processor has none.
+std::string BrandStringOf(const RegisterView& cpuid);
+
+}  // namespace divir
