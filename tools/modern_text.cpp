@@ -100,6 +100,7 @@ std::string MicroarchitectureText(const Document& found) {
 std::string HypervisorText(const Document& hypervisor) {
   if (hypervisor.is_null()) return "none: the processors say they run on the machine itself";
   const std::string vendor = hypervisor["vendor"].get<std::string>();
+  if (vendor.empty()) return "present, unnamed: leaf 0x40000000 gives no vendor string";
   std::string text = ShowControls(divir::HypervisorName(vendor)) + " (\"" + ShowControls(vendor) + "\")";
   if (!hypervisor["tsc_khz"].is_null()) {
     text += ", time-stamp counter " + std::to_string(hypervisor["tsc_khz"].get<std::uint32_t>()) + " kHz";
