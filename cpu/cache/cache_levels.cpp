@@ -107,17 +107,24 @@ std::vector<CacheLevel> ExtendedCaches(const RegisterView& cpuid, const Signatur
   }
   if (Offers(cpuid, 0x80000006)) {
     const platform::CpuidRegisters lower = cpuid(0x80000006, 0);
-    std::uint32_t level2_kb = BitsOf(lower.ecx, 16, 16);
     // Linux, arch/x86/kernel/cpu/centaur.c (centaur_size_cache): the C3s of
-    // family 6 models 7 and 8 give the size in bits 31:24; Nehemiah stepping
-    // 1 says 65 KB for its 64.
-    if (centaur && signature.family == 6 && (signature.model == 7 || signature.model == 8)) level2_kb >>= 8;
-    if (centaur && signature.family == 6 && signature.model == 9 && signature.stepping == 1 && level2_kb == 65) {
-      level2_kb = 64;
+    // family 6 models 7 and 8 lay the level 2 out as 0x80000005 lays out a
+    // level 1 (KB in bits 31:24, ways counted in bits 23:16); Nehemiah
+    // stepping 1 says 65 KB for its 64.
+    const bool level1_layout = centaur && signature.family == 6 && (signature.model == 7 || signature.model == 8);
+    if (level1_layout) {
+      const std::uint32_t ways = BitsOf(lower.ecx, 16, 8);
+      AddExtendedCache(caches, 2, CacheLevelKind::Unified, BitsOf(lower.ecx, 24, 8), BitsOf(lower.ecx, 0, 8), ways,
+                       ways == 0xFF);
+    } else {
+      std::uint32_t level2_kb = BitsOf(lower.ecx, 16, 16);
+      if (centaur && signature.family == 6 && signature.model == 9 && signature.stepping == 1 && level2_kb == 65) {
+        level2_kb = 64;
+      }
+      const std::uint32_t level2_code = BitsOf(lower.ecx, 12, 4);
+      AddExtendedCache(caches, 2, CacheLevelKind::Unified, level2_kb, BitsOf(lower.ecx, 0, 8),
+                       WaysOfCode(level2_code), level2_code == kFullyAssociativeCode);
     }
-    const std::uint32_t level2_code = BitsOf(lower.ecx, 12, 4);
-    AddExtendedCache(caches, 2, CacheLevelKind::Unified, level2_kb, BitsOf(lower.ecx, 0, 8), WaysOfCode(level2_code),
-                     level2_code == kFullyAssociativeCode);
     const std::uint32_t level3_code = BitsOf(lower.edx, 12, 4);
     AddExtendedCache(caches, 3, CacheLevelKind::Unified, BitsOf(lower.edx, 18, 14) * 512, BitsOf(lower.edx, 0, 8),
                      WaysOfCode(level3_code), level3_code == kFullyAssociativeCode);
@@ -136,28 +143,41 @@ std::string_view CacheLevelKindText(CacheLevelKind kind) {
   return "unified";
 }
 
+namespace {
+
+std::uint32_t HighestLevel(const std::vector<CacheLevel>& caches) {
+  std::uint32_t highest = 0;
+  for (const CacheLevel& cache : caches) highest = std::max(highest, cache.level);
+  return highest;
+}
+
+}  // namespace
+
 std::vector<CacheLevel> CacheLevelsOf(const RegisterView& cpuid) {
   if (cpuid(0, 0).eax < 1) return {};
   const ProcessorPlace place = PlaceOf(cpuid);
   const std::string vendor = VendorStringOf(cpuid);
   const bool amd = vendor == "AuthenticAMD" || vendor == "HygonGenuine";
   constexpr std::uint32_t kTopologyExtensions = 1U << 22;  // 0x80000001 ECX
-  if (amd && Offers(cpuid, 0x8000001D) && (cpuid(0x80000001, 0).ecx & kTopologyExtensions) != 0) {
-    if (auto caches = DeterministicCaches(cpuid, 0x8000001D, place.logical_per_package); !caches.empty()) return caches;
-  }
-  if (auto caches = DeterministicCaches(cpuid, 4, place.logical_per_package); !caches.empty()) return caches;
+  const bool amd_deterministic = amd && (cpuid(0x80000001, 0).ecx & kTopologyExtensions) != 0;
+  const std::vector<CacheLevel> deterministic =
+      DeterministicCaches(cpuid, amd_deterministic ? 0x8000001D : 4, place.logical_per_package);
 
-  std::vector<CacheLevel> caches = vendor == "GenuineIntel" ? DescriptorCaches(cpuid, SignatureOf(cpuid))
-                                                            : ExtendedCaches(cpuid, SignatureOf(cpuid),
-                                                                             vendor == "CentaurHauls");
+  std::vector<CacheLevel> older = vendor == "GenuineIntel"
+                                      ? DescriptorCaches(cpuid, SignatureOf(cpuid))
+                                      : ExtendedCaches(cpuid, SignatureOf(cpuid), vendor == "CentaurHauls");
+  // The deterministic leaf describes at least every level the older leaves
+  // do; where it stops short, the registers are a dump that kept its first
+  // sub-leaves only, and the older leaves tell more.
+  if (!deterministic.empty() && HighestLevel(deterministic) >= HighestLevel(older)) return deterministic;
   // The older leaves say nothing of sharing: the level 1 and 2 belong to a
   // core, the level 3 to the package, as every processor of their time has them.
   const std::uint32_t threads_per_core = std::max(1U, place.logical_per_package / place.cores_per_package);
-  for (CacheLevel& cache : caches) cache.shared_by = cache.level >= 3 ? place.logical_per_package : threads_per_core;
-  std::stable_sort(caches.begin(), caches.end(), [](const CacheLevel& a, const CacheLevel& b) {
+  for (CacheLevel& cache : older) cache.shared_by = cache.level >= 3 ? place.logical_per_package : threads_per_core;
+  std::stable_sort(older.begin(), older.end(), [](const CacheLevel& a, const CacheLevel& b) {
     return a.level != b.level ? a.level < b.level : a.kind < b.kind;
   });
-  return caches;
+  return older;
 }
 
 }  // namespace divir

@@ -2,23 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <utility>
 
 #include "cpu/core/core_type.h"
 #include "cpu/core/hypervisor.h"
+#include "tests/support/register_map.h"
 
 namespace divir {
 namespace {
 
-using Registers = std::map<std::pair<std::uint32_t, std::uint32_t>, platform::CpuidRegisters>;
-
-RegisterView ViewOf(Registers registers) {
-  return [registers = std::move(registers)](std::uint32_t leaf, std::uint32_t subleaf) {
-    const auto found = registers.find({leaf, subleaf});
-    return found == registers.end() ? platform::CpuidRegisters{} : found->second;
-  };
-}
+using Registers = korvex::test::RegisterMap;
+using korvex::test::ViewOf;
 
 struct HypervisorCase {
   const char* name;
