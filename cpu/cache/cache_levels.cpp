@@ -44,7 +44,7 @@ std::vector<CacheLevel> DeterministicCaches(const RegisterView& cpuid, std::uint
   return caches;
 }
 
-std::vector<CacheLevel> DescriptorCaches(const RegisterView& cpuid, const SignatureFields& signature) {
+std::vector<CacheLevel> DescriptorCaches(const RegisterView& cpuid, const DisplaySignature& signature) {
   std::vector<CacheLevel> caches;
   if (!Offers(cpuid, 2)) return caches;
   // AL says how many times the leaf must run to give every descriptor; a
@@ -95,7 +95,7 @@ std::optional<std::uint32_t> WaysOfCode(std::uint32_t code) {
 // 0x80000005 gives the level-1 caches with their ways as a count (0xFF fully
 // associative); 0x80000006 the level 2 in ECX and the level 3 in EDX (in
 // 512 KB units) with the four-bit codes.
-std::vector<CacheLevel> ExtendedCaches(const RegisterView& cpuid, const SignatureFields& signature, bool centaur) {
+std::vector<CacheLevel> ExtendedCaches(const RegisterView& cpuid, const DisplaySignature& signature, bool centaur) {
   std::vector<CacheLevel> caches;
   if (Offers(cpuid, 0x80000005)) {
     const platform::CpuidRegisters level1 = cpuid(0x80000005, 0);
@@ -164,8 +164,8 @@ std::vector<CacheLevel> CacheLevelsOf(const RegisterView& cpuid) {
       DeterministicCaches(cpuid, amd_deterministic ? 0x8000001D : 4, place.logical_per_package);
 
   std::vector<CacheLevel> older = vendor == "GenuineIntel"
-                                      ? DescriptorCaches(cpuid, SignatureOf(cpuid))
-                                      : ExtendedCaches(cpuid, SignatureOf(cpuid), vendor == "CentaurHauls");
+                                      ? DescriptorCaches(cpuid, DisplaySignatureOf(cpuid))
+                                      : ExtendedCaches(cpuid, DisplaySignatureOf(cpuid), vendor == "CentaurHauls");
   // The deterministic leaf describes at least every level the older leaves
   // do; where it stops short, the registers are a dump that kept its first
   // sub-leaves only, and the older leaves tell more.

@@ -24,21 +24,24 @@ bool Offers(const RegisterView& cpuid, std::uint32_t leaf) {
 }
 
 std::string VendorStringOf(const RegisterView& cpuid) {
-  const platform::CpuidRegisters leaf0 = cpuid(0, 0);
+  const platform::CpuidRegisters leaf = cpuid(0, 0);
   std::string vendor;
-  for (const std::uint32_t word : {leaf0.ebx, leaf0.edx, leaf0.ecx}) {
+  for (const std::uint32_t word : {leaf.ebx, leaf.edx, leaf.ecx}) {
     for (unsigned shift = 0; shift < 32; shift += 8) vendor += static_cast<char>(BitsOf(word, shift, 8));
   }
   return vendor;
 }
 
-SignatureFields SignatureOf(const RegisterView& cpuid) {
-  const std::uint32_t eax = cpuid(1, 0).eax;
-  const std::uint32_t family = BitsOf(eax, 8, 4);
-  const std::uint32_t model = BitsOf(eax, 4, 4);
-  const bool extended_model = family == 0xF || family == 0x6;
-  return {family == 0xF ? family + BitsOf(eax, 20, 8) : family,
-          extended_model ? model + (BitsOf(eax, 16, 4) << 4) : model, BitsOf(eax, 0, 4)};
+DisplaySignature DisplaySignatureOf(const RegisterView& cpuid) {
+  if (!Offers(cpuid, 1)) return {};
+  const std::uint32_t version = cpuid(1, 0).eax;
+  DisplaySignature signature;
+  signature.family = BitsOf(version, 8, 4);
+  signature.model = BitsOf(version, 4, 4);
+  signature.stepping = BitsOf(version, 0, 4);
+  if (signature.family >= 6) signature.model += BitsOf(version, 16, 4) << 4;
+  if (signature.family == 0xF) signature.family += BitsOf(version, 20, 8);
+  return signature;
 }
 
 }  // namespace divir

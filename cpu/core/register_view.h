@@ -25,15 +25,18 @@ std::uint32_t HighestLeafOf(const RegisterView& cpuid, std::uint32_t base);
 // Whether the view's processor answers `leaf`: it lies within its range.
 bool Offers(const RegisterView& cpuid, std::uint32_t leaf);
 
-// The twelve characters of leaf 0's EBX, EDX and ECX: "GenuineIntel", ...
+// The twelve characters of leaf 0's EBX, EDX and ECX ("GenuineIntel", ...).
 std::string VendorStringOf(const RegisterView& cpuid);
 
-// Leaf 1's family, model and stepping combined with their extended fields
-// as the vendors' manuals add them (extended family on family 0FH, extended
-// model on families 06H and 0FH).
-struct SignatureFields {
-  std::uint32_t family = 0, model = 0, stepping = 0;
+// Leaf 1 EAX read as the vendors' manuals combine it: the family with the
+// extended family added when the family field is 0xF, the model with the
+// extended model above it from family 6 up (Intel SDM Vol. 2A, CPUID,
+// "Processor Version Information"; AMD APM Vol. 3, CPUID Fn0000_0001_EAX).
+struct DisplaySignature {
+  std::uint32_t family = 0;
+  std::uint32_t model = 0;
+  std::uint32_t stepping = 0;
 };
-SignatureFields SignatureOf(const RegisterView& cpuid);
+DisplaySignature DisplaySignatureOf(const RegisterView& cpuid);
 
 }  // namespace divir

@@ -104,7 +104,7 @@ ProcessorPlace PlaceOf(const RegisterView& cpuid) {
   if (auto place = ExtendedTopology(cpuid, 0xB)) return *place;
   const std::string vendor = VendorStringOf(cpuid);
   if (vendor == "AuthenticAMD" || vendor == "HygonGenuine") {
-    if (auto place = AmdTopology(cpuid, SignatureOf(cpuid).family)) return *place;
+    if (auto place = AmdTopology(cpuid, DisplaySignatureOf(cpuid).family)) return *place;
   }
   return LegacyTopology(cpuid);
 }

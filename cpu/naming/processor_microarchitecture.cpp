@@ -22,7 +22,7 @@ std::string BrandStringOf(const RegisterView& cpuid) {
 TProcessorMicroarchitecture::TProcessorMicroarchitecture(std::uint8_t processor) {
   const RegisterView cpuid = ProcessorRegisters(processor);
   if (cpuid(0, 0).eax < 1) return;
-  const SignatureFields signature = SignatureOf(cpuid);
+  const DisplaySignature signature = DisplaySignatureOf(cpuid);
   SignatureFacts facts;
   facts.vendor = VendorStringOf(cpuid);
   facts.family = signature.family;

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "cpu/cache/cache_levels.h"
-#include "tests/support/register_map.h"
+#include "tests/support/register_views.h"
 
 namespace divir {
 namespace {
 
 using korvex::test::RegisterMap;
-using korvex::test::ViewOf;
+constexpr auto ViewOf = korvex::test::ViewOfRegisters;
 using enum CacheLevelKind;
 
 struct CacheCase {

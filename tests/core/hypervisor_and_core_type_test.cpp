@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-
 #include "cpu/core/core_type.h"
 #include "cpu/core/hypervisor.h"
-#include "tests/support/register_map.h"
+#include "tests/support/register_views.h"
 
 namespace divir {
 namespace {
 
 using Registers = korvex::test::RegisterMap;
-using korvex::test::ViewOf;
+constexpr auto ViewOf = korvex::test::ViewOfRegisters;
 
 struct HypervisorCase {
   const char* name;

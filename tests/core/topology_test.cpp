@@ -6,13 +6,13 @@
 
 #include "cpu/core/topology.h"
 #include "cpu/library/machine_topology.h"
-#include "tests/support/register_map.h"
+#include "tests/support/register_views.h"
 
 namespace divir {
 namespace {
 
 using korvex::test::RegisterMap;
-using korvex::test::ViewOf;
+constexpr auto ViewOf = korvex::test::ViewOfRegisters;
 
 const platform::CpuidRegisters kAmdVendor{0x1C, 0x68747541, 0x444D4163, 0x69746E65};
 const platform::CpuidRegisters kIntelVendor{0x20, 0x756E6547, 0x6C65746E, 0x49656E69};
