@@ -28,6 +28,7 @@
 #include "cpu/features/processor_features.h"
 #include "cpu/naming/microarchitecture.h"
 #include "cpu/naming/processor_name.h"
+#include "cpu/naming/signature_facts.h"
 #include "cpu/features/processor_serial.h"
 #include "cpu/features/processor_usage.h"
 #include "cpu/speed/speed.h"

@@ -132,6 +132,23 @@ std::vector<const MicroarchitectureRow*> Where(const std::vector<const Microarch
   return kept;
 }
 
+// Where the table knows no model above 15 of a family, the model field
+// alone tells its models apart.
+bool ModelFieldSuffices(const std::vector<Maker>& makers, unsigned family) {
+  return std::none_of(MicroarchitectureRows().begin(), MicroarchitectureRows().end(), [&](const auto& row) {
+    return row.family == family && row.models.last > 0xFU &&
+           std::find(makers.begin(), makers.end(), row.maker) != makers.end();
+  });
+}
+
+// Brand strings pad with runs of blanks ("i7 CPU       Q 820  @ 1.73GHz").
+std::string OneBlankApart(std::string_view brand) {
+  std::string text;
+  for (const char c : brand)
+    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+  return text;
+}
+
 bool TakeWord(std::string_view& text, std::string_view word) {
   if (!text.starts_with(word)) return false;
   text.remove_prefix(word.size());
@@ -150,17 +167,27 @@ std::optional<unsigned> TakeNumber(std::string_view& text) {
 
 std::optional<Microarchitecture> MicroarchitectureOf(const SignatureFacts& facts) {
   const std::vector<Maker> makers = MakersOf(facts.vendor);
+  SignatureFacts known = facts;
+  known.brand = OneBlankApart(facts.brand);
+  if (!known.whole_model && ModelFieldSuffices(makers, facts.family)) {
+    known.model &= 0xFU;
+    known.whole_model = true;
+  }
   std::vector<const MicroarchitectureRow*> fitting;
   for (const MicroarchitectureRow& row : MicroarchitectureRows())
-    if (Fits(row, facts, makers)) fitting.push_back(&row);
+    if (Fits(row, known, makers)) fitting.push_back(&row);
+  if (fitting.empty()) return std::nullopt;
   if (const auto agreed = AgreedBy(fitting)) return agreed;
   // Several designs share what is known: the brand names one, or, where the
-  // signature is whole, the row sold under no particular brand holds.
+  // signature is whole and of one maker, the table's first row for it holds.
   const auto sold = Where(fitting, [&](const MicroarchitectureRow* row) {
-    return row->sold_as && SoldAs(*row, facts.brand);
+    return row->sold_as && SoldAs(*row, known.brand);
   });
-  if (!sold.empty() || !facts.whole_model) return AgreedBy(sold);
-  return AgreedBy(Where(fitting, [](const MicroarchitectureRow* row) { return row->sold_as == nullptr; }));
+  if (!sold.empty() || !known.whole_model) return AgreedBy(sold);
+  const Maker maker = fitting.front()->maker;
+  const bool one_maker = std::all_of(fitting.begin(), fitting.end(), [&](const auto* row) { return row->maker == maker; });
+  if (!one_maker) return std::nullopt;
+  return Of(*fitting.front());
 }
 
 std::optional<SignatureFacts> SubmittedSignature(std::string_view vendor_name, std::string_view signature_text,
@@ -174,13 +201,12 @@ std::optional<SignatureFacts> SubmittedSignature(std::string_view vendor_name, s
   const auto stepping = TakeNumber(text);
   if (!stepping || !text.empty()) return std::nullopt;
   // The library displays a model field of 15 as 15 plus the extended model,
-  // and any other model field alone: its extended model is lost, except on
-  // families before 6, which have none.
+  // and any other model field alone, its extended model lost.
   SignatureFacts facts{std::string(vendor_name), *family, *model, true, *stepping, std::string(name)};
   if (*model >= 15) {
     facts.model = ((*model - 15) << 4) | 0xFU;
   } else {
-    facts.whole_model = *family < 6;
+    facts.whole_model = false;
   }
   return facts;
 }

@@ -26,7 +26,7 @@ struct MicroarchitectureRow {
   const char* process;   // nullptr when no public source gives it
   // Brand fragments that pick this row among others of the same signature
   // ("|" between alternatives, "#" a digit, "@" any letters, each fragment a
-  // whole word or words); nullptr for the row that holds when none does.
+  // whole word or words); nullptr when the brand never picks it.
   const char* sold_as = nullptr;
   Span steppings = {0, 15};
 };

@@ -4,10 +4,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "cpu/core/object.h"
-#include "cpu/core/register_view.h"
 #include "cpu/naming/microarchitecture.h"
 
 namespace divir {
@@ -27,9 +25,5 @@ class TProcessorMicroarchitecture final : public RefCounted<IProcessorMicroarchi
  private:
   std::optional<Microarchitecture> value_;
 };
-
-// The 48 characters of leaves 0x80000002 to 0x80000004 up to the first NUL,
-// blanks at either end dropped; empty where the processor has none.
-std::string BrandStringOf(const RegisterView& cpuid);
 
 }  // namespace divir
