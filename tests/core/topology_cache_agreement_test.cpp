@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,11 +82,27 @@ std::optional<std::string> Recorded(std::optional<int> value, bool is_size) {
 using Key = std::tuple<std::string, std::string, std::string>;  // file, purpose, fact
 using Found = std::map<Key, std::pair<std::string, std::string>>;
 
-void Compare(Found& found, const Key& key, const std::string& ours, const std::optional<std::string>& recorded) {
-  if (recorded && ours != *recorded) found[key] = {ours, *recorded};
+// Facts compared and facts agreeing, by kind ("cores", "cache sizes", ...),
+// for the figures of docs/benchmarks.md.
+using Tally = std::map<std::string, std::pair<int, int>>;
+
+std::string KindOf(const std::string& fact) {
+  if (fact.ends_with(" size")) return "cache sizes";
+  if (fact.ends_with(" ways")) return "cache ways";
+  if (fact.ends_with(" line")) return "cache lines";
+  return fact;
 }
 
-void CompareCaches(Found& found, const std::string& file, const CollectedAnswer& answer,
+void Compare(Found& found, Tally& tally, const Key& key, const std::string& ours,
+             const std::optional<std::string>& recorded) {
+  if (!recorded) return;
+  auto& [compared, agreeing] = tally[KindOf(std::get<2>(key))];
+  ++compared;
+  if (ours == *recorded) ++agreeing;
+  else found[key] = {ours, *recorded};
+}
+
+void CompareCaches(Found& found, Tally& tally, const std::string& file, const CollectedAnswer& answer,
                    const std::vector<divir::CacheLevel>& caches) {
   const std::pair<const char*, const CollectedCache*> recorded[] = {
       {"l1d", &answer.l1d}, {"l1i", &answer.l1i}, {"l2", &answer.l2}, {"l3", &answer.l3}};
@@ -99,11 +116,11 @@ void CompareCaches(Found& found, const std::string& file, const CollectedAnswer&
       if (fits && ours == nullptr) ours = &level;
     }
     const auto fact = [&](const char* what) { return Key{file, answer.purpose, label + " " + what}; };
-    Compare(found, fact("size"), ours ? std::to_string(ours->size_kb) : "none", Recorded(cache->size_kb, true));
+    Compare(found, tally, fact("size"), ours ? std::to_string(ours->size_kb) : "none", Recorded(cache->size_kb, true));
     if (ours != nullptr && cache->size_kb == 0) continue;
-    Compare(found, fact("ways"), ours ? (ours->fully_associative ? "full" : Shown(ours->ways)) : "none",
+    Compare(found, tally, fact("ways"), ours ? (ours->fully_associative ? "full" : Shown(ours->ways)) : "none",
             Recorded(cache->ways, false));
-    Compare(found, fact("line"), ours ? std::to_string(ours->line_size) : "none", Recorded(cache->line_size, false));
+    Compare(found, tally, fact("line"), ours ? std::to_string(ours->line_size) : "none", Recorded(cache->line_size, false));
   }
 }
 
@@ -112,6 +129,7 @@ TEST(TopologyAndCacheAgreement, EveryDifferenceFromTheCollectedAnswersIsExplaine
   const auto& answers = korvex::test::CollectedAnswers();
   ASSERT_FALSE(answers.empty()) << "no collected answers beside the dumps";
   Found found;
+  Tally tally;
   for (const auto& [file, records] : answers) {
     SCOPED_TRACE(file);
     korvex::test::SimulatedMachineScope machine(korvex::test::DumpPath(file));
@@ -125,13 +143,16 @@ TEST(TopologyAndCacheAgreement, EveryDifferenceFromTheCollectedAnswersIsExplaine
         found[{file, answer.purpose, "core type"}] = {"absent", "present"};
         continue;
       }
-      Compare(found, {file, answer.purpose, "cores"}, std::to_string(group->cores_per_package),
+      Compare(found, tally, {file, answer.purpose, "cores"}, std::to_string(group->cores_per_package),
               std::to_string(answer.cores));
-      Compare(found, {file, answer.purpose, "logical"}, std::to_string(group->logical_per_package),
+      Compare(found, tally, {file, answer.purpose, "logical"}, std::to_string(group->logical_per_package),
               std::to_string(answer.logical));
       const auto first = static_cast<std::uint8_t>(group->processors.front());
-      CompareCaches(found, file, answer, divir::GlobalCpu().Modern(first)->CacheLevels()->Levels());
+      CompareCaches(found, tally, file, answer, divir::GlobalCpu().Modern(first)->CacheLevels()->Levels());
     }
+  }
+  for (const auto& [kind, counts] : tally) {
+    std::cout << kind << ": " << counts.second << " of " << counts.first << " recorded agree\n";
   }
   for (const Disagreement& row : kDisagreements) {
     const auto where = found.find({row.file, row.purpose, row.fact});
