@@ -86,6 +86,8 @@ Ref<IMachineTopology> TcxCpu::Topology() const {
   const std::uint32_t count = std::min<std::uint32_t>(ProcessorCount()->Count()->Value(), 256);
   std::vector<PlacedProcessor> processors;
   for (std::uint32_t index = 0; index < count; ++index) {
+    // One pin around each processor's reads: the pin of each read inside it costs nothing.
+    const Ref<ICpuAffinity> pin = Make<TCpuAffinity>(static_cast<std::uint8_t>(index));
     const Ref<IProcessorTopology> topology = Modern(static_cast<std::uint8_t>(index))->Topology();
     processors.push_back({topology->Place(), topology->Type()});
   }
