@@ -122,7 +122,8 @@ std::string CacheLevelText(const Document& cache) {
   else text += cache["ways"].is_null() ? "ways unknown" : std::to_string(cache["ways"].get<std::uint32_t>()) + "-way";
   text += ", " + std::to_string(cache["line_size"].get<std::uint32_t>()) + "-byte lines";
   if (!cache["sets"].is_null()) text += ", " + Plural(cache["sets"].get<std::uint32_t>(), "set", "sets");
-  return text + ", shared by " + Plural(cache["shared_by"].get<std::uint32_t>(), "logical processor", "logical processors");
+  return text + ", shared by up to " +
+         Plural(cache["shared_by"].get<std::uint32_t>(), "logical processor", "logical processors");
 }
 
 std::string CacheLevelLabel(const Document& cache) {

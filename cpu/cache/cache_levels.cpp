@@ -17,8 +17,7 @@ namespace {
 // unified), 7:5 level, bit 9 fully associative, 25:14 logical processors
 // sharing - 1; EBX bits 31:22 ways - 1, 21:12 partitions - 1, 11:0 line
 // size - 1; ECX sets - 1.
-std::vector<CacheLevel> DeterministicCaches(const RegisterView& cpuid, std::uint32_t leaf,
-                                            std::uint32_t logical_per_package) {
+std::vector<CacheLevel> DeterministicCaches(const RegisterView& cpuid, std::uint32_t leaf) {
   std::vector<CacheLevel> caches;
   if (!Offers(cpuid, leaf)) return caches;
   for (std::uint32_t subleaf = 0; subleaf < 32; ++subleaf) {
@@ -36,9 +35,11 @@ std::vector<CacheLevel> DeterministicCaches(const RegisterView& cpuid, std::uint
     if (!cache.fully_associative) cache.ways = ways;
     cache.sets = sets;
     cache.size_kb = static_cast<std::uint32_t>(std::uint64_t{ways} * partitions * cache.line_size * sets / 1024);
-    // The field counts the ids that may share it, a power of two that can
-    // exceed the package's own processors (16 for a 4-thread package's level 3).
-    cache.shared_by = std::min(BitsOf(registers.eax, 14, 12) + 1, logical_per_package);
+    // The ids that share it, as the processor states them: a power of two on
+    // most, so it can exceed the processors present (64 on a 12-thread
+    // package's level 3), and processors whose ids differ only below its
+    // width are on one instance.
+    cache.shared_by = BitsOf(registers.eax, 14, 12) + 1;
     caches.push_back(cache);
   }
   return caches;
@@ -161,7 +162,7 @@ std::vector<CacheLevel> CacheLevelsOf(const RegisterView& cpuid) {
   constexpr std::uint32_t kTopologyExtensions = 1U << 22;  // 0x80000001 ECX
   const bool amd_deterministic = amd && (cpuid(0x80000001, 0).ecx & kTopologyExtensions) != 0;
   const std::vector<CacheLevel> deterministic =
-      DeterministicCaches(cpuid, amd_deterministic ? 0x8000001D : 4, place.logical_per_package);
+      DeterministicCaches(cpuid, amd_deterministic ? 0x8000001D : 4);
 
   std::vector<CacheLevel> older = vendor == "GenuineIntel"
                                       ? DescriptorCaches(cpuid, DisplaySignatureOf(cpuid))

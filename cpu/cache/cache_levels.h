@@ -25,7 +25,9 @@ struct CacheLevel {
   bool fully_associative = false;
   std::uint32_t line_size = 0;
   std::optional<std::uint32_t> sets;  // nothing when the leaf does not give them
-  std::uint32_t shared_by = 1;        // logical processors that share one instance
+  // The logical-processor ids that share one instance, as the processor
+  // states them: a power of two on most, which can exceed those present.
+  std::uint32_t shared_by = 1;
   friend bool operator==(const CacheLevel&, const CacheLevel&) = default;
 };
 

@@ -33,11 +33,11 @@ const CacheCase kCacheCases[] = {
       {{4, 3}, {0x7C0FC163, 0x02C0003F, 0x00003FFF, 4}},
       {{0xB, 0}, {0x1, 0x2, 0x100, 0}},
       {{0xB, 1}, {0x6, 0xC, 0x201, 0}}},
-     // The level 3's field says 64 ids may share it; the package has 12.
+     // The level 3's field says 64 ids share it; the package has 12.
      {{1, Data, 48, 12, false, 64, 64, 2},
       {1, Instruction, 32, 8, false, 64, 64, 2},
       {2, Unified, 1280, 10, false, 64, 2048, 8},
-      {3, Unified, 12288, 12, false, 64, 16384, 12}}},
+      {3, Unified, 12288, 12, false, 64, 16384, 64}}},
     {"EPYC under KVM (this project's build machine): leaf 0x8000001D",
      {{{0, 0}, {0x1C, 0x68747541, 0x444D4163, 0x69746E65}},
       {{1, 0}, {0x00B00F21, 0x00100800, 0xFFFA3203, 0x178BFBFD}},
