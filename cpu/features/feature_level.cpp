@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "cpu/core/bit_field.h"
 #include "cpu/features/linux_flags.h"
 
 namespace divir {
@@ -57,8 +57,8 @@ constexpr std::uint32_t kPku = 1U << 3;       // leaf 7 ECX
 constexpr std::uint32_t kOspke = 1U << 4;     // leaf 7 ECX
 constexpr std::uint32_t kXsaveLeaf = 0xD;
 
-// Intel SDM Vol. 1, 13.1; bit 19 from the Intel APX Architecture
-// Specification (no. 355828), 3.1.
+// Intel SDM Vol. 1, 13.1; bit 19 from the Intel Advanced Performance
+// Extensions (APX) Architecture Specification.
 constexpr std::array<std::string_view, 20> kComponents = {
     "x87",   "sse",   "avx",   "bndregs", "bndcsr", "opmask", "zmm_hi256", "hi16_zmm", "pt",        "pkru",
     "pasid", "cet_u", "cet_s", "hdc",     "uintr",  "lbr",    "hwp",       "xtilecfg", "xtiledata", "apx"};

@@ -15,7 +15,8 @@ namespace divir {
 // "x86-64-v1" to "x86-64-v4" for a processor with long mode, the highest level
 // whose every feature the processor offers; "i686", "i586", "i486" or "i386"
 // for one without. What the processor offers, whatever the operating system
-// enabled (see OsEnabledStateOf).
+// enabled: the psABI's OSFXSR and OSXSAVE are read as the processor's FXSR
+// and XSAVE, and OsEnabledStateOf tells what the system switched on.
 std::string FeatureLevel(const RegisterView& cpuid);
 
 // What CPUID shows of the state the operating system enabled. XCR0 itself is

@@ -36,7 +36,8 @@ struct FlagBit {
 // themselves: Intel SDM Vol. 2A, CPUID (order no. 325383), and the AMD64
 // APM Vol. 3, Appendix E (no. 24594).
 constexpr std::array kFlags = std::to_array<FlagBit>({
-    // Leaf 1 EDX, Linux's word 0. Bit 31 is PBE on Intel; AMD, Hygon, Cyrix
+    // Leaf 1 EDX, Linux's word 0 (SDM: "Feature Information Returned in the
+    // EDX Register"; APM: Fn0000_0001_EDX). Bit 31 is PBE on Intel; AMD, Hygon, Cyrix
     // and Centaur used it for their own 3DNow! signal, and Linux clears it
     // there (amd.c, hygon.c, cyrix.c, and centaur.c on 32-bit systems: "Bit
     // 31 in normal CPUID used for nonstandard 3DNow ID").
@@ -70,7 +71,8 @@ constexpr std::array kFlags = std::to_array<FlagBit>({
     {1, 0, Register::Edx, 29, "tm"},
     {1, 0, Register::Edx, 30, "ia64"},
     {1, 0, Register::Edx, 31, "pbe", Vendors::NotAmdHygonCyrixCentaur},
-    // Leaf 1 ECX, word 4. Bit 27 (OSXSAVE) is the operating system's
+    // Leaf 1 ECX, word 4 (SDM: "Feature Information Returned in the ECX
+    // Register"; APM: Fn0000_0001_ECX). Bit 27 (OSXSAVE) is the operating system's
     // CR4.OSXSAVE, which Linux does not show: see OsEnabledStateOf.
     {1, 0, Register::Ecx, 0, "pni"},
     {1, 0, Register::Ecx, 1, "pclmulqdq"},
@@ -102,7 +104,8 @@ constexpr std::array kFlags = std::to_array<FlagBit>({
     {1, 0, Register::Ecx, 29, "f16c"},
     {1, 0, Register::Ecx, 30, "rdrand"},
     {1, 0, Register::Ecx, 31, "hypervisor"},
-    // Leaf 6 EAX, word 14; ECX bits 0 and 3 through Linux's scattered
+    // Leaf 6 EAX, word 14 (SDM: leaf 06H, "Thermal and Power Management");
+    // ECX bits 0 and 3 through Linux's scattered
     // table (arch/x86/kernel/cpu/scattered.c).
     {6, 0, Register::Eax, 0, "dtherm"},
     {6, 0, Register::Eax, 1, "ida"},
@@ -117,7 +120,8 @@ constexpr std::array kFlags = std::to_array<FlagBit>({
     {6, 0, Register::Eax, 19, "hfi"},
     {6, 0, Register::Ecx, 0, "aperfmperf"},
     {6, 0, Register::Ecx, 3, "epb"},
-    // Leaf 7 sub-leaf 0 EBX, word 9.
+    // Leaf 7 sub-leaf 0 EBX, word 9 (SDM: leaf 07H, "Structured Extended
+    // Feature Flags"; APM: Fn0000_0007_EBX_x0).
     {7, 0, Register::Ebx, 0, "fsgsbase"},
     {7, 0, Register::Ebx, 1, "tsc_adjust"},
     {7, 0, Register::Ebx, 2, "sgx"},
@@ -200,15 +204,17 @@ constexpr std::array kFlags = std::to_array<FlagBit>({
     {7, 1, Register::Eax, 17, "fred"},
     {7, 1, Register::Eax, 26, "lam"},
     {7, 1, Register::Ebx, 0, "intel_ppin"},
-    // Leaf 0xD sub-leaf 1 EAX, word 10.
+    // Leaf 0xD sub-leaf 1 EAX, word 10 (SDM: leaf 0DH, ECX = 1).
     {0xD, 1, Register::Eax, 0, "xsaveopt"},
     {0xD, 1, Register::Eax, 1, "xsavec"},
     {0xD, 1, Register::Eax, 2, "xgetbv1"},
     {0xD, 1, Register::Eax, 3, "xsaves"},
-    // Leaves 0x14 (processor trace), 0x19 (Key Locker) and 0x24 (AVX10):
-    // Linux shows none of their bits, so they add no row.
+    // Leaves 0x14 (SDM: processor trace), 0x19 (SDM: Key Locker) and 0x24
+    // (Intel AVX10 Architecture Specification): Linux shows none of their
+    // bits, so they add no row.
     //
-    // Leaf 0x80000001 EDX, word 1: only the bits that do not repeat leaf 1
+    // Leaf 0x80000001 EDX, word 1 (APM: Fn8000_0001_EDX; SDM: leaf
+    // 80000001H): only the bits that do not repeat leaf 1
     // (AMD and its followers mirror leaf 1 in the rest). Cyrix put its MMX
     // extensions in bit 24, FXSR elsewhere, and Linux names it so (cyrix.c).
     {0x80000001, 0, Register::Edx, 11, "syscall"},
@@ -222,7 +228,7 @@ constexpr std::array kFlags = std::to_array<FlagBit>({
     {0x80000001, 0, Register::Edx, 29, "lm"},
     {0x80000001, 0, Register::Edx, 30, "3dnowext"},
     {0x80000001, 0, Register::Edx, 31, "3dnow"},
-    // Leaf 0x80000001 ECX, word 6.
+    // Leaf 0x80000001 ECX, word 6 (APM: Fn8000_0001_ECX).
     {0x80000001, 0, Register::Ecx, 0, "lahf_lm"},
     {0x80000001, 0, Register::Ecx, 1, "cmp_legacy"},
     {0x80000001, 0, Register::Ecx, 2, "svm"},
@@ -249,7 +255,9 @@ constexpr std::array kFlags = std::to_array<FlagBit>({
     {0x80000001, 0, Register::Ecx, 27, "ptsc"},
     {0x80000001, 0, Register::Ecx, 28, "perfctr_llc"},
     {0x80000001, 0, Register::Ecx, 29, "mwaitx"},
-    // Leaf 0x80000007 EBX, word 17; EDX through scattered.c (7, 9, 11) and
+    // Leaf 0x80000007 EBX, word 17 (APM: Fn8000_0007, "Processor Power
+    // Management and RAS Capabilities"; SDM: 80000007H EDX bit 8,
+    // "Invariant TSC"); EDX through scattered.c (7, 9, 11) and
     // the vendors' early set-up: the invariant counter of bit 8 as
     // constant_tsc and nonstop_tsc (intel.c, amd.c, hygon.c, centaur.c,
     // zhaoxin.c; the constant_tsc Linux also grants some Intel and Centaur
@@ -265,7 +273,7 @@ constexpr std::array kFlags = std::to_array<FlagBit>({
     {0x80000007, 0, Register::Edx, 11, "proc_feedback"},
     {0x80000007, 0, Register::Edx, 12, "acc_power", Vendors::AmdOrHygon},
     {0x80000007, 0, Register::Edx, 14, "rapl", Vendors::AmdOrHygon},
-    // Leaf 0x80000008 EBX, word 13; bit 6 through scattered.c, and the
+    // Leaf 0x80000008 EBX, word 13 (APM: Fn8000_0008_EBX); bit 6 through scattered.c, and the
     // speculation controls of bits 12, 14, 15, 24 and 25 under the names
     // init_speculation_control gives them, as for leaf 7 EDX.
     {0x80000008, 0, Register::Ebx, 0, "clzero"},
@@ -283,13 +291,15 @@ constexpr std::array kFlags = std::to_array<FlagBit>({
     {0x80000008, 0, Register::Ebx, 25, "virt_ssbd"},
     {0x80000008, 0, Register::Ebx, 27, "cppc"},
     {0x80000008, 0, Register::Ebx, 31, "brs"},
-    // Leaf 0x8000001F EAX, word 19.
+    // Leaf 0x8000001F EAX, word 19 (APM: Fn8000_001F_EAX, "Encrypted Memory
+    // Capabilities").
     {0x8000001F, 0, Register::Eax, 0, "sme"},
     {0x8000001F, 0, Register::Eax, 1, "sev"},
     {0x8000001F, 0, Register::Eax, 3, "sev_es"},
     {0x8000001F, 0, Register::Eax, 4, "sev_snp"},
     {0x8000001F, 0, Register::Eax, 14, "debug_swap"},
-    // Leaf 0x80000021 EAX, word 20: Linux shows none of its bits.
+    // Leaf 0x80000021 EAX, word 20 (APM: Fn8000_0021_EAX): Linux shows none
+    // of its bits.
 });
 
 constexpr std::uint32_t kStructuredLeaf = 7;
@@ -337,7 +347,7 @@ struct Adjustment {
   bool present;
 };
 
-std::vector<Adjustment> VendorAdjustments(const RegisterView& cpuid, const std::string& vendor) {
+std::vector<Adjustment> LinuxReadings(const RegisterView& cpuid, const std::string& vendor) {
   std::vector<Adjustment> adjustments;
   const DisplaySignature signature = DisplaySignatureOf(cpuid);
   const std::uint32_t highest = HighestLeafOf(cpuid, 0);
@@ -347,10 +357,15 @@ std::vector<Adjustment> VendorAdjustments(const RegisterView& cpuid, const std::
   if (highest < 5) adjustments.push_back({"monitor", false});
   if (highest < 9) adjustments.push_back({"dca", false});
   if (highest < 0xD) adjustments.push_back({"xsave", false});
-  // The Pentium Pro sets SEP without SYSENTER before model 3 stepping 3
-  // (Intel SDM Vol. 2B, SYSENTER; Linux intel.c).
+  // SEP is set without SYSENTER below signature 0x633, the first Pentium II
+  // (Linux intel.c; Intel SDM Vol. 2B, SYSENTER, gives the check).
   if (vendor == "GenuineIntel" && signature.family == 6 && (signature.model << 4 | signature.stepping) < 0x33) {
     adjustments.push_back({"sep", false});
+  }
+  // Where AMD's own store-bypass control is there (0x80000008 EBX bit 24),
+  // Linux uses it and drops the virtualized one (init_speculation_control).
+  if (Offers(cpuid, 0x80000008) && BitsOf(cpuid(0x80000008, 0).ebx, 24, 1) != 0) {
+    adjustments.push_back({"virt_ssbd", false});
   }
   // K5 and K6 set MCE without the machine-check registers (Linux amd.c).
   if (vendor == "AuthenticAMD" && signature.family < 6) adjustments.push_back({"mce", false});
@@ -370,26 +385,23 @@ std::vector<Adjustment> VendorAdjustments(const RegisterView& cpuid, const std::
 // first of them leaves ECX as the caller set it: a recorded Samuel answers
 // there with the same stale word in every leaf. Linux, which calls CPUID
 // with ECX clear, sees no bit there.
-bool EcxReserved(const RegisterView& cpuid, const std::string& vendor, const FlagBit& flag) {
-  if (vendor != "CentaurHauls" || flag.reg != Register::Ecx || (flag.leaf != 1 && flag.leaf != 0x80000001)) {
-    return false;
-  }
+bool EcxReserved(const RegisterView& cpuid, const std::string& vendor) {
   const DisplaySignature signature = DisplaySignatureOf(cpuid);
-  return signature.family < 6 || (signature.family == 6 && signature.model < 9);
+  return vendor == "CentaurHauls" && (signature.family < 6 || (signature.family == 6 && signature.model < 9));
 }
 
 }  // namespace
 
 std::vector<std::string> LinuxFlags(const RegisterView& cpuid) {
   const std::string vendor = VendorStringOf(cpuid);
+  const bool ecx_reserved = EcxReserved(cpuid, vendor);
   std::vector<std::string> flags;
   for (const FlagBit& flag : kFlags) {
-    if (!AppliesTo(flag.vendors, vendor) || !Answers(cpuid, flag) || EcxReserved(cpuid, vendor, flag)) continue;
-    if (BitsOf(RegisterOf(cpuid(flag.leaf, flag.subleaf), flag.reg), flag.bit, 1) != 0) {
-      flags.emplace_back(flag.name);
-    }
+    if (!AppliesTo(flag.vendors, vendor) || !Answers(cpuid, flag)) continue;
+    if (ecx_reserved && flag.reg == Register::Ecx && (flag.leaf == 1 || flag.leaf == 0x80000001)) continue;
+    if (BitsOf(RegisterOf(cpuid(flag.leaf, flag.subleaf), flag.reg), flag.bit, 1) != 0) flags.emplace_back(flag.name);
   }
-  for (const Adjustment& adjustment : VendorAdjustments(cpuid, vendor)) {
+  for (const Adjustment& adjustment : LinuxReadings(cpuid, vendor)) {
     std::erase(flags, adjustment.name);
     if (adjustment.present) flags.emplace_back(adjustment.name);
   }

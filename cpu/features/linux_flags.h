@@ -15,7 +15,8 @@ namespace divir {
 // define and the processor sets, sorted. A leaf above its range's highest is
 // not read; a bit Linux gives no name, or hides from /proc/cpuinfo, has none
 // here either; a bit whose meaning depends on the vendor is read as Linux
-// reads it on that vendor.
+// reads it on that vendor. The operating system's own bits, OSXSAVE (which
+// Linux hides) and OSPKE (which it shows), are left to OsEnabledStateOf.
 std::vector<std::string> LinuxFlags(const RegisterView& cpuid);
 
 }  // namespace divir

@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <initializer_list>
 #include <vector>
 
 #include "cpu/naming/microarchitecture_table.h"
@@ -14,11 +13,14 @@ namespace {
 
 using enum Maker;
 
-// Who a vendor string (leaf 0) or a submitted vendor name stands for.
+// Who a vendor string (leaf 0) or a submitted vendor name stands for: one
+// bit per maker.
 struct VendorKey {
   const char* text;
-  std::initializer_list<Maker> makers;
+  unsigned makers;
 };
+
+constexpr unsigned Bit(Maker maker) { return 1U << static_cast<unsigned>(maker); }
 
 // Vendor strings: AMD's, Intel's and Via's manuals (leaf 0); Hygon's
 // "HygonGenuine" (Linux arch/x86/kernel/cpu/hygon.c); Zhaoxin's
@@ -27,37 +29,37 @@ struct VendorKey {
 // CPUID pages list them. Vendor names: those the score submission carries,
 // which name Cyrix's, Via's and Zhaoxin's parts alike "Via Technologies Inc"
 // and every vendor outside that list "Unknown Vendor".
-const std::array<VendorKey, 24> kVendorKeys = {{
-    {"GenuineIntel", {Intel}},
-    {"AuthenticAMD", {Amd}},
-    {"AMDisbetter!", {Amd}},
-    {"HygonGenuine", {Hygon}},
-    {"  Shanghai  ", {Zhaoxin}},
-    {"CentaurHauls", {Centaur, Zhaoxin}},
-    {"VIA VIA VIA ", {Centaur}},
-    {"CyrixInstead", {Cyrix}},
-    {"NexGenDriven", {NexGen}},
-    {"RiseRiseRise", {Rise}},
-    {"GenuineTMx86", {Transmeta}},
-    {"TransmetaCPU", {Transmeta}},
-    {"UMC UMC UMC ", {Umc}},
-    {"SiS SiS SiS ", {Sis}},
-    {"Geode by NSC", {Nsc}},
-    {"Vortex86 SoC", {Dmp}},
-    {"Intel Corporation", {Intel}},
-    {"Advanced Micro Devices", {Amd}},
-    {"Via Technologies Inc", {Cyrix, Centaur, Zhaoxin}},
-    {"NexGen Inc", {NexGen}},
-    {"United Microelectronics Corp", {Umc}},
-    {"Rise Technology", {Rise}},
-    {"Transmeta", {Transmeta}},
-    {"Unknown Vendor", {Hygon, Zhaoxin, Sis, Nsc, Dmp}},
+constexpr std::array<VendorKey, 24> kVendorKeys = {{
+    {"GenuineIntel", Bit(Intel)},
+    {"AuthenticAMD", Bit(Amd)},
+    {"AMDisbetter!", Bit(Amd)},
+    {"HygonGenuine", Bit(Hygon)},
+    {"  Shanghai  ", Bit(Zhaoxin)},
+    {"CentaurHauls", Bit(Centaur) | Bit(Zhaoxin)},
+    {"VIA VIA VIA ", Bit(Centaur)},
+    {"CyrixInstead", Bit(Cyrix)},
+    {"NexGenDriven", Bit(NexGen)},
+    {"RiseRiseRise", Bit(Rise)},
+    {"GenuineTMx86", Bit(Transmeta)},
+    {"TransmetaCPU", Bit(Transmeta)},
+    {"UMC UMC UMC ", Bit(Umc)},
+    {"SiS SiS SiS ", Bit(Sis)},
+    {"Geode by NSC", Bit(Nsc)},
+    {"Vortex86 SoC", Bit(Dmp)},
+    {"Intel Corporation", Bit(Intel)},
+    {"Advanced Micro Devices", Bit(Amd)},
+    {"Via Technologies Inc", Bit(Cyrix) | Bit(Centaur) | Bit(Zhaoxin)},
+    {"NexGen Inc", Bit(NexGen)},
+    {"United Microelectronics Corp", Bit(Umc)},
+    {"Rise Technology", Bit(Rise)},
+    {"Transmeta", Bit(Transmeta)},
+    {"Unknown Vendor", Bit(Hygon) | Bit(Zhaoxin) | Bit(Sis) | Bit(Nsc) | Bit(Dmp)},
 }};
 
-std::vector<Maker> MakersOf(const std::string& vendor) {
+unsigned MakersOf(const std::string& vendor) {
   for (const VendorKey& key : kVendorKeys)
     if (vendor == key.text) return key.makers;
-  return {};
+  return 0;
 }
 
 bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
@@ -93,7 +95,8 @@ bool SoldAs(const MicroarchitectureRow& row, std::string_view brand) {
   std::string_view rest = row.sold_as;
   while (!rest.empty()) {
     const std::size_t bar = rest.find('|');
-    if (Contains(brand, rest.substr(0, bar))) return true;
+    const std::string_view fragment = rest.substr(0, bar);
+    if (!fragment.empty() && Contains(brand, fragment)) return true;
     rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
   }
   return false;
@@ -101,8 +104,8 @@ bool SoldAs(const MicroarchitectureRow& row, std::string_view brand) {
 
 bool Within(unsigned value, Span span) { return value >= span.first && value <= span.last; }
 
-bool Fits(const MicroarchitectureRow& row, const SignatureFacts& facts, const std::vector<Maker>& makers) {
-  if (std::find(makers.begin(), makers.end(), row.maker) == makers.end() || row.family != facts.family) return false;
+bool Fits(const MicroarchitectureRow& row, const SignatureFacts& facts, unsigned makers) {
+  if ((makers & Bit(row.maker)) == 0 || row.family != facts.family) return false;
   if (facts.stepping && !Within(*facts.stepping, row.steppings)) return false;
   if (facts.whole_model) return Within(facts.model, row.models);
   for (unsigned model = row.models.first; model <= row.models.last; ++model)
@@ -134,10 +137,9 @@ std::vector<const MicroarchitectureRow*> Where(const std::vector<const Microarch
 
 // Where the table knows no model above 15 of a family, the model field
 // alone tells its models apart.
-bool ModelFieldSuffices(const std::vector<Maker>& makers, unsigned family) {
+bool ModelFieldSuffices(unsigned makers, unsigned family) {
   return std::none_of(MicroarchitectureRows().begin(), MicroarchitectureRows().end(), [&](const auto& row) {
-    return row.family == family && row.models.last > 0xFU &&
-           std::find(makers.begin(), makers.end(), row.maker) != makers.end();
+    return row.family == family && row.models.last > 0xFU && (makers & Bit(row.maker)) != 0;
   });
 }
 
@@ -166,7 +168,7 @@ std::optional<unsigned> TakeNumber(std::string_view& text) {
 }  // namespace
 
 std::optional<Microarchitecture> MicroarchitectureOf(const SignatureFacts& facts) {
-  const std::vector<Maker> makers = MakersOf(facts.vendor);
+  const unsigned makers = MakersOf(facts.vendor);
   SignatureFacts known = facts;
   known.brand = OneBlankApart(facts.brand);
   if (!known.whole_model && ModelFieldSuffices(makers, facts.family)) {
@@ -185,8 +187,8 @@ std::optional<Microarchitecture> MicroarchitectureOf(const SignatureFacts& facts
   });
   if (!sold.empty() || !known.whole_model) return AgreedBy(sold);
   const Maker maker = fitting.front()->maker;
-  const bool one_maker = std::all_of(fitting.begin(), fitting.end(), [&](const auto* row) { return row->maker == maker; });
-  if (!one_maker) return std::nullopt;
+  const auto same_maker = [&](const MicroarchitectureRow* row) { return row->maker == maker; };
+  if (!std::all_of(fitting.begin(), fitting.end(), same_maker)) return std::nullopt;
   return Of(*fitting.front());
 }
 

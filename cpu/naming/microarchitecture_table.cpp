@@ -17,8 +17,8 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Intel, 4, {0x0, 0x1}, "i486", "P4", "1 µm"},
     {Intel, 4, 0x2, "i486", "P23", "1 µm"},
     {Intel, 4, 0x3, "i486", "P24", "800 nm"},
-    {Intel, 4, 0x4, "i486", "P4S", "800 nm"},
-    {Intel, 4, 0x5, "i486", "P23", "800 nm"},
+    {Intel, 4, 0x4, "i486", nullptr, nullptr},
+    {Intel, 4, 0x5, "i486", nullptr, nullptr},
     {Intel, 4, 0x7, "i486", "P24D", "800 nm"},
     {Intel, 4, {0x8, 0x9}, "i486", "P24C", "600 nm"},
     {Intel, 5, 0x1, "P5", "P5", "800 nm"},
@@ -52,7 +52,7 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     // Core to Penryn: Intel's specification updates of the Core 2 and Xeon
     // 5100/5300/7300/5400 series; Linux intel-family.h (CORE2, CORE2_DUNNINGTON).
     {Intel, 6, 0x0F, "Core", "Merom", "65 nm"},
-    {Intel, 6, 0x0F, "Core", "Conroe", "65 nm", "E6###|E4###|E2###|X6800|30##"},
+    {Intel, 6, 0x0F, "Core", "Conroe", "65 nm", "E6###|E4###|E2###|X6800|30##|Core(TM)2 CPU 6###|Core(TM)2 CPU 4###"},
     {Intel, 6, 0x0F, "Core", "Kentsfield", "65 nm", "Q6###|QX6###|X32##"},
     {Intel, 6, 0x0F, "Core", "Woodcrest", "65 nm", "51##"},
     {Intel, 6, 0x0F, "Core", "Clovertown", "65 nm", "53##"},
@@ -101,10 +101,12 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     // stepping); Linux intel-family.h (SKYLAKE*, KABYLAKE*, COMETLAKE*,
     // ROCKETLAKE); processes as Intel names them ("14nm+", "14nm++").
     {Intel, 6, 0x4E, "Skylake", "Skylake", "14 nm", "i#-6###U|i#-6Y##|m#-6Y##|6Y##"},
-    {Intel, 6, 0x5E, "Skylake", "Skylake", "14 nm", "i#-6###|i#-6###K|i#-6###T|i#-6###HQ|i#-6###HK|i#-6###H|E3-12## v5|G4###@|G39##@"},
+    {Intel, 6, 0x5E, "Skylake", "Skylake", "14 nm",
+     "i#-6###|i#-6###K|i#-6###T|i#-6###HQ|i#-6###HK|i#-6###H|E3-12## v5|G4###@|G39##@"},
     {Intel, 6, 0x55, "Skylake", "Skylake-SP", "14 nm", "Gold|Silver|Platinum|Bronze|W-21##@", {0, 4}},
     {Intel, 6, 0x55, "Skylake", "Skylake-X", "14 nm", "i#-7###X@|i9-9###X@|i7-9###X@", {0, 4}},
-    {Intel, 6, 0x55, "Cascade Lake", "Cascade Lake-SP", "14 nm++", "Gold|Silver|Platinum|Bronze|W-22##@|W-32##@", {5, 7}},
+    {Intel, 6, 0x55, "Cascade Lake", "Cascade Lake-SP", "14 nm++",
+     "Gold|Silver|Platinum|Bronze|W-22##@|W-32##@", {5, 7}},
     {Intel, 6, 0x55, "Cascade Lake", "Cascade Lake-X", "14 nm++", "i9-10###X@|i7-10###X@", {5, 7}},
     {Intel, 6, 0x55, "Cooper Lake", "Cooper Lake", "14 nm++", nullptr, {10, 11}},
     {Intel, 6, 0x8E, "Kaby Lake", "Kaby Lake", "14 nm+", "i#-7###U|i#-7Y##|m3-7Y##", {0, 9}},
@@ -115,8 +117,11 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Intel, 6, 0x8E, "Comet Lake", "Comet Lake-U", "14 nm++", "i#-10###U", 12},
     {Intel, 6, 0x8E, "Kaby Lake", "Amber Lake", "14 nm+", "i#-10###Y|i#-8###Y", 12},
     {Intel, 6, 0x9E, "Kaby Lake", "Kaby Lake", "14 nm+", "i#-7###@|E3-12## v6|G4###@|G39##@", {0, 9}},
-    {Intel, 6, 0x9E, "Coffee Lake", "Coffee Lake", "14 nm++", "i#-8###|i#-8###K|i#-8###F|i#-8###KF|i#-8###T|i#-8###H|i#-8###HK|i#-9###|i#-9###K|i#-9###F|i#-9###KF|i#-9###T|i#-9###H|i#-9###HK|E-21##@|G5###@|G49##@", {10, 15}},
-    {Intel, 6, 0xA5, "Comet Lake", "Comet Lake", "14 nm++", "i#-10###|i#-10###K|i#-10###F|i#-10###KF|i#-10###T|i#-10###H|i#-10###HK|i#-10###E|G6###@|G59##@"},
+    {Intel, 6, 0x9E, "Coffee Lake", "Coffee Lake", "14 nm++",
+     "i#-8###|i#-8###K|i#-8###F|i#-8###KF|i#-8###T|i#-8###H|i#-8###HK|i#-9###|i#-9###K|i#-9###F|"
+     "i#-9###KF|i#-9###T|i#-9###H|i#-9###HK|E-21##@|G5###@|G49##@", {10, 15}},
+    {Intel, 6, 0xA5, "Comet Lake", "Comet Lake", "14 nm++",
+     "i#-10###|i#-10###K|i#-10###F|i#-10###KF|i#-10###T|i#-10###H|i#-10###HK|i#-10###E|G6###@|G59##@"},
     {Intel, 6, 0xA6, "Comet Lake", "Comet Lake-U", "14 nm++", "i#-10###U"},
     {Intel, 6, 0xA7, "Cypress Cove", "Rocket Lake", "14 nm++", "i#-11###@"},
     // 10 nm to Intel 3 and Intel 18A: Intel's datasheets and ARK pages of
@@ -167,7 +172,7 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Intel, 6, 0x5D, "Silvermont", "SoFIA", "TSMC 28 nm"},
     {Intel, 6, 0x4C, "Airmont", "Cherry Trail", "14 nm"},
     {Intel, 6, 0x4C, "Airmont", "Braswell", "14 nm", "N3###|J3###"},
-    {Intel, 6, 0x75, "Airmont", "Lightning Mountain", "14 nm"},
+    {Intel, 6, 0x75, "Airmont", "Lightning Mountain", nullptr},
     {Intel, 6, 0x5C, "Goldmont", "Apollo Lake", "14 nm"},
     {Intel, 6, 0x5F, "Goldmont", "Denverton", "14 nm"},
     {Intel, 6, 0x7A, "Goldmont Plus", "Gemini Lake", "14 nm"},
@@ -196,8 +201,8 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     // ---- AMD ----
     // Am486 and Am5x86: AMD's "AMD Processor Recognition" application note
     // (publication 20734), signature table; Wikipedia "Am486", "Am5x86".
-    {Amd, 4, {0x3, 0x7}, "Am486", "Am486DX2", "500 nm"},
-    {Amd, 4, {0x8, 0x9}, "Am486", "Am486DX4", "500 nm"},
+    {Amd, 4, {0x3, 0x7}, "Am486", "Am486DX2", nullptr},
+    {Amd, 4, {0x8, 0x9}, "Am486", "Am486DX4", nullptr},
     {Amd, 4, {0xE, 0xF}, "Am5x86", "X5", "350 nm"},
     // K5 and K6: publication 20734; Wikipedia "AMD K5", "AMD K6", "AMD K6-2",
     // "AMD K6-III".
@@ -208,9 +213,9 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Amd, 5, 0x8, "K6", "Chomper", "250 nm", nullptr, {0, 7}},
     {Amd, 5, 0x8, "K6", "Chomper Extended", "250 nm", nullptr, {8, 15}},
     {Amd, 5, 0x9, "K6", "Sharptooth", "250 nm"},
-    {Amd, 5, 0xD, "K6", "Sharptooth", "180 nm"},
+    {Amd, 5, 0xD, "K6", nullptr, "180 nm"},
     // Geode LX: AMD Geode LX processors data book (CPUID 0x5A2).
-    {Amd, 5, 0xA, "Geode LX", "Castle", "130 nm"},
+    {Amd, 5, 0xA, "Geode LX", nullptr, "130 nm"},
     // K7: publication 20734; AMD Athlon and Duron data sheets; Wikipedia
     // "Athlon", "Duron".
     {Amd, 6, 0x1, "K7", "Argon", "250 nm"},
@@ -243,7 +248,8 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Amd, 15, {0x40, 0x5F}, "K8", "Manila", "90 nm", "Sempron@"},
     {Amd, 15, {0x40, 0x5F}, "K8", "Santa Rosa", "90 nm", "Opteron@"},
     {Amd, 15, {0x60, 0x7F}, "K8", "Brisbane", "65 nm"},
-    {Amd, 15, {0x60, 0x7F}, "K8", "Lima", "65 nm", "Athlon(tm) 64 Processor|Athlon 64 Processor|Athlon(tm) Processor LE"},
+    {Amd, 15, {0x60, 0x7F}, "K8", "Lima", "65 nm",
+     "Athlon(tm) 64 Processor|Athlon 64 Processor|Athlon(tm) Processor LE"},
     {Amd, 15, {0x60, 0x7F}, "K8", "Sparta", "65 nm", "Sempron@"},
     {Amd, 15, {0x60, 0x7F}, "K8", "Tyler", "65 nm", "Turion@"},
     // K10: AMD's "Revision Guide for AMD Family 10h Processors" (41322) and
@@ -282,15 +288,18 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     // (42301, 49125, 50742), models by generation; Wikipedia "Bulldozer
     // (microarchitecture)" to "Excavator"; GlobalFoundries 32 nm SHP and 28 nm SHP.
     {Amd, 21, {0x00, 0x01}, "Bulldozer", "Zambezi", "GF 32SHP"},
-    {Amd, 21, {0x00, 0x01}, "Bulldozer", "Interlagos", "GF 32SHP", "Opteron(TM) Processor 62##|Opteron(tm) Processor 62##"},
-    {Amd, 21, {0x00, 0x01}, "Bulldozer", "Valencia", "GF 32SHP", "Opteron(TM) Processor 42##|Opteron(tm) Processor 42##"},
+    {Amd, 21, {0x00, 0x01}, "Bulldozer", "Interlagos", "GF 32SHP",
+     "Opteron(TM) Processor 62##|Opteron(tm) Processor 62##"},
+    {Amd, 21, {0x00, 0x01}, "Bulldozer", "Valencia", "GF 32SHP",
+     "Opteron(TM) Processor 42##|Opteron(tm) Processor 42##"},
     {Amd, 21, 0x02, "Piledriver", "Vishera", "GF 32SHP"},
     {Amd, 21, 0x02, "Piledriver", "Abu Dhabi", "GF 32SHP", "Opteron(TM) Processor 63##|Opteron(tm) Processor 63##"},
     {Amd, 21, 0x02, "Piledriver", "Seoul", "GF 32SHP", "Opteron(TM) Processor 43##|Opteron(tm) Processor 43##"},
     {Amd, 21, {0x10, 0x1F}, "Piledriver", "Trinity", "GF 32SHP"},
     {Amd, 21, {0x10, 0x1F}, "Piledriver", "Richland", "GF 32SHP", "A#-6###@|A##-6###@|A#-5###M|A#-5###B|A##-5###M"},
     {Amd, 21, {0x30, 0x3F}, "Steamroller", "Kaveri", "GF 28SHP"},
-    {Amd, 21, {0x30, 0x3F}, "Steamroller", "Godavari", "GF 28SHP", "A#-7#50@|A##-7#50@|A##-7#60@|A#-7#60@|A##-7#90@|A#-7#90@"},
+    {Amd, 21, {0x30, 0x3F}, "Steamroller", "Godavari", "GF 28SHP",
+     "A#-7#50@|A##-7#50@|A##-7#60@|A#-7#60@|A##-7#90@|A#-7#90@"},
     {Amd, 21, {0x60, 0x6F}, "Excavator", "Carrizo", "GF 28SHP"},
     {Amd, 21, {0x60, 0x6F}, "Excavator", "Bristol Ridge", "GF 28SHP", "A#-9###@|A##-9###@|A#-9###@|PRO A#-9###@"},
     {Amd, 21, {0x70, 0x7F}, "Excavator", "Stoney Ridge", "GF 28SHP"},
@@ -303,28 +312,36 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Amd, 23, 0x01, "Zen", "Summit Ridge", "GF 14LPP", "Ryzen # 1###@|Ryzen # PRO 1###@"},
     {Amd, 23, 0x01, "Zen", "Naples", "GF 14LPP", "EPYC 7##1@"},
     {Amd, 23, 0x01, "Zen", "Whitehaven", "GF 14LPP", "Threadripper 1###@"},
-    {Amd, 23, 0x08, "Zen+", "Pinnacle Ridge", "GF 12LP", "Ryzen # 2###|Ryzen # 2###X|Ryzen # 2###E|Ryzen # PRO 2###|Ryzen # PRO 2###X"},
+    {Amd, 23, 0x08, "Zen+", "Pinnacle Ridge", "GF 12LP",
+     "Ryzen # 2###|Ryzen # 2###X|Ryzen # 2###E|Ryzen # PRO 2###|Ryzen # PRO 2###X"},
     {Amd, 23, 0x08, "Zen+", "Colfax", "GF 12LP", "Threadripper 2###@"},
-    {Amd, 23, 0x11, "Zen", "Raven Ridge", "GF 14LPP", "Ryzen # 2###G@|Ryzen # 2###U|Ryzen # 2###H|Ryzen # PRO 2###G@|Ryzen # PRO 2###U"},
-    {Amd, 23, 0x18, "Zen+", "Picasso", "GF 12LP", "Ryzen # 3###G@|Ryzen # 3###U|Ryzen # 3###H@|Ryzen # PRO 3###G@|Ryzen # PRO 3###U"},
+    {Amd, 23, 0x11, "Zen", "Raven Ridge", "GF 14LPP",
+     "Ryzen # 2###G@|Ryzen # 2###U|Ryzen # 2###H|Ryzen # PRO 2###G@|Ryzen # PRO 2###U"},
+    {Amd, 23, 0x18, "Zen+", "Picasso", "GF 12LP",
+     "Ryzen # 3###G@|Ryzen # 3###U|Ryzen # 3###H@|Ryzen # PRO 3###G@|Ryzen # PRO 3###U"},
     {Amd, 23, 0x20, "Zen", "Dali", "GF 14LPP", "3050U|3150U|3250U|3020e"},
     {Amd, 23, 0x31, "Zen 2", "Rome", "TSMC N7", "EPYC 7##2@"},
     {Amd, 23, 0x31, "Zen 2", "Castle Peak", "TSMC N7", "Threadripper 3###@|Threadripper PRO 39##WX"},
     {Amd, 23, 0x47, "Zen 2", nullptr, "TSMC N7"},
     {Amd, 23, 0x60, "Zen 2", "Renoir", "TSMC N7", "Ryzen # 4###U|Ryzen # 4###H@|Ryzen # 4###G@|Ryzen # PRO 4###@"},
     {Amd, 23, 0x68, "Zen 2", "Lucienne", "TSMC N7", "Ryzen # 5#00U"},
-    {Amd, 23, 0x71, "Zen 2", "Matisse", "TSMC N7", "Ryzen # 3#00|Ryzen # 3#00X|Ryzen # 3#00XT|Ryzen # 3#50X|Ryzen # PRO 3#00"},
+    {Amd, 23, 0x71, "Zen 2", "Matisse", "TSMC N7",
+     "Ryzen # 3#00|Ryzen # 3#00X|Ryzen # 3#00XT|Ryzen # 3#50X|Ryzen # PRO 3#00"},
     {Amd, 23, 0x90, "Zen 2", "Van Gogh", "TSMC N7", "APU 0405|APU 0932"},
     {Amd, 23, 0xA0, "Zen 2", "Mendocino", "TSMC N6", "7#20U"},
     {Amd, 25, {0x00, 0x01}, "Zen 3", "Milan", "TSMC N7", "EPYC 7##3@|EPYC 7##3X"},
     {Amd, 25, 0x08, "Zen 3", "Chagall", "TSMC N7", "Threadripper PRO 5###WX"},
-    {Amd, 25, {0x20, 0x21}, "Zen 3", "Vermeer", "TSMC N7", "Ryzen # 5#00|Ryzen # 5#00X|Ryzen # 5#00XT|Ryzen # 5#50X|Ryzen # 5#00X3D|Ryzen # 5#00E"},
-    {Amd, 25, {0x40, 0x44}, "Zen 3+", "Rembrandt", "TSMC N6", "Ryzen # 6#00@|Ryzen # 6#00HS|Ryzen # 7#35@|Ryzen # PRO 6#50@"},
+    {Amd, 25, {0x20, 0x21}, "Zen 3", "Vermeer", "TSMC N7",
+     "Ryzen # 5#00|Ryzen # 5#00X|Ryzen # 5#00XT|Ryzen # 5#50X|Ryzen # 5#00X3D|Ryzen # 5#00E"},
+    {Amd, 25, {0x40, 0x44}, "Zen 3+", "Rembrandt", "TSMC N6",
+     "Ryzen # 6#00@|Ryzen # 6#00HS|Ryzen # 7#35@|Ryzen # PRO 6#50@"},
     {Amd, 25, 0x50, "Zen 3", "Cezanne", "TSMC N7", "Ryzen # 5#00G@|Ryzen # 5#00U|Ryzen # 5#00H@|Ryzen # PRO 5#50@"},
     {Amd, 25, 0x50, "Zen 3", "Barcelo", "TSMC N7", "#5#25U|#7#30U"},
     {Amd, 25, {0x10, 0x11}, "Zen 4", "Genoa", "TSMC N5", "EPYC 9##4@|EPYC 9##4X"},
     {Amd, 25, 0x18, "Zen 4", "Storm Peak", "TSMC N5", "Threadripper 7###@|Threadripper PRO 7###WX"},
-    {Amd, 25, 0x61, "Zen 4", "Raphael", "TSMC N5", "Ryzen # 7#00|Ryzen # 7#00X|Ryzen # 7#00F|Ryzen # 7#50X|Ryzen # 7#00X3D|Ryzen # 7#50X3D|Ryzen # PRO 7#45"},
+    {Amd, 25, 0x61, "Zen 4", "Raphael", "TSMC N5",
+     "Ryzen # 7#00|Ryzen # 7#00X|Ryzen # 7#00F|Ryzen # 7#50X|Ryzen # 7#00X3D|Ryzen # 7#50X3D|"
+     "Ryzen # PRO 7#45"},
     {Amd, 25, 0x61, "Zen 4", "Dragon Range", "TSMC N5", "7#45HX@"},
     {Amd, 25, {0x74, 0x75}, "Zen 4", "Phoenix", "TSMC N4", "Ryzen # 7#40@|Ryzen # 8#00G@|Ryzen # 8#00F"},
     {Amd, 25, {0x74, 0x75}, "Zen 4", "Hawk Point", "TSMC N4", "8#40@|8#45@"},
@@ -334,7 +351,8 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Amd, 26, {0x00, 0x0F}, "Zen 5", "Turin", "TSMC N4P"},
     {Amd, 26, {0x10, 0x1F}, "Zen 5c", "Turin Dense", "TSMC N3E"},
     {Amd, 26, {0x20, 0x2F}, "Zen 5", "Strix Point", "TSMC N4P", "AI 9 HX 3##|AI 9 3##"},
-    {Amd, 26, {0x40, 0x4F}, "Zen 5", "Granite Ridge", "TSMC N4P", "Ryzen # 9#00|Ryzen # 9#00X|Ryzen # 9#50X|Ryzen # 9#00X3D|Ryzen # 9#50X3D|Ryzen # 9#00F"},
+    {Amd, 26, {0x40, 0x4F}, "Zen 5", "Granite Ridge", "TSMC N4P",
+     "Ryzen # 9#00|Ryzen # 9#00X|Ryzen # 9#50X|Ryzen # 9#00X3D|Ryzen # 9#50X3D|Ryzen # 9#00F"},
     {Amd, 26, {0x40, 0x4F}, "Zen 5", "Fire Range", "TSMC N4P", "9###HX@"},
     {Amd, 26, {0x60, 0x6F}, "Zen 5", "Krackan Point", "TSMC N4P", "AI 7 350|AI 5 340|AI 5 330"},
     {Amd, 26, {0x70, 0x7F}, "Zen 5", "Strix Halo", "TSMC N4P", "AI MAX@|AI MAX+"},
@@ -346,17 +364,15 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
 
     // ---- Zhaoxin ----
     // Linux arch/x86/kernel/cpu/zhaoxin.c (family 7); Wikipedia "Zhaoxin":
-    // ZhangJiang (KX-5000) on 28 nm, LuJiaZui (KX-6000) on 16 nm, Yongfeng
-    // (KX-7000) on 16 nm.
+    // WuDaoKou (KX-5000) on 28 nm, LuJiaZui (KX-6000) on 16 nm.
     {Zhaoxin, 7, 0x1B, "WuDaoKou", "WuDaoKou", "28 nm"},
     {Zhaoxin, 7, 0x3B, "LuJiaZui", "LuJiaZui", "16 nm"},
-    {Zhaoxin, 7, 0x5B, "Yongfeng", "Yongfeng", "16 nm"},
 
     // ---- Centaur: IDT and Via ----
     // IDT WinChip data sheets (CPUID 0x54x, 0x58x, 0x59x); Via C3, C7 and
     // Nano data sheets and Wikipedia "VIA C3", "VIA C7", "VIA Nano", which
     // name the cores by model and stepping.
-    {Centaur, 5, 0x4, "WinChip", "C6", "350 nm"},
+    {Centaur, 5, 0x4, "WinChip", "C6", "350 nm", "WinChip@"},
     {Centaur, 5, 0x8, "WinChip", "WinChip 2", "250 nm"},
     {Centaur, 5, 0x9, "WinChip", "WinChip 3", "250 nm"},
     {Centaur, 6, 0x6, "C5A", "Samuel", "180 nm"},
@@ -365,37 +381,39 @@ constexpr std::array kRows = std::to_array<MicroarchitectureRow>({
     {Centaur, 6, 0x8, "C5N", "Ezra-T", "130 nm"},
     {Centaur, 6, 0x9, "C5XL", "Nehemiah", "130 nm", nullptr, {0, 7}},
     {Centaur, 6, 0x9, "C5P", "Nehemiah", "130 nm", nullptr, {8, 15}},
-    {Centaur, 6, {0xA, 0xD}, "C5J", "Esther", "90 nm"},
+    {Centaur, 6, 0xA, "C5J", "Esther", "90 nm"},
+    {Centaur, 6, 0xD, "C5J", "Esther", "90 nm"},
     {Centaur, 6, 0xF, "CN", "Isaiah", "65 nm"},
 
     // ---- Cyrix and National Semiconductor ----
     // Cyrix's "CPU Detection Guide" and data books (6x86, MediaGX, 6x86MX,
     // MII); Via Cyrix III (Joshua) data sheet; National Semiconductor's and
     // AMD's Geode GX1 and GX data books.
-    {Cyrix, 4, 0x4, "MediaGX", "MediaGX", "600 nm"},
-    {Cyrix, 5, 0x2, "6x86", "M1", "650 nm"},
-    {Cyrix, 5, 0x4, "MediaGX", "GXm", "350 nm"},
-    {Cyrix, 6, 0x0, "6x86MX", "M2", "350 nm"},
+    {Cyrix, 4, 0x4, "MediaGX", "MediaGX", nullptr},
+    {Cyrix, 4, 0x9, "5x86", "M1sc", nullptr},
+    {Cyrix, 5, 0x2, "6x86", "M1", nullptr},
+    {Cyrix, 5, 0x4, "MediaGX", "GXm", "350 nm", "GXm|MediaGX@|Media GX"},
+    {Cyrix, 6, 0x0, "6x86MX", "M2", nullptr},
     {Cyrix, 6, 0x5, "Joshua", "Joshua", "180 nm"},
     {Nsc, 5, 0x4, "Geode", "GX1", "180 nm"},
     {Nsc, 5, 0x5, "Geode", "GX2", "150 nm"},
 
     // ---- The others ----
     // NexGen Nx586 data book; Rise mP6 data sheet (Kirin 250 nm, Lynx 180 nm);
-    // Transmeta Crusoe and Efficeon data books; UMC Green CPU data sheet;
+    // Transmeta Crusoe and Efficeon data books (TM8600 130 nm, TM8800 90 nm);
+    // UMC Green CPU data sheet;
     // SiS 550 data sheet (its core is Rise's mP6); DM&P Vortex86 data sheets
     // and Linux arch/x86/kernel/cpu/vortex.c; sandpile.org's CPUID pages for
     // the signatures of all of them.
-    {NexGen, 5, 0x0, "Nx586", "Nx586", "500 nm"},
+    {NexGen, 5, 0x0, "Nx586", nullptr, nullptr},
     {Rise, 5, 0x0, "mP6", "Kirin", "250 nm"},
     {Rise, 5, 0x2, "mP6", "Lynx", "180 nm"},
-    {Transmeta, 5, 0x4, "Crusoe", "Crusoe", "180 nm", nullptr, {0, 2}},
-    {Transmeta, 5, 0x4, "Crusoe", "Crusoe", "130 nm", nullptr, {3, 15}},
-    {Transmeta, 15, 0x2, "Efficeon", "Astro", "130 nm"},
-    {Transmeta, 15, 0x3, "Efficeon", "Astro", "90 nm"},
-    {Umc, 4, 0x1, "Green CPU", "U5SD", nullptr},
+    {Transmeta, 5, 0x4, "Crusoe", nullptr, nullptr},
+    {Transmeta, 15, 0x2, "Efficeon", nullptr, "130 nm"},
+    {Transmeta, 15, 0x3, "Efficeon", nullptr, "90 nm"},
+    {Umc, 4, 0x1, "Green CPU", "U5D", nullptr},
     {Umc, 4, 0x2, "Green CPU", "U5S", nullptr},
-    {Sis, 5, 0x0, "mP6", "SiS 550", "180 nm"},
+    {Sis, 5, 0x0, "mP6", "SiS 550", nullptr},
     {Dmp, 5, 0x2, "Vortex86", "Vortex86DX", nullptr},
     {Dmp, 5, 0x8, "Vortex86", "Vortex86MX", nullptr},
 });

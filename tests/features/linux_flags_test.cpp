@@ -70,6 +70,26 @@ const RegisterMap kHygonC86_7185 = {
     {{0x80000008, 0}, {0x00003030, 0x00001007, 0x0000603F, 0x00000000}},
 };
 
+// The EPYC of family 26 (Zen 5) this project is built on, under KVM, read
+// by korvex-report --record. Its Linux 7.3 shows the same flags but for
+// those it makes up itself (cpuid, nopl, rep_good, xtopology, ...) and
+// rdseed, which it drops on Zen 5 by microcode revision, no CPUID bit.
+const RegisterMap kEpycUnderKvm = {
+    {{0x0, 0}, {0x0000001C, 0x68747541, 0x444D4163, 0x69746E65}},
+    {{0x1, 0}, {0x00B00F21, 0x00100800, 0xFFFA3203, 0x178BFBFD}},
+    {{0x6, 0}, {0x00000004, 0x00000000, 0x00000000, 0x00000000}},
+    {{0x7, 0}, {0x00000001, 0xF1BF07AB, 0x00405FC6, 0x8C000110}},
+    {{0x7, 1}, {0x00000030, 0x00000000, 0x00000000, 0x00000000}},
+    {{0xD, 0}, {0x000000E7, 0x00000980, 0x00000980, 0x00000000}},
+    {{0xD, 1}, {0x0000000F, 0x000009A8, 0x00001800, 0x00000000}},
+    {{0x80000000, 0}, {0x80000021, 0x68747541, 0x444D4163, 0x69746E65}},
+    {{0x80000001, 0}, {0x00B00F21, 0x40000000, 0x004003F3, 0x2FD3FBFD}},
+    {{0x80000007, 0}, {0x00000000, 0x00000000, 0x00000000, 0x00000100}},
+    {{0x80000008, 0}, {0x00303030, 0x5312D005, 0x0000700E, 0x00000000}},
+    {{0x8000001F, 0}, {0x00000000, 0x00000000, 0x00000000, 0x00000000}},
+    {{0x80000021, 0}, {0x00020204, 0x00000000, 0x00000000, 0x00000000}},
+};
+
 struct FlagsCase {
   const char* name;
   RegisterMap registers;
@@ -96,6 +116,15 @@ const FlagsCase kFlagsCases[] = {
      "rdseed rdt_a rdtscp sep sha_ni skinit smap smca sme smep ssbd sse sse2 sse4_1 sse4_2 sse4a ssse3 stibp "
      "succor svm syscall tce topoext tsc umip vaes vme vpclmulqdq wbnoinvd wdt x2apic xgetbv1 xsave xsavec "
      "xsaveerptr xsaveopt xsaves"},
+    {"EPYC of family 26 under KVM: hypervisor; AMD's SSBD, so no virt_ssbd beside it", kEpycUnderKvm,
+     "3dnowprefetch abm adx aes apic arat avx avx2 avx512_bf16 avx512_bitalg avx512_vbmi2 avx512_vnni "
+     "avx512_vp2intersect avx512_vpopcntdq avx512bw avx512cd avx512dq avx512f avx512ifma avx512vbmi avx512vl "
+     "avx_vnni bmi1 bmi2 clflush clflushopt clwb clzero cmov cmp_legacy constant_tsc cr8_legacy cx16 cx8 de erms "
+     "f16c fma fpu fsgsbase fsrm fxsr fxsr_opt gfni ht hypervisor ibpb ibrs invpcid lahf_lm lm mca mce "
+     "misalignsse mmx mmxext movbe msr mtrr nonstop_tsc nx osvw pae pat pcid pclmulqdq pdpe1gb pge pni popcnt pse "
+     "pse36 rdpid rdrand rdseed rdtscp sep sha_ni smap smep ssbd sse sse2 sse4_1 sse4_2 sse4a ssse3 stibp syscall "
+     "topoext tsc tsc_adjust tsc_deadline_timer umip vaes vpclmulqdq x2apic xgetbv1 xsave xsavec xsaveerptr "
+     "xsaveopt xsaves"},
     {"Hygon C86 7185: AMD's reading for Hygon too (RAPL, leaf 1 bit 31 cleared)", kHygonC86_7185,
      "3dnowprefetch abm adx aperfmperf apic arat avx avx2 bmi1 bmi2 bpext clflush clflushopt clzero cmov "
      "cmp_legacy constant_tsc cr8_legacy cx16 cx8 de extapic f16c fma fpu fsgsbase fxsr fxsr_opt ht hw_pstate "

@@ -63,6 +63,11 @@ const Case kCases[] = {
      M("Skylake", "Skylake-SP", "14 nm")},
     {"Core i9-10980XE, 50657", Whole("GenuineIntel", 6, 0x55, 7, "Intel(R) Core(TM) i9-10980XE CPU @ 3.00GHz"),
      M("Cascade Lake", "Cascade Lake-X", "14 nm++")},
+    {"Core 2 Duo E6600, 6F6: its brand leaves out the E",
+     Whole("GenuineIntel", 6, 0x0F, 6, "Intel(R) Core(TM)2 CPU          6600  @ 2.40GHz"),
+     M("Core", "Conroe", "65 nm")},
+    {"Core 2 Duo T7200, 6F6", Whole("GenuineIntel", 6, 0x0F, 6, "Intel(R) Core(TM)2 CPU         T7200  @ 2.00GHz"),
+     M("Core", "Merom", "65 nm")},
     {"Core i7-7700K, 906E9", Whole("GenuineIntel", 6, 0x9E, 9), M("Kaby Lake", "Kaby Lake", "14 nm+")},
     {"Core i5-10210U, 806EC", Whole("GenuineIntel", 6, 0x8E, 12, "Intel(R) Core(TM) i5-10210U CPU @ 1.60GHz"),
      M("Comet Lake", "Comet Lake-U", "14 nm++")},
@@ -107,13 +112,13 @@ const Case kCases[] = {
     {"IDT WinChip C6, 541", Whole("CentaurHauls", 5, 0x4, 1), M("WinChip", "C6", "350 nm")},
     {"Cyrix MediaGX MMX, 544: the WinChip's signature, told apart by the vendor", Whole("CyrixInstead", 5, 0x4, 4),
      M("MediaGX", "GXm", "350 nm")},
-    {"Cyrix 6x86MX, 600", Whole("CyrixInstead", 6, 0x0, 0), M("6x86MX", "M2", "350 nm")},
-    {"NexGen Nx586, 500", Whole("NexGenDriven", 5, 0x0, 0), M("Nx586", "Nx586", "500 nm")},
+    {"Cyrix 6x86MX, 600", Whole("CyrixInstead", 6, 0x0, 0), M("6x86MX", "M2", nullptr)},
+    {"NexGen Nx586, 500", Whole("NexGenDriven", 5, 0x0, 0), M("Nx586", nullptr, nullptr)},
     {"Rise mP6, 502", Whole("RiseRiseRise", 5, 0x2, 2), M("mP6", "Lynx", "180 nm")},
-    {"Transmeta Crusoe TM5800, 543", Whole("GenuineTMx86", 5, 0x4, 3), M("Crusoe", "Crusoe", "130 nm")},
-    {"Transmeta Efficeon TM8600, F24", Whole("GenuineTMx86", 15, 0x2, 4), M("Efficeon", "Astro", "130 nm")},
+    {"Transmeta Crusoe TM5800, 543", Whole("GenuineTMx86", 5, 0x4, 3), M("Crusoe", nullptr, nullptr)},
+    {"Transmeta Efficeon TM8600, F24", Whole("GenuineTMx86", 15, 0x2, 4), M("Efficeon", nullptr, "130 nm")},
     {"UMC U5S, 423", Whole("UMC UMC UMC ", 4, 0x2, 3), M("Green CPU", "U5S", nullptr)},
-    {"SiS 550, 500", Whole("SiS SiS SiS ", 5, 0x0, 0), M("mP6", "SiS 550", "180 nm")},
+    {"SiS 550, 500", Whole("SiS SiS SiS ", 5, 0x0, 0), M("mP6", "SiS 550", nullptr)},
     {"Geode GX1, 544", Whole("Geode by NSC", 5, 0x4, 4), M("Geode", "GX1", "180 nm")},
     {"Vortex86DX, 522", Whole("Vortex86 SoC", 5, 0x2, 2), M("Vortex86", "Vortex86DX", nullptr)},
     // Nothing rather than a guess.
@@ -162,7 +167,11 @@ const SubmittedCase kSubmittedCases[] = {
     {"Advanced Micro Devices", "x86 Family 6 Model 8 Stepping 0", "AMD Athlon(tm) XP 2200+", M("K7", "Thoroughbred", "130 nm")},
     // One vendor name for Cyrix, Via and Zhaoxin: the family and model decide.
     {"Via Technologies Inc", "x86 Family 6 Model 13 Stepping 0", "VIA C7-M Processor 1200MHz", M("C5J", "Esther", "90 nm")},
-    {"Via Technologies Inc", "x86 Family 6 Model 0 Stepping 0", "Cyrix 6x86MX", M("6x86MX", "M2", "350 nm")},
+    {"Via Technologies Inc", "x86 Family 6 Model 0 Stepping 0", "Cyrix 6x86MX", M("6x86MX", "M2", nullptr)},
+    // Cyrix's GXm and IDT's WinChip share 544 and the vendor name: the name decides.
+    {"Via Technologies Inc", "x86 Family 5 Model 4 Stepping 4", "Cyrix GXm", M("MediaGX", "GXm", "350 nm")},
+    {"Via Technologies Inc", "x86 Family 5 Model 4 Stepping 1", "IDT WinChip", M("WinChip", "C6", "350 nm")},
+    {"Via Technologies Inc", "x86 Family 5 Model 4 Stepping 1", "", std::nullopt},
     // Hygon's parts are an unknown vendor to the library; family 24 is Hygon's alone.
     {"Unknown Vendor", "x86 Family 24 Model 0 Stepping 1", "Hygon C86 7185 32-core Processor", M("Zen", "Dhyana", nullptr)},
 };
@@ -237,7 +246,8 @@ TEST(Microarchitecture, FactsFromRegisters) {
   EXPECT_EQ(epyc.model, 0x02U);
   EXPECT_EQ(epyc.brand, "");
   // An Athlon XP (681): AMD's family 6 has no extended model.
-  const SignatureFacts athlon = SignatureFactsOf(ViewOf({{0, {1, 0x68747541, 0x444D4163, 0x69746E65}}, {1, {0x00000681, 0, 0, 0}}}));
+  const SignatureFacts athlon =
+      SignatureFactsOf(ViewOf({{0, {1, 0x68747541, 0x444D4163, 0x69746E65}}, {1, {0x00000681, 0, 0, 0}}}));
   EXPECT_EQ(athlon.model, 0x08U);
 }
 

@@ -103,7 +103,8 @@ class SpeedResultWindowTest : public QObject {
     QVERIFY(!line->isHidden());
     QCOMPARE(line->text(), QStringLiteral("Core clock under load: 3150.2 MHz (the time-stamp counter runs at a fixed rate)"));
     QCOMPARE(with_line.size(), QSize(508, 386));
-    QCOMPARE(ClippedTexts(with_line), QStringList());
+    const QString overflow = TextOverflow(with_line);
+    QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
     // Stacked without overlap between the top panel and the first separator at 140.
     int bottom = Find<QWidget>(with_line, "pnlTop")->geometry().bottom();
     for (const char* name : {"lblSpeed", "lblCoreClock", "Label1"}) {
@@ -125,7 +126,8 @@ class SpeedResultWindowTest : public QObject {
   void everyVerdictFitsItsLabel() {
     QFETCH(double, mhz);
     result->SetSpeed(mhz);
-    QCOMPARE(ClippedTexts(*result), QStringList());
+    const QString overflow = TextOverflow(*result);
+    QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
   }
 
   void speedAndVerdictShowTheUnroundedChoice() {
