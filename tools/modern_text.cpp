@@ -52,8 +52,10 @@ void WrappedLines(Writer& out, std::string_view label, const std::string& first,
 std::string SizeText(std::uint32_t kb) {
   if (kb < 1024) return std::to_string(kb) + " KiB";
   char text[32];
-  if (kb % 1024 == 0) std::snprintf(text, sizeof text, "%u MiB", kb / 1024);
-  else std::snprintf(text, sizeof text, "%.1f MiB", kb / 1024.0);
+  if (kb % 1024 == 0)
+    std::snprintf(text, sizeof text, "%u MiB", kb / 1024);
+  else
+    std::snprintf(text, sizeof text, "%.1f MiB", kb / 1024.0);
   return text;
 }
 
@@ -77,8 +79,9 @@ void CacheTotals(Writer& out, const Document& processors) {
       const auto shared_by = cache["shared_by"].get<std::uint32_t>();
       const unsigned width = shared_by <= 1 ? 0 : static_cast<unsigned>(std::bit_width(shared_by - 1));
       labels[kind] = CacheLabel(cache);
-      instances[kind].emplace(std::tuple{topology["package"].get<unsigned>(), topology["apic_id"].get<unsigned>() >> width},
-                              cache["size_kb"].get<std::uint32_t>());
+      instances[kind].emplace(
+          std::tuple{topology["package"].get<unsigned>(), topology["apic_id"].get<unsigned>() >> width},
+          cache["size_kb"].get<std::uint32_t>());
     }
   }
   for (const auto& [kind, found] : instances) {
@@ -105,7 +108,8 @@ std::string HypervisorText(const Document& hypervisor) {
   if (!hypervisor["tsc_khz"].is_null()) {
     text += ", time-stamp counter " + std::to_string(hypervisor["tsc_khz"].get<std::uint32_t>()) + " kHz";
   }
-  if (!hypervisor["bus_khz"].is_null()) text += ", bus " + std::to_string(hypervisor["bus_khz"].get<std::uint32_t>()) + " kHz";
+  if (!hypervisor["bus_khz"].is_null())
+    text += ", bus " + std::to_string(hypervisor["bus_khz"].get<std::uint32_t>()) + " kHz";
   return text;
 }
 
@@ -118,8 +122,10 @@ std::string CoreTypeLabel(const std::string& type) {
 
 std::string CacheLevelText(const Document& cache) {
   std::string text = std::to_string(cache["size_kb"].get<std::uint32_t>()) + " KB, ";
-  if (cache["fully_associative"].get<bool>()) text += "fully associative";
-  else text += cache["ways"].is_null() ? "ways unknown" : std::to_string(cache["ways"].get<std::uint32_t>()) + "-way";
+  if (cache["fully_associative"].get<bool>())
+    text += "fully associative";
+  else
+    text += cache["ways"].is_null() ? "ways unknown" : std::to_string(cache["ways"].get<std::uint32_t>()) + "-way";
   text += ", " + std::to_string(cache["line_size"].get<std::uint32_t>()) + "-byte lines";
   if (!cache["sets"].is_null()) text += ", " + Plural(cache["sets"].get<std::uint32_t>(), "set", "sets");
   return text + ", shared by up to " +
@@ -154,16 +160,16 @@ void ModernSection(Writer& out, const std::vector<const Document*>& processors) 
   out.Line("Feature level", first["feature_level"].get<std::string>());
   if (first["cache_levels"].empty()) out.Line("Cache levels", "none described");
   for (const auto& cache : first["cache_levels"]) out.Line(CacheLevelLabel(cache), CacheLevelText(cache));
-  WrappedLines(out, "Flags", std::to_string(first["flags"].size()) + (first["flags"].empty() ? "" : ":"), first["flags"]);
+  WrappedLines(out, "Flags", std::to_string(first["flags"].size()) + (first["flags"].empty() ? "" : ":"),
+               first["flags"]);
   bool first_place = true;
   for (const Document* processor : processors) {
     const auto& topology = (*processor)["topology"];
-    out.Line(first_place ? "Places" : "",
-             "processor " + std::to_string((*processor)["index"].get<unsigned>()) + " in package " +
-                 std::to_string(topology["package"].get<unsigned>()) + ", core " +
-                 std::to_string(topology["core"].get<unsigned>()) + ", thread " +
-                 std::to_string(topology["thread"].get<unsigned>()) + ", APIC id " +
-                 std::to_string(topology["apic_id"].get<unsigned>()));
+    out.Line(first_place ? "Places" : "", "processor " + std::to_string((*processor)["index"].get<unsigned>()) +
+                                              " in package " + std::to_string(topology["package"].get<unsigned>()) +
+                                              ", core " + std::to_string(topology["core"].get<unsigned>()) +
+                                              ", thread " + std::to_string(topology["thread"].get<unsigned>()) +
+                                              ", APIC id " + std::to_string(topology["apic_id"].get<unsigned>()));
     first_place = false;
   }
   out.Outdent(2);

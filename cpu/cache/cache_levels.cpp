@@ -4,9 +4,8 @@
 #include <array>
 #include <string>
 
-#include "cpu/core/bit_field.h"
-
 #include "cpu/cache/leaf2_cache_table.h"
+#include "cpu/core/bit_field.h"
 #include "cpu/core/topology.h"
 
 namespace divir {
@@ -72,9 +71,8 @@ std::vector<CacheLevel> DescriptorCaches(const RegisterView& cpuid, const Displa
 constexpr std::array<std::uint32_t, 16> kWaysOfCode = {0, 1, 2, 3, 4, 6, 8, 0, 16, 0, 32, 48, 64, 96, 128, 0};
 constexpr std::uint32_t kFullyAssociativeCode = 0xF;
 
-void AddExtendedCache(std::vector<CacheLevel>& caches, std::uint32_t level, CacheLevelKind kind,
-                      std::uint32_t size_kb, std::uint32_t line_size, std::optional<std::uint32_t> ways,
-                      bool fully_associative) {
+void AddExtendedCache(std::vector<CacheLevel>& caches, std::uint32_t level, CacheLevelKind kind, std::uint32_t size_kb,
+                      std::uint32_t line_size, std::optional<std::uint32_t> ways, bool fully_associative) {
   if (size_kb == 0) return;
   CacheLevel cache;
   cache.level = level;
@@ -100,8 +98,8 @@ std::vector<CacheLevel> ExtendedCaches(const RegisterView& cpuid, const DisplayS
   std::vector<CacheLevel> caches;
   if (Offers(cpuid, 0x80000005)) {
     const platform::CpuidRegisters level1 = cpuid(0x80000005, 0);
-    for (const auto& [word, kind] : {std::pair{level1.ecx, CacheLevelKind::Data},
-                                     std::pair{level1.edx, CacheLevelKind::Instruction}}) {
+    for (const auto& [word, kind] :
+         {std::pair{level1.ecx, CacheLevelKind::Data}, std::pair{level1.edx, CacheLevelKind::Instruction}}) {
       const std::uint32_t ways = BitsOf(word, 16, 8);
       AddExtendedCache(caches, 1, kind, BitsOf(word, 24, 8), BitsOf(word, 0, 8), ways, ways == 0xFF);
     }
@@ -123,8 +121,8 @@ std::vector<CacheLevel> ExtendedCaches(const RegisterView& cpuid, const DisplayS
         level2_kb = 64;
       }
       const std::uint32_t level2_code = BitsOf(lower.ecx, 12, 4);
-      AddExtendedCache(caches, 2, CacheLevelKind::Unified, level2_kb, BitsOf(lower.ecx, 0, 8),
-                       WaysOfCode(level2_code), level2_code == kFullyAssociativeCode);
+      AddExtendedCache(caches, 2, CacheLevelKind::Unified, level2_kb, BitsOf(lower.ecx, 0, 8), WaysOfCode(level2_code),
+                       level2_code == kFullyAssociativeCode);
     }
     const std::uint32_t level3_code = BitsOf(lower.edx, 12, 4);
     AddExtendedCache(caches, 3, CacheLevelKind::Unified, BitsOf(lower.edx, 18, 14) * 512, BitsOf(lower.edx, 0, 8),
@@ -137,9 +135,12 @@ std::vector<CacheLevel> ExtendedCaches(const RegisterView& cpuid, const DisplayS
 
 std::string_view CacheLevelKindText(CacheLevelKind kind) {
   switch (kind) {
-    case CacheLevelKind::Data: return "data";
-    case CacheLevelKind::Instruction: return "instruction";
-    case CacheLevelKind::Unified: break;
+    case CacheLevelKind::Data:
+      return "data";
+    case CacheLevelKind::Instruction:
+      return "instruction";
+    case CacheLevelKind::Unified:
+      break;
   }
   return "unified";
 }
@@ -161,8 +162,7 @@ std::vector<CacheLevel> CacheLevelsOf(const RegisterView& cpuid) {
   const bool amd = vendor == "AuthenticAMD" || vendor == "HygonGenuine";
   constexpr std::uint32_t kTopologyExtensions = 1U << 22;  // 0x80000001 ECX
   const bool amd_deterministic = amd && (cpuid(0x80000001, 0).ecx & kTopologyExtensions) != 0;
-  const std::vector<CacheLevel> deterministic =
-      DeterministicCaches(cpuid, amd_deterministic ? 0x8000001D : 4);
+  const std::vector<CacheLevel> deterministic = DeterministicCaches(cpuid, amd_deterministic ? 0x8000001D : 4);
 
   std::vector<CacheLevel> older = vendor == "GenuineIntel"
                                       ? DescriptorCaches(cpuid, DisplaySignatureOf(cpuid))

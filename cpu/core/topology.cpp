@@ -24,7 +24,9 @@ constexpr std::uint32_t kSmtLevel = 1;
 constexpr std::uint32_t kTopologyExtensions = 1U << 22;
 
 // The bits an id needs to tell `count` things apart.
-std::uint32_t WidthFor(std::uint32_t count) { return count <= 1 ? 0 : static_cast<std::uint32_t>(std::bit_width(count - 1)); }
+std::uint32_t WidthFor(std::uint32_t count) {
+  return count <= 1 ? 0 : static_cast<std::uint32_t>(std::bit_width(count - 1));
+}
 
 // The id split at the two shifts: threads below smt_shift, cores below package_shift.
 ProcessorPlace Split(std::uint32_t apic_id, std::uint32_t smt_shift, std::uint32_t package_shift) {

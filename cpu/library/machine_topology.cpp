@@ -49,8 +49,8 @@ TMachineTopology::TMachineTopology(const std::vector<PlacedProcessor>& processor
     if (group.processors.empty()) continue;
     if (whole) {
       group.cores_per_package = static_cast<std::uint32_t>(cores_of_first_package.size());
-      group.logical_per_package = static_cast<std::uint32_t>(std::count_if(
-          processors.begin(), processors.end(), [&](const PlacedProcessor& processor) {
+      group.logical_per_package = static_cast<std::uint32_t>(
+          std::count_if(processors.begin(), processors.end(), [&](const PlacedProcessor& processor) {
             return processor.type == type && processor.place.package == *first_package;
           }));
     }

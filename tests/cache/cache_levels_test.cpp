@@ -2,11 +2,12 @@
 // it (leaf 4, leaf 0x8000001D, the leaf-2 descriptors, the extended leaves
 // with their quirks) in a case of its own.
 
+#include "cpu/cache/cache_levels.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "cpu/cache/cache_levels.h"
 #include "tests/support/register_views.h"
 
 namespace divir {

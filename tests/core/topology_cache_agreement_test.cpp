@@ -98,8 +98,11 @@ void Compare(Found& found, Tally& tally, const Key& key, const std::string& ours
   if (!recorded) return;
   auto& [compared, agreeing] = tally[KindOf(std::get<2>(key))];
   ++compared;
-  if (ours == *recorded) ++agreeing;
-  else found[key] = {ours, *recorded};
+  if (ours == *recorded) {
+    ++agreeing;
+  } else {
+    found[key] = {ours, *recorded};
+  }
 }
 
 void CompareCaches(Found& found, Tally& tally, const std::string& file, const CollectedAnswer& answer,
@@ -120,7 +123,8 @@ void CompareCaches(Found& found, Tally& tally, const std::string& file, const Co
     if (ours != nullptr && cache->size_kb == 0) continue;
     Compare(found, tally, fact("ways"), ours ? (ours->fully_associative ? "full" : Shown(ours->ways)) : "none",
             Recorded(cache->ways, false));
-    Compare(found, tally, fact("line"), ours ? std::to_string(ours->line_size) : "none", Recorded(cache->line_size, false));
+    Compare(found, tally, fact("line"), ours ? std::to_string(ours->line_size) : "none",
+            Recorded(cache->line_size, false));
   }
 }
 

@@ -2,9 +2,10 @@
 // stating it per case, and the machine's packages and core types from the
 // places of its processors.
 
+#include "cpu/core/topology.h"
+
 #include <gtest/gtest.h>
 
-#include "cpu/core/topology.h"
 #include "cpu/library/machine_topology.h"
 #include "tests/support/register_views.h"
 
@@ -64,8 +65,7 @@ const PlaceCase kPlaceCases[] = {
      {{{0, 0}, {0x1, 0x68747541, 0x444D4163, 0x69746E65}}, {{1, 0}, {0x00000680, 0, 0, 0x0383FBFF}}},
      {0, 0, 0, 0, 1, 1}},
     {"VIA Nano, processor 1: HTT clear, so leaf 1's count of 2 does not hold",
-     {{{0, 0}, {0xA, 0x746E6543, 0x736C7561, 0x48727561}},
-      {{1, 0}, {0x000006FA, 0x02020800, 0x008863A9, 0xAFC9FBFF}}},
+     {{{0, 0}, {0xA, 0x746E6543, 0x736C7561, 0x48727561}}, {{1, 0}, {0x000006FA, 0x02020800, 0x008863A9, 0xAFC9FBFF}}},
      {2, 2, 0, 0, 1, 1}},
 };
 
