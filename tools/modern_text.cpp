@@ -128,8 +128,9 @@ std::string CacheLevelText(const Document& cache) {
     text += cache["ways"].is_null() ? "ways unknown" : std::to_string(cache["ways"].get<std::uint32_t>()) + "-way";
   text += ", " + std::to_string(cache["line_size"].get<std::uint32_t>()) + "-byte lines";
   if (!cache["sets"].is_null()) text += ", " + Plural(cache["sets"].get<std::uint32_t>(), "set", "sets");
-  return text + ", shared by up to " +
-         Plural(cache["shared_by"].get<std::uint32_t>(), "logical processor", "logical processors");
+  const auto shared_by = cache["shared_by"].get<std::uint32_t>();
+  return text + (shared_by == 1 ? ", one logical processor's own"
+                                : ", shared by up to " + std::to_string(shared_by) + " logical processors");
 }
 
 std::string CacheLevelLabel(const Document& cache) {
