@@ -3,6 +3,8 @@
 // Start with divir::GlobalCpu().Processors(index) and its getters.
 
 #include "cpu/cache/cache_detect.h"
+#include "cpu/cache/cache_levels.h"
+#include "cpu/cache/processor_cache_levels.h"
 #include "cpu/features/cpu_feature.h"
 #include "cpu/features/feature_level.h"
 #include "cpu/features/linux_flags.h"
@@ -10,6 +12,13 @@
 #include "cpu/core/core_type.h"
 #include "cpu/core/cpuid.h"
 #include "cpu/core/hypervisor.h"
+#include "cpu/core/processor_hypervisor.h"
+#include "cpu/core/processor_topology.h"
+#include "cpu/core/topology.h"
+#include "cpu/features/processor_flags.h"
+#include "cpu/library/machine_topology.h"
+#include "cpu/library/modern_information.h"
+#include "cpu/naming/processor_microarchitecture.h"
 #include "cpu/core/levels.h"
 #include "cpu/library/library.h"
 #include "cpu/core/object.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cpu/diVir40.h"
+#include "tools/modern_facts.h"
 #include "tools/text_encoding.h"
 
 namespace korvex::report {
@@ -140,6 +141,7 @@ json IdentityFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInforma
 json ProcessorFacts(std::uint8_t index, bool measure_speed) {
   const auto processor = divir::GlobalCpu().Processors(index);
   json facts = IdentityFacts(index, processor);
+  AddModernFacts(index, facts);
   facts["speed"] = SpeedFacts(index, processor, measure_speed, divir::InvariantTimeStampCounter(index));
   return facts;
 }
@@ -166,6 +168,7 @@ Document CollectReport(const FactsRequest& request) {
            {{"count", count->Count()->Value()},
             {"logical_count", count->LogicalCount()->Value()},
             {"multi_processor", divir::GlobalCpu().MultiProcessor()}}},
+          {"machine", MachineFacts()},
           // Fewer than the count with --processor, or above 256 processors.
           {"processors_shown", processors.size()},
           {"processors", std::move(processors)}};

@@ -1,14 +1,24 @@
 #include "cpu/core/register_view.h"
 
+#include <map>
+#include <memory>
+#include <utility>
+
 #include "cpu/core/bit_field.h"
 #include "cpu/core/cpuid.h"
 
 namespace divir {
 
 RegisterView ProcessorRegisters(std::uint8_t processor) {
-  return [processor](std::uint32_t leaf, std::uint32_t subleaf) {
+  // A decoder asks for leaf 0 and the range leaves again and again; each
+  // view runs each leaf once (under a hypervisor every CPUID costs an exit).
+  auto answers = std::make_shared<std::map<std::pair<std::uint32_t, std::uint32_t>, platform::CpuidRegisters>>();
+  return [processor, answers](std::uint32_t leaf, std::uint32_t subleaf) {
+    const auto found = answers->find({leaf, subleaf});
+    if (found != answers->end()) return found->second;
     const Ref<ICpuAffinity> pin = Make<TCpuAffinity>(processor);
-    return platform::CurrentMachine().CpuidSubleaf(leaf, subleaf);
+    return answers->emplace(std::pair{leaf, subleaf}, platform::CurrentMachine().CpuidSubleaf(leaf, subleaf))
+        .first->second;
   };
 }
 

@@ -15,8 +15,10 @@ namespace divir {
 // CPUID with EAX = leaf and ECX = subleaf on one processor.
 using RegisterView = std::function<platform::CpuidRegisters(std::uint32_t leaf, std::uint32_t subleaf)>;
 
-// The view of one of the library's processors: every read runs CPUID there,
-// the caller pinned to it for the read as every other question pins it.
+// The view of one of the library's processors: a read runs CPUID there, the
+// caller pinned to it for the read as every other question pins it, the
+// first time the view is asked for that leaf and sub-leaf; it answers again
+// from what it read. A library object makes its view when it is made.
 RegisterView ProcessorRegisters(std::uint8_t processor);
 
 // The highest leaf of the range `base` starts (0, 0x40000000, 0x80000000, ...),

@@ -85,9 +85,15 @@ TEST(ReportJson, KeysAndTypesAreExactlyTheDocumentedOnes) {
       "serial:{available:b,text:s,digits:s},"
       "usage:n,"
       "errata:{fdiv_flaw:b,flawed_stepping:b},"
+      "topology:{package:n,core:n,thread:n,apic_id:n,core_type:s},"
+      "cache_levels:[{level:n,kind:s,size_kb:n,ways:n,fully_associative:b,line_size:n,sets:n,shared_by:n}],"
+      "flags:[s],feature_level:s,microarchitecture:{name:s,codename:s,process:s},"
       "speed:{measured:n,nominal:n,nominal_text:s,model_rating:s,core_clock:null,invariant_tsc:b}}";
   EXPECT_EQ(Shape(report),
-            "{korvex_report:n,source:s,processor_count:{count:n,logical_count:n,multi_processor:b},processors_shown:n,"
+            "{korvex_report:n,source:s,processor_count:{count:n,logical_count:n,multi_processor:b},"
+            "machine:{packages:n,core_types:[{type:s,cores_per_package:n,logical_per_package:n,processors:[n]}],"
+            "hypervisor:null},"
+            "processors_shown:n,"
             "processors:[" +
                 processor + "]}");
   EXPECT_EQ(report["korvex_report"], 1);
