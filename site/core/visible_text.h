@@ -6,9 +6,10 @@
 
 namespace korvex::site {
 
-// True when no character of valid UTF-8 shows anything: white space, the
+// True when no character of valid UTF-8 shows anything: blanks, the
 // zero-width and other format characters, fillers and variation selectors
-// (Unicode's default-ignorable code points). An empty text too.
+// (Unicode's default-ignorable code points), so its comparable form is empty.
+// An empty text too.
 bool ShowsNothing(std::string_view utf8);
 
 // True when valid UTF-8 holds a bidirectional embedding, override or isolate

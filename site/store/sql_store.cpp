@@ -342,7 +342,13 @@ class SqlStore final : public Store {
     const auto wanted = static_cast<std::int64_t>(steps.size());
     if (!driver_->writable()) {
       auto t = driver_->Read(Pace::kBulk);
-      const auto version = Integer(Single(t->Query(sql::kReadVersion)));
+      std::int64_t version = 0;
+      try {
+        version = Integer(Single(t->Query(sql::kReadVersion)));
+      } catch (const StoreError& e) {
+        throw StoreError(std::string("the read-only database holds no score table (start it once without --read-only "
+                                     "to create one): ") + e.what());
+      }
       if (version != wanted)
         throw StoreError("the read-only database has schema version " + std::to_string(version) + "; this site needs " +
                          std::to_string(wanted) + " (start it once with write access to upgrade)");

@@ -328,6 +328,10 @@ std::function<void()> SqliteTransaction::CommitBeforeSync() {
 }  // namespace
 
 std::unique_ptr<Driver> OpenSqlite(const std::filesystem::path& file, std::size_t readers, bool read_only) {
+  if (!IdentityOf(file) && (read_only || !FolderWritable(file)))
+    throw StoreError("the SQLite file " + file.string() +
+                     " does not exist; a read-only site serves an existing table (start it once without --read-only "
+                     "to create one)");
   return std::make_unique<SqliteDriver>(file, std::max<std::size_t>(readers, 1), read_only);
 }
 

@@ -210,6 +210,17 @@ TEST_F(ServerTest, OversizedOrUnexpectedRequestsAreRefused) {
   EXPECT_EQ(client.Post(ScoreQuery("", 1, "x").c_str(), "", "text/plain")->status, 405);
   EXPECT_EQ(client.Head(ScoreQuery("", 1, "x").c_str())->status, 405);
   EXPECT_EQ(client.Head("/korvex/cpulist.php")->status, 200);
+  const auto put = client.Put("/robots.txt", "", "text/plain");
+  EXPECT_EQ(put->status, 405);
+  EXPECT_EQ(put->get_header_value("Allow"), "GET, HEAD");
+  // An escaped letter or "." would name the submission page past robots.txt.
+  const std::string query = ScoreQuery("", 1, "x").substr(std::string("/korvex/addscore.php").size());
+  for (const char* escaped : {"/korvex/addscore%2Ephp", "/korvex/%61ddscore.php"})
+    EXPECT_EQ(client.Get((escaped + query).c_str())->status, 400) << escaped;
+  EXPECT_EQ(client.Get("/downloads/a%20b")->status, 404);  // other escapes still decode
+  // A key given twice is refused by the API as by the table.
+  EXPECT_EQ(client.Get("/api/v1/scores?page=1&page=abc")->status, 400);
+  EXPECT_EQ(client.Get("/korvex/cpulist.php?page=1&page=abc")->status, 400);
   EXPECT_EQ(store_->SubmissionCount(), 0);
 }
 
@@ -325,6 +336,20 @@ TEST(ServerFailureTest, ADatabaseFailureReachesTheClientOnlyAsAPlain503) {
     EXPECT_THAT(res->body, Not(HasSubstr("secret")));
     EXPECT_THAT(res->body, Not(HasSubstr("on fire")));
   }
+}
+
+TEST_F(ServerTest, IPv6ClientsInOne64ShareOneAllowance) {
+  SiteSettings settings;
+  settings.submissions_per_minute = 2;
+  settings.trusted_proxies = {"127.0.0.1/32"};
+  Start(settings);
+  auto submit = [&](const std::string& client, int speed) {
+    return site_->Client().Get(ScoreQuery("", speed, "x").c_str(), {{"X-Forwarded-For", client}})->status;
+  };
+  EXPECT_EQ(submit("2001:db8:0:1::1", 1), 200);
+  EXPECT_EQ(submit("2001:db8:0:1::2", 2), 200);
+  EXPECT_EQ(submit("2001:db8:0:1:abcd::3", 3), 429);
+  EXPECT_EQ(submit("2001:db8:0:2::1", 4), 200);
 }
 
 TEST_F(ServerTest, TheHomePageOffersTheDownloadsFolderAndNothingOutsideIt) {

@@ -116,6 +116,22 @@ TEST_P(ReadOnlyStoreTest, AReadOnlyStoreShowsTheTableAndRefusesScores) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, ReadOnlyStoreTest, ::testing::Values("sqlite", "postgresql"));
 
+// A read-only site needs a table to serve: an empty or missing file is
+// refused saying how to make one.
+TEST(StoreFailureTest, AReadOnlySiteOverAnEmptyOrMissingFileSaysHowToMakeOne) {
+  test::TempDir dir;
+  std::ofstream(dir.path() / "empty.db").flush();
+  for (const char* name : {"empty.db", "missing.db"}) {
+    try {
+      OpenStore("sqlite:" + (dir.path() / name).string(), 1, true);
+      ADD_FAILURE() << name << " opened";
+    } catch (const StoreError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("once without --read-only")) << name;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.db"));
+}
+
 TEST(StoreFailureTest, AFileOrFolderThatCannotBeWrittenOpensReadOnly) {
   if (geteuid() == 0) GTEST_SKIP() << "run as root, which may write anything; run the tests as a user to include this";
   for (const bool folder : {false, true}) {

@@ -1,7 +1,10 @@
 #include "site/web/figure_routes.h"
 
+#include <algorithm>
+
 #include "site/core/public_id.h"
 #include "site/core/query.h"
+#include "site/core/table_filter.h"
 #include "site/web/api.h"
 #include "site/web/processor_pages.h"
 
@@ -51,8 +54,10 @@ std::optional<std::vector<QueryPair>> CleanQuery(const Request& request) {
   return pairs;
 }
 
-// A page number: absent means 1; otherwise 1 to 999999.
+// A page number: absent means 1; otherwise 1 to 999999, given once.
 std::optional<int> PageOf(const std::vector<QueryPair>& pairs) {
+  if (std::count_if(pairs.begin(), pairs.end(), [](const QueryPair& p) { return p.first == "page"; }) > 1)
+    return std::nullopt;
   const auto text = FirstValue(pairs, "page");
   if (!text || text->empty()) return 1;
   if (text->size() > 6 || text->find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -127,9 +132,12 @@ std::optional<Handled> RouteFigures(Store& store, const Request& request, const 
     });
   }
   if (path == "/api/v1/scores") {
-    const auto page = pairs ? PageOf(*pairs) : std::nullopt;
-    if (!page) return Json(ErrorJson("bad query"), 400);
-    TableQuery query{FirstValue(*pairs, "vendor").value_or(""), FirstValue(*pairs, "q").value_or(""), *page};
+    // The same rules as the table's own address.
+    const auto checked = CheckTableQuery(RawQuery(request));
+    if (const auto* rejection = std::get_if<Rejection>(&checked))
+      return Json(ErrorJson(rejection->key + " " + rejection->reason), 400);
+    const auto& filter = std::get<TableFilter>(checked);
+    TableQuery query{filter.vendor, filter.search, filter.page};
     return Work(request, path, root, [&store, query] { return Json(ScoresJson(store.Table(query), query.page)); });
   }
   if (const auto id = Tail(path, "/api/v1/processors/")) {

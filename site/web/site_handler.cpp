@@ -7,6 +7,7 @@
 #include <iostream>
 #include <random>
 
+#include "site/core/client_address.h"
 #include "site/core/query.h"
 #include "site/core/record_score.h"
 #include "site/core/submission.h"
@@ -23,8 +24,13 @@ namespace {
 constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr const char* kRetrySeconds = "5";
 
+bool IsUnreserved(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
 // The path with its %XX escapes decoded ("+" stays a plus sign in a path);
-// nullopt for a bad escape.
+// nullopt for a bad escape, and for an escaped letter, digit or "-._~": such
+// a path names a page robots.txt keeps crawlers from in a spelling it does not.
 std::optional<std::string> DecodePath(std::string_view path) {
   std::string out;
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -35,7 +41,9 @@ std::optional<std::string> DecodePath(std::string_view path) {
     if (i + 2 >= path.size() || !std::isxdigit(static_cast<unsigned char>(path[i + 1])) ||
         !std::isxdigit(static_cast<unsigned char>(path[i + 2])))
       return std::nullopt;
-    out += static_cast<char>(std::stoi(std::string(path.substr(i + 1, 2)), nullptr, 16));
+    const char decoded = static_cast<char>(std::stoi(std::string(path.substr(i + 1, 2)), nullptr, 16));
+    if (IsUnreserved(decoded)) return std::nullopt;
+    out += decoded;
     i += 2;
   }
   return out;
@@ -140,8 +148,11 @@ Handled SiteHandler::Handle(const Request& request, const std::string& client) {
   const std::string root = RootOf(*path);
   // POST is answered only where a private link confirms a deletion.
   const bool deletion = request.method == "POST" && path->starts_with("/korvex/delete/");
-  if (request.method != "GET" && request.method != "HEAD" && !deletion)
-    return Sealed(Page(405, root, "Only GET is answered here", "The request could not be answered."), root);
+  if (request.method != "GET" && request.method != "HEAD" && !deletion) {
+    Answer refused = Page(405, root, "Only GET is answered here", "The request could not be answered.");
+    refused.SetHeader("Allow", path->starts_with("/korvex/delete/") ? "GET, HEAD, POST" : "GET, HEAD");
+    return Sealed(std::move(refused), root);
+  }
   Handled handled = Route(request, *path, client);
   if (auto* answer = std::get_if<Answer>(&handled)) *answer = Sealed(std::move(*answer), root);
   return handled;
@@ -191,7 +202,8 @@ Handled SiteHandler::Submit(const Request& request, const std::string& client) {
     a.body = RejectionPage(*rejection);
     return a;
   }
-  if (!allowance_.Take(client)) {
+  const std::string limited = LimitKey(client);
+  if (!allowance_.Take(limited)) {
     a.status = 429;
     a.SetHeader("Retry-After", "60");
     a.SetHeader("Content-Type", kHtml);
@@ -208,7 +220,7 @@ Handled SiteHandler::Submit(const Request& request, const std::string& client) {
     done.SetHeader("Cache-Control", "no-store");
     return done;
   };
-  return StoreWork{run, [this, client] { allowance_.GiveBack(client); }, "../", "GET /korvex/addscore.php", true};
+  return StoreWork{run, [this, limited] { allowance_.GiveBack(limited); }, "../", "GET /korvex/addscore.php", true};
 }
 
 Answer SiteHandler::Run(const StoreWork& work) {
