@@ -292,6 +292,8 @@ class SqlStore final : public Store {
         stored.best_speed = static_cast<int>(old_speed);
       }
     }
+    stored.own_best_faster = stored.best_speed > s.speed;
+    stored.own_plausible_best_faster = old_plausible_speed > s.speed;
     ApplyCountChanges(t, dialect_, changes);
     RecordSubmissionFacts(t, dialect_, s, group, new_row, old_plausible_speed, stored.plausible);
     return stored;

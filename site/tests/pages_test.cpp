@@ -1,5 +1,5 @@
 // The pages say what their numbers mean: a submission below the machine's
-// own best (which has no row of its own), a search total that is a bound.
+// own best (placed among the other machines), a search total that is a bound.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,18 +12,17 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-TEST(SubmissionPageTest, ASpeedBelowTheMachinesBestIsPlacedWithoutImpossibleRanks) {
+TEST(SubmissionPageTest, ASpeedBelowTheMachinesBestIsPlacedAmongTheOtherMachinesOnly) {
   const Submission s{"001B213C4D5E", 900, "Pentium III", "GenuineIntel", "1.0 Ghz", "x86 Family 6 Model 7 Stepping 3", "2.7"};
   // Two machines: this one's best (1500) first, another at 1000; 900 is slower than both.
-  const std::string below = SubmissionPage(s, Stored{7, 3, 2, 1500, 1});
-  EXPECT_THAT(below, HasSubstr("2 of the table's 2 machines are faster than this speed."));
-  EXPECT_THAT(below, HasSubstr("stays 1500 MHz, which ranks <strong>1</strong> of 2 machines"));
-  EXPECT_THAT(below, Not(HasSubstr("ranks <strong>3</strong>")));
+  Stored below{7, 3, 2, 1500, 1};
+  below.own_best_faster = true;
+  const std::string page = SubmissionPage(s, below);
+  EXPECT_THAT(page, HasSubstr("This speed ranks <strong>2</strong> of 2 machines."));
+  EXPECT_THAT(page, Not(HasSubstr("1500")));
 
   const Submission best{"001B213C4D5E", 1500, "Pentium III", "GenuineIntel", "1.0 Ghz", "x86", "2.7"};
-  const std::string own = SubmissionPage(best, Stored{8, 1, 2, 1500, 1});
-  EXPECT_THAT(own, HasSubstr("This speed ranks <strong>1</strong> of 2 machines."));
-  EXPECT_THAT(own, Not(HasSubstr("stays")));
+  EXPECT_THAT(SubmissionPage(best, Stored{8, 1, 2, 1500, 1}), HasSubstr("This speed ranks <strong>1</strong> of 2 machines."));
 }
 
 // A search counted up to its bound says "more than" and keeps offering the

@@ -78,6 +78,38 @@ TEST_F(ServerTest, ASubmissionAnswersWithItsEntryAndRankAndTheTableListsIt) {
   EXPECT_THAT(table->body + answer->body, Not(HasSubstr("001B213C4D5E")));
 }
 
+// A known machine address is no lookup key: a probe sent with it is placed
+// exactly as the same probe from a machine the site has never seen (the
+// processor's figures, public on its page, count every machine's best).
+TEST(SubmissionAnswerTest, AProbeWithAKnownAddressTellsNothingOfThatMachinesScores) {
+  const auto places = [](const std::string& body) {
+    std::string kept;
+    for (const char* mark : {"<p class=\"rank\">", "<p class=\"percentile\">", "<p class=\"among\">"}) {
+      const auto at = body.find(mark);
+      const auto end = std::min(body.find("</p>", at), body.find("; their median", at));
+      kept += at == std::string::npos ? std::string("(none)") : body.substr(at, end - at);
+    }
+    return kept;
+  };
+  const auto probe = [&](bool known) {
+    test::TempDir dir;
+    auto store = OpenStore("sqlite:" + (dir.path() / "s.db").string(), 2);
+    test::RunningSite site(*store);
+    EXPECT_EQ(site.Client().Get(ScoreQuery("00000000000B", 2000, "Athlon").c_str())->status, 200);
+    if (known) {
+      EXPECT_EQ(site.Client().Get(ScoreQuery("00000000000A", 3650, "Athlon").c_str())->status, 200);
+    }
+    const auto answer = site.Client().Get(ScoreQuery(known ? "00000000000A" : "00000000000C", 1, "Athlon").c_str());
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_THAT(answer->body, Not(HasSubstr("3650")));
+    return places(answer->body);
+  };
+  const std::string fresh = probe(false);
+  EXPECT_THAT(fresh, HasSubstr("ranks <strong>2</strong> of 2 machines"));
+  EXPECT_THAT(fresh, HasSubstr("<strong>2nd</strong> of 2 machines"));
+  EXPECT_EQ(probe(true), fresh);
+}
+
 TEST_F(ServerTest, AWrongSubmissionGetsA400NamingItsKeyAndNothingIsStored) {
   Start();
   const std::string good = ScoreQuery("001B213C4D5E", 2395, "Intel Pentium III");

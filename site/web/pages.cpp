@@ -123,23 +123,18 @@ std::string ScoreTablePage(const TableView& v) {
 }
 
 std::string SubmissionPage(const Submission& s, const Stored& stored) {
-  std::string body = "<h1>Your score is in the table</h1><dl class=\"entry\">"
+  std::string body = "<h1>Your score is stored</h1><dl class=\"entry\">"
                      "<dt>Processor</dt><dd>" + Html(s.cpu_name) + "</dd>"
                      "<dt>Speed</dt><dd>" + std::to_string(s.speed) + " MHz</dd>"
                      "<dt>Published speed</dt><dd>" + Html(s.speed_published) + "</dd>"
                      "<dt>Vendor</dt><dd>" + Html(s.vendor) + "</dd>"
                      "<dt>Signature</dt><dd>" + Html(s.signature) + "</dd></dl>";
-  const std::string machines = std::to_string(stored.table_rows) + " machines";
-  if (stored.best_speed > s.speed) {
-    // This speed has no row of its own: the machine's faster best holds it.
-    body += "<p class=\"rank\">" + std::to_string(stored.rank - 1) + " of the table's " + machines +
-            " are faster than this speed.</p><p>This machine's best score for this processor stays " +
-            std::to_string(stored.best_speed) + " MHz, which ranks <strong>" + std::to_string(stored.best_rank) +
-            "</strong> of " + machines + "; the table shows the best.</p>";
-  } else {
-    body += "<p class=\"rank\">This speed ranks <strong>" + std::to_string(stored.best_rank) + "</strong> of " +
-            machines + ".</p>";
-  }
+  // Counted among the other machines only: the answer tells what this
+  // submission did, never what the machine it names had sent before.
+  const std::int64_t rank = stored.rank - (stored.own_best_faster ? 1 : 0);
+  body += "<p class=\"rank\">This speed ranks <strong>" + std::to_string(rank) + "</strong> of " +
+          std::to_string(stored.table_rows) + " machines. The table shows each machine's best score for each "
+          "processor.</p>";
   body += StandingSection(s, stored);
   if (!stored.delete_token.empty()) body += DeleteLinkSection(stored.delete_token);
   body += "<p><a class=\"button\" href=\"cpulist.php?q=" + Html(UrlEncode(s.cpu_name)) +

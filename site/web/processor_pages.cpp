@@ -176,7 +176,7 @@ std::string StandingSection(const Submission& s, const Stored& stored) {
   }
   if (p) {
     if (const auto f = FiguresOf(p->speeds)) {
-      const std::int64_t place = MachinesFaster(p->speeds, s.speed) + 1;
+      const std::int64_t place = MachinesFaster(p->speeds, s.speed) + 1 - (stored.own_plausible_best_faster ? 1 : 0);
       html += "<p class=\"among\"><strong>" + Ordinal(place) + "</strong> of " +
               Count(f->machines, "machine", "machines") + " with this processor; their median is " +
               MhzText(f->median) + ".</p>" + SpeedHistogram({{p->cpu_name, p->speeds}}, s.speed);
