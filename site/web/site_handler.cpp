@@ -4,10 +4,10 @@
 #include <boost/beast/core/string.hpp>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <random>
 
 #include "site/core/client_address.h"
+#include "site/core/event_log.h"
 #include "site/core/query.h"
 #include "site/core/record_score.h"
 #include "site/core/submission.h"
@@ -227,13 +227,13 @@ Answer SiteHandler::Run(const StoreWork& work) {
   try {
     return Sealed(work.run(), work.root);
   } catch (const StoreUnavailable& e) {
-    std::cerr << "korvex-site: " << work.what << ": store unavailable: " << e.what() << std::endl;
+    EventLog::Site().Report("store unavailable", std::string(e.what()) + " (" + work.what + ")");
     return Sealed(StoreUnavailableAnswer(work, work.submission), work.root);
   } catch (const StoreError& e) {
-    std::cerr << "korvex-site: " << work.what << ": store failed: " << e.what() << std::endl;
+    EventLog::Site().Report("store failed", std::string(e.what()) + " (" + work.what + ")");
     return Sealed(StoreUnavailableAnswer(work, false), work.root);
   } catch (const std::exception& e) {
-    std::cerr << "korvex-site: " << work.what << ": " << e.what() << std::endl;
+    EventLog::Site().Report("request failed", std::string(e.what()) + " (" + work.what + ")");
     return Sealed(Page(500, work.root, "Something went wrong",
                        "The site could not answer this time. Please try again in a moment."),
                   work.root);
@@ -241,7 +241,7 @@ Answer SiteHandler::Run(const StoreWork& work) {
 }
 
 Answer SiteHandler::StoreTooSlow(const StoreWork& work, const char* why) {
-  std::cerr << "korvex-site: " << work.what << ": " << why << std::endl;
+  EventLog::Site().Report("store too slow", std::string(why) + " (" + work.what + ")");
   return Sealed(StoreUnavailableAnswer(work, false), work.root);
 }
 
