@@ -110,7 +110,7 @@ struct ResultFacts {
 // What the chart above the table shows.
 struct Spread {
   int bucket_width = 0;                            // MHz per bar
-  std::vector<std::pair<int, std::int64_t>> bars;  // lower edge, rows in [edge, edge + width)
+  std::vector<std::pair<int, std::int64_t>> bars;  // lower edge, machines whose best plausible speed is in [edge, edge + width)
   std::vector<std::pair<std::string, int>> fastest_names;  // best speed per name, fastest first
 };
 

@@ -23,6 +23,11 @@ using db::Dialect;
 inline constexpr const char* kScopePlausible = "plausible";
 inline constexpr const char* kProcessorScopePrefix = "cpu:";
 
+// $1 how many: the processors with the fastest best plausible speeds, and
+// those speeds, fastest first (then by name). One step into the counts per
+// processor name, so ties among machines cost nothing.
+std::string FastestProcessors(Dialect dialect);
+
 // Brings the schema from version 2 to 3 (the figures are filled afterwards
 // by CompleteSubmissions and RebuildProcessorFigures).
 std::string ProcessorTables();

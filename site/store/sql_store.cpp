@@ -533,24 +533,12 @@ class SqlStore final : public Store {
     return ranked;
   }
 
-  // The best speed of each processor name, fastest first: read from the top
-  // of the table until no name further down could still be among them.
-  static std::vector<std::pair<std::string, int>> FastestNames(db::Transaction& t) {
+  // The best plausible speed of each processor name, fastest first: from
+  // each name's counts, so a crowd of equal speeds at the top costs nothing.
+  std::vector<std::pair<std::string, int>> FastestNames(db::Transaction& t) const {
     std::vector<std::pair<std::string, int>> names;
-    for (std::int64_t limit = 256;; limit *= 8) {
-      const auto rows = t.Query(sql::kFastestRows, {limit});
-      names.clear();
-      std::map<std::string, int> seen;
-      for (const auto& r : rows)
-        if (seen.emplace(Text(r[0]), static_cast<int>(Integer(r[1]))).second)
-          names.emplace_back(Text(r[0]), static_cast<int>(Integer(r[1])));
-      std::sort(names.begin(), names.end(),
-                [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
-      const bool exhausted = static_cast<std::int64_t>(rows.size()) < limit;
-      const auto enough = static_cast<std::size_t>(kFastestNames);
-      if (exhausted || (names.size() >= enough && Integer(rows.back()[1]) < names[enough - 1].second)) break;
-    }
-    if (names.size() > static_cast<std::size_t>(kFastestNames)) names.resize(static_cast<std::size_t>(kFastestNames));
+    for (const auto& r : t.Query(sql::FastestProcessors(dialect_), {std::int64_t{kFastestNames}}))
+      names.emplace_back(Text(r[0]), static_cast<int>(Integer(r[1])));
     return names;
   }
 

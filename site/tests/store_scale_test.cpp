@@ -229,7 +229,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::kVendorScopes, {}},
       {sql::kMaxSpeed, {}},
       {sql::kBars, {250}},
-      {sql::kFastestRows, {256}},
+      {sql::FastestProcessors(d), {10}},
       {sql::kOrderOfName, {"AMD Ryzen 7 13", 100}},
       {sql::PageOfProcessor(), {"AMD Ryzen 7 13", 50, 20}},
   };
