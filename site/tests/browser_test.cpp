@@ -66,9 +66,16 @@ TEST(BrowserTest, HostileNamesAreTextInTheDomAndNoneOfTheirScriptsRuns) {
   const std::vector<std::string> as_text{"&lt;script&gt;document.body.dataset.pwned='script'&lt;/script&gt;",
                                          "&lt;img src=x onerror=\"document.body.dataset.pwned='img'\"&gt;",
                                          "\"Quoted\" &amp; 'single' AT&amp;T", "Ünïcödé Prozessor® Straße"};
+  // Attributes serialise "&", "<", ">" and double quotes as entities.
+  const auto as_attribute = [](const std::string& text) {
+    std::string out;
+    for (const char c : text)
+      out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
+    return out;
+  };
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_THAT(dom, HasSubstr("<td class=\"name\"><a href=\"processor/" + ProcessorId(names[i]) + "\">" + as_text[i] +
-                               "</a></td>"));
+    EXPECT_THAT(dom, HasSubstr("<td class=\"name\"><a href=\"processor/" + ProcessorId(names[i]) + "\" title=\"" +
+                               as_attribute(names[i]) + "\">" + as_text[i] + "</a></td>"));
   }
   EXPECT_THAT(dom, HasSubstr("<option value=\"Ünïcödé Prozessor® Straße\">"));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "site/web/pages.h"
+#include "site/web/processor_pages.h"
 
 namespace korvex::site {
 namespace {
@@ -23,6 +24,33 @@ TEST(SubmissionPageTest, ASpeedBelowTheMachinesBestIsPlacedAmongTheOtherMachines
 
   const Submission best{"001B213C4D5E", 1500, "Pentium III", "GenuineIntel", "1.0 Ghz", "x86", "2.7"};
   EXPECT_THAT(SubmissionPage(best, Stored{8, 1, 2, 1500, 1}), HasSubstr("This speed ranks <strong>1</strong> of 2 machines."));
+}
+
+TEST(TablePageTest, APagePastTheEndSaysSoAndAnEmptySearchCanBeCleared) {
+  TableView view;
+  view.query = {"", "", 50};
+  view.page.total = 400;
+  const std::string past = ScoreTablePage(view);
+  EXPECT_THAT(past, HasSubstr("There is no page 50: 8 pages (400 machines)."));
+  EXPECT_THAT(past, HasSubstr("href=\"cpulist.php?page=8\">The last page"));
+  EXPECT_THAT(past, Not(HasSubstr("page=49")));
+
+  view.query = {"", "no such name", 1};
+  view.page.total = 0;
+  const std::string empty = ScoreTablePage(view);
+  EXPECT_THAT(empty, HasSubstr("No scores match. <a href=\"cpulist.php\">Show the whole table</a>"));
+  EXPECT_THAT(empty, HasSubstr("Clear the filter"));
+  view.query = {"", "", 1};
+  EXPECT_THAT(ScoreTablePage(view), Not(HasSubstr("Clear the filter")));
+}
+
+TEST(ProcessorPagesTest, TheHistogramNamesItsAxesAndTheComparisonSaysHowMuchFaster) {
+  ProcessorFacts a{"0123456789abcdef", "Fast <one>", "V", {}, 0, 0, 2, {{3000, 1}, {3300, 1}}};
+  ProcessorFacts b{"fedcba9876543210", "Slow", "V", {}, 0, 0, 1, {{2100, 1}}};
+  EXPECT_THAT(ProcessorPage(a, TablePage{}, 1), HasSubstr("Speed (MHz); bar heights: machines"));
+  const std::string compared = ComparePage(b, a);
+  EXPECT_THAT(compared, HasSubstr("Fast &lt;one&gt; is <strong>50 % faster</strong> than Slow"));
+  EXPECT_THAT(ProcessorPage(a, TablePage{}, 9), HasSubstr("There is no page 9: 1 page"));
 }
 
 // A search counted up to its bound says "more than" and keeps offering the

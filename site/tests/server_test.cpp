@@ -64,8 +64,11 @@ TEST_F(ServerTest, ASubmissionAnswersWithItsEntryAndRankAndTheTableListsIt) {
 
   const auto table = Get("/korvex/cpulist.php");
   ASSERT_EQ(table->status, 200);
-  EXPECT_THAT(table->body, HasSubstr("<td class=\"num\">2</td><td class=\"name\"><a href=\"processor/" + ProcessorId("Intel Pentium III") + "\">Intel Pentium III</a></td><td class=\"num\">2395</td>"
-                                     "<td>2.4 Ghz</td><td>GenuineIntel Corporation</td><td>x86 Family 6 Model 7 Stepping 3</td>"));
+  EXPECT_THAT(table->body, HasSubstr("<td class=\"num\">2</td><td class=\"name\"><a href=\"processor/" + ProcessorId("Intel Pentium III") +
+                                     "\" title=\"Intel Pentium III\">Intel Pentium III</a></td><td class=\"num\">2395</td>"
+                                     "<td class=\"text\" title=\"2.4 Ghz\">2.4 Ghz</td><td class=\"text\" title=\"GenuineIntel "
+                                     "Corporation\">GenuineIntel Corporation</td><td class=\"text\" title=\"x86 Family 6 Model 7 "
+                                     "Stepping 3\">x86 Family 6 Model 7 Stepping 3</td>"));
   EXPECT_THAT(table->body, HasSubstr("<svg class=\"chart\""));
   EXPECT_THAT(table->body, Not(HasSubstr("Thank you")));
   EXPECT_THAT(Get("/korvex/cpulist.php?v=ex")->body, HasSubstr("Thank you"));
@@ -322,7 +325,28 @@ TEST_F(ServerTest, AClientAddressBeyondItsAllowanceGets429) {
   const auto refused = Get(ScoreQuery("", 200, "x"));
   EXPECT_EQ(refused->status, 429);
   EXPECT_EQ(refused->get_header_value("Retry-After"), "60");
+  EXPECT_THAT(refused->body, HasSubstr("this score was not stored"));
+  EXPECT_THAT(refused->body, HasSubstr("href=\"../korvex/cpulist.php\""));
   EXPECT_EQ(store_->SubmissionCount(), 3);
+}
+
+// The pages a visitor stumbles on say what happened and lead on.
+TEST_F(ServerTest, StrayAddressesAndTheFirstVisitAreAnsweredUsefully) {
+  Start();
+  const auto icon = Get("/favicon.ico");
+  EXPECT_EQ(icon->status, 200);
+  EXPECT_EQ(icon->get_header_value("Content-Type"), "image/x-icon");
+  EXPECT_EQ(icon->body.substr(0, 4), std::string("\0\0\1\0", 4));
+  for (const char* wrong : {"/korvex/result/xyz", "/korvex/processor/12"}) {
+    const auto res = Get(wrong);
+    EXPECT_EQ(res->status, 400) << wrong;
+    EXPECT_THAT(res->body, HasSubstr("lower-case hexadecimal digits")) << wrong;
+  }
+  // The private link is printed as the whole address the client reached.
+  const auto answer = site_->Client().Get(ScoreQuery("", 1000, "x").c_str(), {{"Host", "scores.example:8080"}});
+  EXPECT_THAT(answer->body, HasSubstr(">http://scores.example:8080/korvex/delete/"));
+  const auto odd = site_->Client().Get(ScoreQuery("", 1000, "x").c_str(), {{"Host", "a\"b"}});
+  EXPECT_THAT(odd->body, HasSubstr(">delete/"));
 }
 
 // Behind a trusted proxy each client named in X-Forwarded-For has its own

@@ -48,7 +48,9 @@ std::string FastestNames(const Spread& s, int top) {
   int y = 26;
   for (const auto& [name, speed] : s.fastest_names) {
     const double w = (kWidth - 330.0) * speed / fastest;
-    svg += "<text x=\"0\" y=\"" + std::to_string(y + 13) + "\" class=\"small\">" + Html(Ellipsis(name, 36)) + "</text>";
+    // The label's own viewport clips it before the bars, whatever its letters' width.
+    svg += "<svg x=\"0\" y=\"" + std::to_string(y) + "\" width=\"264\" height=\"20\"><text x=\"0\" y=\"13\" class=\"small\"><title>" +
+           Html(name) + "</title>" + Html(Ellipsis(name, 36)) + "</text></svg>";
     svg += "<rect x=\"270\" y=\"" + std::to_string(y + 2) + "\" width=\"" + Num(w) +
            "\" height=\"14\" fill=\"#e08a1e\"/>";
     svg += "<text x=\"" + Num(276 + w) + "\" y=\"" + std::to_string(y + 13) + "\" class=\"small\">" +

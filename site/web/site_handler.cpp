@@ -15,6 +15,7 @@
 #include "site/store/store_error.h"
 #include "site/core/public_id.h"
 #include "site/web/assets.h"
+#include "site/web/favicon.h"
 #include "site/web/figure_routes.h"
 #include "site/web/pages.h"
 
@@ -47,6 +48,22 @@ std::optional<std::string> DecodePath(std::string_view path) {
     i += 2;
   }
   return out;
+}
+
+// The site's address as the client reached it, from Host (and a proxy's
+// X-Forwarded-Proto): only shown back to that client, and only when Host
+// is a plain name or address with a port.
+std::string SiteAddress(const Request& req) {
+  std::string host;
+  bool https = false;
+  for (const auto& [name, value] : req.fields) {
+    if (boost::beast::iequals(name, "Host")) host = value;
+    if (boost::beast::iequals(name, "X-Forwarded-Proto")) https = boost::beast::iequals(value, "https");
+  }
+  const bool plain = !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == ':' || c == '[' || c == ']';
+  });
+  return plain ? (https ? "https://" : "http://") + host + "/" : std::string();
 }
 
 std::string_view RawQuery(const Request& req) {
@@ -177,6 +194,11 @@ Handled SiteHandler::Route(const Request& request, const std::string& path, cons
     return a;
   }
   if (path == "/robots.txt") return Content(std::string(RobotsText()), "text/plain; charset=utf-8");
+  if (path == "/favicon.ico") {
+    Answer a = Content(std::string(FaviconIcon()), "image/x-icon");
+    a.SetHeader("Cache-Control", "max-age=86400");
+    return a;
+  }
   constexpr std::string_view kDownloads = "/downloads/";
   if (path.starts_with(kDownloads) && path.size() > kDownloads.size() &&
       path.find('/', kDownloads.size()) == std::string::npos)
@@ -208,15 +230,16 @@ Handled SiteHandler::Submit(const Request& request, const std::string& client) {
     a.SetHeader("Retry-After", "60");
     a.SetHeader("Content-Type", kHtml);
     a.body = ErrorPage("../", "Too many submissions",
-                       "This address has sent many scores in a short time. Please try again in a minute.");
+                       "This address has sent many scores in a short time, so this score was not stored. Please send "
+                       "it again in a minute.");
     return a;
   }
   const auto submission = std::get<Submission>(checked);
-  auto run = [this, submission] {
+  auto run = [this, submission, site = SiteAddress(request)] {
     const Submission& s = submission;
     const Stored stored = RecordScore(store_, key_, s, static_cast<std::int64_t>(std::time(nullptr)));
     TableChanged();
-    Answer done = Content(SubmissionPage(s, stored), kHtml);
+    Answer done = Content(SubmissionPage(s, stored, site), kHtml);
     done.SetHeader("Cache-Control", "no-store");
     return done;
   };
