@@ -49,7 +49,7 @@ NewScore Machine(std::int64_t i, std::int64_t tied) {
   s.version = "2.7";
   s.submitted_at = 1700000000 + i;
   if (i < tied) {
-    s.speed = 9000;
+    s.speed = 5000;  // plausible for the name, and above every other machine
     s.cpu_name = "Intel(R) Core(TM) i9-9900K CPU @ 3.60GHz";
     s.vendor = "GenuineIntel Corporation";
   }
