@@ -85,13 +85,20 @@ limited_base=$(sed -n 's|.*serving \(http://.*\)$|\1|p' "$work/limited-out")
 one_score="korvex/addscore.php?macaddress=0050BA000001&speed=2000&cpudesc=Athlon&vendor=AMD&speedpub=2.0%20Ghz&family=$(enc "x86 Family 6 Model 8 Stepping 1")&ver=2.7"
 curl -sf -o /dev/null "$limited_base$one_score"
 
-# One font at a time: a fontconfig that knows only that font's folder.
+# One font at a time: a fontconfig that knows only that font's folder and
+# puts the font first for every family asked for (the folder's other fonts
+# only for letters it lacks). Noto
+# Sans is Debian's fonts-noto-core, which install-deps.sh leaves out: as the
+# system's sans-serif it would change the Qt program's layout under test.
+for folder in /usr/share/fonts/truetype/noto /usr/share/fonts/truetype/dejavu; do
+  [ -d "$folder" ] || { echo "site-screenshots: $folder is missing (apt-get install fonts-noto-core fonts-dejavu-core)" >&2; exit 1; }
+done
 fonts() {  # name folder family
   cat > "$work/fonts-$1.conf" << CONF
 <?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig><dir>$2</dir><cachedir>$work/fontcache-$1</cachedir>
-<alias><family>sans-serif</family><prefer><family>$3</family></prefer></alias>
-<alias><family>system-ui</family><prefer><family>$3</family></prefer></alias></fontconfig>
+<match target="pattern"><edit name="family" mode="prepend" binding="strong"><string>$3</string></edit></match>
+</fontconfig>
 CONF
 }
 fonts noto /usr/share/fonts/truetype/noto "Noto Sans"
