@@ -13,12 +13,19 @@
 namespace korvex::site {
 namespace {
 
-const icu::Normalizer2& Normalizer(bool compatibility) {
+const icu::Normalizer2& Load(bool compatibility) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* normalizer =
       compatibility ? icu::Normalizer2::getNFKCInstance(status) : icu::Normalizer2::getNFDInstance(status);
   if (U_FAILURE(status)) throw std::runtime_error(std::string("Unicode normalization: ") + u_errorName(status));
   return *normalizer;
+}
+
+// Loaded once, under C++'s guard for statics, so every thread sees them made.
+const icu::Normalizer2& Normalizer(bool compatibility) {
+  static const icu::Normalizer2& nfkc = Load(true);
+  static const icu::Normalizer2& nfd = Load(false);
+  return compatibility ? nfkc : nfd;
 }
 
 icu::UnicodeString Normalized(std::string_view utf8, bool compatibility) {
