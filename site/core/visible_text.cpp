@@ -1,10 +1,8 @@
 #include "site/core/visible_text.h"
 
-#include "site/core/comparable_name.h"
 #include "site/core/query.h"
 
 namespace korvex::site {
-bool ShowsNothing(std::string_view utf8) { return ComparableName(utf8).empty(); }
 
 bool HasDirectionControl(std::string_view utf8) {
   std::size_t i = 0;
