@@ -7,8 +7,10 @@
 namespace korvex::site {
 namespace {
 
+// Line breaks and the other control characters (a request's target may hold
+// a terminal's escapes) become blanks, so a line stays one line of text.
 std::string OneLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }, ' ');
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }

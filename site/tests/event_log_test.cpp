@@ -48,7 +48,7 @@ TEST(EventLogTest, EveryLineIsWholeWithOnePrefixWhateverTheThreadsAndTheText) {
     for (int t = 0; t < 8; ++t)
       threads.emplace_back([&log, t] {
         for (int i = 0; i < 200; ++i)
-          log.Report("kind " + std::to_string(t), "WARNING:  there is no transaction in progress\nsecond line\r\n");
+          log.Report("kind " + std::to_string(t), "WARNING:  there is no transaction in progress\nsecond line\r\n\x1b[2J");
       });
     for (auto& thread : threads) thread.join();
   }
@@ -57,7 +57,7 @@ TEST(EventLogTest, EveryLineIsWholeWithOnePrefixWhateverTheThreadsAndTheText) {
     EXPECT_TRUE(line.starts_with("korvex-site: kind ")) << line;
     EXPECT_EQ(line.find("korvex-site:", 1), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-    EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+    EXPECT_EQ(line.find_first_of("\r\x1b"), std::string::npos) << line;
   }
 }
 
