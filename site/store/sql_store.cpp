@@ -533,12 +533,38 @@ class SqlStore final : public Store {
     return ranked;
   }
 
-  // The best plausible speed of each processor name, fastest first: from
-  // each name's counts, so a crowd of equal speeds at the top costs nothing.
+  // The best plausible speed of each processor name, fastest first, as each
+  // name's counts hold it. The names of the table's first rows are the
+  // candidates: a machine's plausible best is never above its row's speed,
+  // so every name whose best is above the last of those rows is among them,
+  // and their bests are exact. Only when fewer than ten are above it (a crowd
+  // of equal speeds at the top) is every name's best read, one step each:
+  // either way the cost does not grow with the crowd.
   std::vector<std::pair<std::string, int>> FastestNames(db::Transaction& t) const {
+    constexpr std::int64_t kCandidateRows = 256;
+    const auto top = t.Query(sql::kNamesOfFastestRows, {kCandidateRows});
+    std::vector<std::string> candidates;
+    for (const auto& r : top)
+      if (std::find(candidates.begin(), candidates.end(), Text(r[0])) == candidates.end()) candidates.push_back(Text(r[0]));
+    std::vector<db::Statement> bests;
+    for (const auto& name : candidates) bests.push_back({sql::kBestOfScope, {sql::kProcessorScopePrefix + ProcessorId(name)}});
+    const auto found = t.QueryEach(bests);
     std::vector<std::pair<std::string, int>> names;
-    for (const auto& r : t.Query(sql::FastestProcessors(dialect_), {std::int64_t{kFastestNames}}))
-      names.emplace_back(Text(r[0]), static_cast<int>(Integer(r[1])));
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+      if (!found[i].empty() && std::holds_alternative<std::int64_t>(found[i][0][0]))
+        names.emplace_back(candidates[i], static_cast<int>(Integer(found[i][0][0])));
+    const bool every_row = static_cast<std::int64_t>(top.size()) < kCandidateRows;
+    const std::int64_t last = top.empty() ? 0 : Integer(top.back()[1]);
+    const auto above = std::count_if(names.begin(), names.end(), [last](const auto& n) { return n.second > last; });
+    if (!every_row && above < kFastestNames) {
+      names.clear();
+      for (const auto& r : t.Query(sql::FastestProcessors(dialect_), {std::int64_t{kFastestNames}}))
+        names.emplace_back(Text(r[0]), static_cast<int>(Integer(r[1])));
+      return names;
+    }
+    std::sort(names.begin(), names.end(),
+              [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
+    if (names.size() > static_cast<std::size_t>(kFastestNames)) names.resize(static_cast<std::size_t>(kFastestNames));
     return names;
   }
 

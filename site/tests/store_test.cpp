@@ -167,6 +167,19 @@ TEST_P(StoreTest, TheChartCountsPlausibleBestsAndTiesAtTheTopAreOneName) {
   EXPECT_EQ(machines, 603);
 }
 
+// Past the first rows of the table, the fastest names are still every
+// machine's plausible best: one whose best row is implausible counts by its
+// plausible score.
+TEST_P(StoreTest, TheFastestNamesBeyondTheFirstRowsAreTheMachinesPlausibleBests) {
+  for (int i = 0; i < 300; ++i) Add(("f" + std::to_string(i)).c_str(), 1000, "Filler", "Intel Corporation", 10 + i);
+  for (int i = 0; i < 12; ++i) Add(("n" + std::to_string(i)).c_str(), 4000 + 10 * i, "Name " + std::to_string(i));
+  Add("n0", 99000, "Name 0", "Intel Corporation", 5000);  // implausible: its row, not its plausible best
+  Add("m", 4500, "Name 0");
+  std::vector<std::pair<std::string, int>> expected{{"Name 0", 4500}};
+  for (int i = 11; i >= 3; --i) expected.emplace_back("Name " + std::to_string(i), 4000 + 10 * i);
+  EXPECT_EQ(store_->SpeedSpread().fastest_names, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"));
 
 TEST(OpenStoreTest, ADatabaseFromANewerSiteOrAnUnknownAddressIsRefused) {
