@@ -2,8 +2,10 @@
 // fresh SQLite file, then measures
 //   - a visitor's table views while 1,000 idle and 200 trickling connections
 //     are held (each reopened as soon as the site closes it),
-//   - the site's resident memory during a flood of 4 x 200 MB of header lines
-//     and while 64 meter payloads of 16 MB go unread,
+//   - the site's resident memory during a flood of 4 x 200 MB of header lines,
+//     during chunked floods (one chunk extension of 1 GB, eight of 100 MB
+//     at once, one trailer of 100 MB), and while 64 meter payloads of 16 MB
+//     go unread,
 //   - the time from SIGTERM to exit with 200 trickling connections held.
 //   site_hostile KORVEX_SITE_PROGRAM [HOLD_SECONDS (default 20)]
 
@@ -228,6 +230,36 @@ Latency Views(int port, double seconds) {
   return l;
 }
 
+// `connections` clients at once, each sending `head` and then `piece` after
+// piece until it has sent `bytes` in all, opening the connection again
+// whenever the site closes it; the site's peak resident memory meanwhile.
+void Flood(const Site& site, const char* what, int connections, std::size_t bytes, const std::string& head,
+           const std::string& piece) {
+  const double before = site.ResidentMb();
+  MemoryPeak peak(site);
+  std::vector<std::thread> flooders;
+  std::atomic<long> cut_offs{0};
+  std::atomic<std::size_t> sent_in_all{0};
+  for (int f = 0; f < connections; ++f) {
+    flooders.emplace_back([&, f] {
+      std::size_t sent = 0;
+      while (sent < bytes) {
+        const int fd = Connect(site.port(), Address(5, 1 + f));
+        if (fd < 0) break;
+        SendAll(fd, head);
+        while (sent < bytes && SendAll(fd, piece)) sent += piece.size();
+        close(fd);
+        ++cut_offs;
+      }
+      sent_in_all += sent;
+    });
+  }
+  for (auto& t : flooders) t.join();
+  const double most = peak.Stop();
+  std::printf("%s: resident %.1f MB before, peak %.1f MB (+%.1f MB); %.0f MB sent over %ld connections, each cut off\n",
+              what, before, most, most - before, static_cast<double>(sent_in_all.load()) / 1048576.0, cut_offs.load());
+}
+
 void Seed(int port) {
   httplib::Client client("127.0.0.1", port);
   client.set_keep_alive(true);
@@ -294,6 +326,12 @@ int main(int argc, char** argv) {
     const double flood_max = flood_peak.Stop();
     std::printf("header flood 4 x 200 MB: resident %.1f MB before, peak %.1f MB (+%.1f MB); %ld connections cut off\n",
                 before_flood, flood_max, flood_max - before_flood, cut_offs.load());
+
+    const std::string chunked = "GET /robots.txt HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string piece(64 * 1024, 'e');
+    Flood(site, "chunk extension flood 1 x 1 GB", 1, std::size_t{1} << 30, chunked + "2;x=", piece);
+    Flood(site, "chunk extension flood 8 x 100 MB", 8, std::size_t{100} << 20, chunked + "2;x=", piece);
+    Flood(site, "trailer flood 1 x 100 MB", 1, std::size_t{100} << 20, chunked + "0\r\nX-Trailer: ", piece);
 
     const double before_meter = site.ResidentMb();
     MemoryPeak meter_peak(site);

@@ -2,8 +2,10 @@
 // no HTTP around it: seeds the store with N machines (through Import, timed)
 // when it is empty, then times page 1, a deep page, the vendor filter, two
 // searches, the chart, the vendor list, a processor's page, a comparison, a
-// result and a submission.
-//   store_requests --database sqlite:/tmp/s.db --machines 1000000
+// result and a submission. With --tied N the first N machines share the
+// fastest speed and one name (a crowd of equal scores at the top), and a
+// table view after a submission is timed too.
+//   store_requests --database sqlite:/tmp/s.db --machines 1000000 [--tied 100000]
 
 #include <chrono>
 #include <cstdio>
@@ -25,7 +27,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // A processor mix like the world's: mostly the two big vendors, thousands of
 // names, a few small vendors; one in a hundred names holds "ryzen 7".
-NewScore Machine(std::int64_t i) {
+NewScore Machine(std::int64_t i, std::int64_t tied) {
   static const char* const kFamilies[] = {"Intel(R) Core(TM) i5-", "Intel(R) Core(TM) i7-", "Intel(R) Xeon(R) E5-",
                                           "Intel(R) Pentium(R) G", "AMD Ryzen 5 ",          "AMD Athlon(tm) II X2 ",
                                           "AMD FX(tm)-",           "AMD Ryzen 7 ",          "VIA Nano U",
@@ -46,6 +48,11 @@ NewScore Machine(std::int64_t i) {
   s.signature = "x86 Family 6 Model " + std::to_string((h >> 5) % 200) + " Stepping 1";
   s.version = "2.7";
   s.submitted_at = 1700000000 + i;
+  if (i < tied) {
+    s.speed = 5000;  // plausible for the name, and above every other machine
+    s.cpu_name = "Intel(R) Core(TM) i9-9900K CPU @ 3.60GHz";
+    s.vendor = "GenuineIntel Corporation";
+  }
   return s;
 }
 
@@ -67,14 +74,16 @@ int main(int argc, char** argv) {
   std::string database;
   std::int64_t machines = 10000;
   int runs = 50;
+  std::int64_t tied = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i];
     if (key == "--database") database = argv[i + 1];
     if (key == "--machines") machines = std::atoll(argv[i + 1]);
     if (key == "--runs") runs = std::atoi(argv[i + 1]);
+    if (key == "--tied") tied = std::atoll(argv[i + 1]);
   }
   if (database.empty()) {
-    std::fprintf(stderr, "usage: store_requests --database DB [--machines N] [--runs N]\n");
+    std::fprintf(stderr, "usage: store_requests --database DB [--machines N] [--runs N] [--tied N]\n");
     return 2;
   }
   auto store = korvex::site::OpenStore(database, 2);
@@ -83,7 +92,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     store->Import([&](NewScore& s) {
       if (next == machines) return false;
-      s = Machine(next++);
+      s = Machine(next++, tied);
       return true;
     });
     std::printf("import of %lld machines: %.1f s\n", static_cast<long long>(machines), Ms(Clock::now() - start) / 1000);
@@ -100,8 +109,8 @@ int main(int argc, char** argv) {
   Time("search 'i7-1234' (rare)", runs, [&] { store->Table({"", "i7-1234", 1}); });
   Time("chart", runs, [&] { store->SpeedSpread(); });
   Time("vendor list", runs, [&] { store->Vendors(); });
-  const std::string processor = korvex::site::ProcessorId(Machine(0).cpu_name);
-  const std::string other = korvex::site::ProcessorId(Machine(1).cpu_name);
+  const std::string processor = korvex::site::ProcessorId(Machine(0, 0).cpu_name);
+  const std::string other = korvex::site::ProcessorId(Machine(1, 0).cpu_name);
   Time("processor page", runs, [&] {
     store->Processor(processor);
     store->ProcessorTable(processor, 1);
@@ -115,6 +124,14 @@ int main(int argc, char** argv) {
   const std::string result = store->Table({}).rows.front().result_id;
   Time("result", runs, [&] { store->Result(result); });
   std::int64_t extra = machines;
-  Time("submission", runs, [&] { store->Add(Machine(extra++)); });
+  Time("submission", runs, [&] { store->Add(Machine(extra++, 0)); });
+  // What the site does for the first table view after a submission: the
+  // chart, the vendor list and the page, made anew.
+  Time("submission, then a view", runs, [&] {
+    store->Add(Machine(extra++, 0));
+    store->SpeedSpread();
+    store->Vendors();
+    store->Table({});
+  });
   return 0;
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Pictures of the score site for the README: starts korvex-site on a fresh
-# SQLite file, submits a set of scores as the Korvex program would, and has
-# headless Chromium photograph the table (wide and phone-sized), a submission
-# page, a processor's page, a comparison, a result and the bandwidth meter
-# into docs/screenshots/. KORVEX_SITE names an already built korvex-site to
-# use instead of building one.
+# SQLite file, submits a set of scores as the Korvex program would (names
+# that try to widen the table among them), and has headless Chromium
+# photograph every page at 1,280 and 375 pixels wide, once with Noto Sans and
+# once with DejaVu Sans as the only fonts, into docs/screenshots/:
+# site-PAGE.png and site-PAGE-phone.png (Noto Sans), site-PAGE-dejavu.png and
+# site-PAGE-phone-dejavu.png. KORVEX_SITE names an already built korvex-site
+# to use instead of building one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${KORVEX_SITE:-}
@@ -50,6 +52,9 @@ done << DATA
 2000|AMD Athlon(tm) XP 2400+|$amd|2.0 Ghz|x86 Family 6 Model 8 Stepping 1
 1800|Prozessor für Straßenrennen™ «Ünïcödé»|$intel|1.8 Ghz|x86 Family 6 Model 13 Stepping 6
 1533|<script>alert("not run")</script> & "quotes"|$amd|1.5 Ghz|x86 Family 6 Model 6 Stepping 2
+1500|WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW|WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW|1.5 Ghz|x86 Family 6 Model 6 Stepping 2
+1450|﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽|﷽﷽﷽﷽﷽﷽﷽﷽﷽﷽|1.4 Ghz|x86 Family 6 Model 6 Stepping 2
+1400|Z̏̀ȁ̏ľ̀ǵ̏ò̏ M̏̀àȑ̀k̏̀s̏̀|Z̏̀ȁ̏ľ̀ǵ̏ò̏|1.4 Ghz|x86 Family 6 Model 6 Stepping 2
 1200|Transmeta(tm) Crusoe(tm) Processor TM5800|Transmeta Corporation|1.2 Ghz|x86 Family 6 Model 4 Stepping 3
 1000|VIA Nehemiah|VIA Technologies|1.0 Ghz|x86 Family 6 Model 9 Stepping 8
 933|Intel(R) Pentium(R) III processor|$intel|933 Mhz|x86 Family 6 Model 8 Stepping 6
@@ -70,28 +75,75 @@ for speed in 4450 4500 4550 4600 4700; do
 done
 submit 0050BAFFFFFF 2612 "Intel(R) Pentium(R) 4 CPU 2.60GHz" "$intel" "2.6 Ghz" "x86 Family 15 Model 2 Stepping 9"
 
-shots=docs/screenshots
-chrome() {  # file width height address
-  chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking \
-    --disable-component-update --disable-sync --hide-scrollbars --user-data-dir="$work/profile" \
-    --window-size="$2,$3" --screenshot="$shots/$1" "$4" > /dev/null 2>&1
-  echo "$shots/$1"
+# A second site that allows one submission a minute, for the answer past it.
+"$program" --listen 127.0.0.1:0 --database "sqlite:$work/limited.db" --key-file "$work/limited-key" \
+  --submissions-per-minute 1 > "$work/limited-out" 2> "$work/limited-err" &
+limited_pid=$!
+trap 'kill $pid $limited_pid 2> /dev/null; wait $pid $limited_pid 2> /dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do grep -q serving "$work/limited-out" && break; sleep 0.1; done
+limited_base=$(sed -n 's|.*serving \(http://.*\)$|\1|p' "$work/limited-out")
+one_score="korvex/addscore.php?macaddress=0050BA000001&speed=2000&cpudesc=Athlon&vendor=AMD&speedpub=2.0%20Ghz&family=$(enc "x86 Family 6 Model 8 Stepping 1")&ver=2.7"
+curl -sf -o /dev/null "$limited_base$one_score"
+
+# One font at a time: a fontconfig that knows only that font's folder and
+# puts the font first for every family asked for (the folder's other fonts
+# only for letters it lacks). Noto
+# Sans is Debian's fonts-noto-core, which install-deps.sh leaves out: as the
+# system's sans-serif it would change the Qt program's layout under test.
+for folder in /usr/share/fonts/truetype/noto /usr/share/fonts/truetype/dejavu; do
+  [ -d "$folder" ] || { echo "site-screenshots: $folder is missing (apt-get install fonts-noto-core fonts-dejavu-core)" >&2; exit 1; }
+done
+fonts() {  # name folder family
+  cat > "$work/fonts-$1.conf" << CONF
+<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><dir>$2</dir><cachedir>$work/fontcache-$1</cachedir>
+<match target="pattern"><edit name="family" mode="prepend" binding="strong"><string>$3</string></edit></match>
+</fontconfig>
+CONF
 }
-chrome site-table.png 1280 2000 "${base}korvex/cpulist.php"
-chrome site-table-phone.png 412 1400 "${base}korvex/cpulist.php?v=ex"
-chrome site-submitted.png 900 1150 "${base}korvex/addscore.php?macaddress=0050BAFFFFFE&speed=2612&cpudesc=$(enc "Intel(R) Pentium(R) 4 CPU 2.60GHz")&vendor=$(enc "$intel")&speedpub=2.6%20Ghz&family=$(enc "x86 Family 15 Model 2 Stepping 9")&ver=2.7"
-chrome site-rejected.png 900 450 "${base}korvex/addscore.php?macaddress=0050BAFFFFFE&speed=fast&cpudesc=x&vendor=y&speedpub=2.6%20Ghz&family=6&ver=2.7"
-chrome site-home.png 900 600 "${base}"
+fonts noto /usr/share/fonts/truetype/noto "Noto Sans"
+fonts dejavu /usr/share/fonts/truetype/dejavu "DejaVu Sans"
+
+shots=docs/screenshots
+shoot() {  # page height address: both widths, both fonts
+  local font suffix
+  for font in noto dejavu; do
+    suffix=$([ "$font" = noto ] && echo "" || echo "-$font")
+    for width in 1280 375; do
+      local file="site-$1$([ "$width" = 375 ] && echo "-phone")$suffix.png"
+      local height=$(($2 * (width == 375 ? 2 : 1)))
+      FONTCONFIG_FILE="$work/fonts-$font.conf" chromium --headless --no-sandbox --disable-gpu --disable-quic \
+        --no-first-run --disable-background-networking --disable-component-update --disable-sync --hide-scrollbars \
+        --user-data-dir="$work/profile-$font" --window-size="$width,$height" --screenshot="$shots/$file" "$3" \
+        > /dev/null 2>&1
+      convert "$shots/$file" -colors 192 "PNG8:$shots/$file"  # a quarter of the bytes, no visible change
+      echo "$shots/$file"
+    done
+  done
+}
+score() {  # machine speed name published signature
+  echo "${base}korvex/addscore.php?macaddress=$1&speed=$2&cpudesc=$(enc "$3")&vendor=$(enc "$intel")&speedpub=$(enc "$4")&family=$(enc "$5")&ver=2.7"
+}
 pid_of() { python3 -c 'import hashlib, sys; print(hashlib.sha256(sys.argv[1].encode()).hexdigest()[:16])' "$1"; }
 i7=$(pid_of "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz")
 ryzen=$(pid_of "AMD Ryzen 7 5800X 8-Core Processor")
+wide=$(pid_of "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW")
 marked=$(curl -sf "${base}api/v1/scores" | python3 -c 'import json, sys; print([r["result"] for r in json.load(sys.stdin)["rows"] if not r["plausible"]][0])')
-chrome site-processor.png 1280 1500 "${base}korvex/processor/$i7"
-chrome site-processor-phone.png 412 1900 "${base}korvex/processor/$i7"
-chrome site-compare.png 1280 1100 "${base}korvex/compare?a=$i7&b=$ryzen"
-chrome site-compare-phone.png 412 2200 "${base}korvex/compare?a=$i7&b=$ryzen"
-chrome site-compare-choice.png 900 500 "${base}korvex/compare?a=$i7&q=ryzen"
-chrome site-result.png 900 650 "${base}korvex/result/$marked"
-chrome site-submitted-phone.png 412 1500 "${base}korvex/addscore.php?macaddress=0050BAFFFFFD&speed=4440&cpudesc=$(enc "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz")&vendor=$(enc "$intel")&speedpub=3.6%20Ghz&family=$(enc "x86 Family 6 Model 158 Stepping 12")&ver=2.7"
+shoot table 2100 "${base}korvex/cpulist.php?v=ex"
+shoot table-empty-search 700 "${base}korvex/cpulist.php?q=$(enc "no such processor")"
+shoot table-past-end 900 "${base}korvex/cpulist.php?page=50"
+shoot submitted 1200 "$(score 0050BAFFFFFE 2612 "Intel(R) Pentium(R) 4 CPU 2.60GHz" "2.6 Ghz" "x86 Family 15 Model 2 Stepping 9")"
+shoot rejected 450 "${base}korvex/addscore.php?macaddress=0050BAFFFFFE&speed=fast&cpudesc=x&vendor=y&speedpub=2.6%20Ghz&family=6&ver=2.7"
+shoot limited 450 "$limited_base$one_score"
+shoot home 600 "${base}"
+shoot donate 450 "${base}korvex/paypal.htm"
+shoot meter 500 "${base}meter"
+shoot processor 1500 "${base}korvex/processor/$i7"
+shoot processor-wide-name 1200 "${base}korvex/processor/$wide"
+shoot compare 1200 "${base}korvex/compare?a=$i7&b=$ryzen"
+shoot compare-choice 500 "${base}korvex/compare?a=$i7&q=ryzen"
+shoot result 650 "${base}korvex/result/$marked"
+shoot bad-address 450 "${base}korvex/result/not-an-id"
+curl -sf -o "$work/last.html" "$(score 0050BAFFFFFD 4440 "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz" "3.6 Ghz" "x86 Family 6 Model 158 Stepping 12")"
 token=$(grep -o 'href="delete/[0-9a-f]*"' "$work/last.html" | head -1 | sed 's|href="delete/||; s|"||')
-chrome site-delete.png 900 600 "${base}korvex/delete/$token"
+shoot delete 600 "${base}korvex/delete/$token"

@@ -41,6 +41,14 @@ std::string IpAddress::Text() const {
   return text;
 }
 
+std::string LimitKey(std::string_view address) {
+  auto parsed = IpAddress::Parse(address);
+  if (!parsed) return std::string(address);
+  if (parsed->v4) return parsed->Text();
+  std::fill(parsed->bytes.begin() + 8, parsed->bytes.end(), 0);
+  return parsed->Text() + "/64";
+}
+
 AddressRange AddressRange::Parse(std::string_view cidr) {
   const std::string quoted = "\"" + std::string(cidr) + "\"";
   const std::size_t slash = cidr.find('/');

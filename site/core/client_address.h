@@ -28,6 +28,12 @@ struct IpAddress {
   std::string Text() const;
 };
 
+// The key a client's limits count under: an IPv4 address itself, an IPv6
+// address its /64 ("2001:db8:1:2::/64"), since one subscriber is handed a
+// whole /64 and may use any address in it. Text that is no address stays as
+// it is.
+std::string LimitKey(std::string_view address);
+
 // A network in CIDR form.
 class AddressRange {
  public:

@@ -87,6 +87,11 @@ struct Stored {
   std::int64_t plausible_machines = 0;
   // The submission's processor, read with the figures above.
   std::optional<ProcessorFacts> processor{};
+  // Whether this machine's earlier best for this name (of every score, of the
+  // plausible ones) is faster than this speed; its answer counts it out, so
+  // the answer tells nothing of what the machine had sent before.
+  bool own_best_faster{};
+  bool own_plausible_best_faster{};
 };
 
 // One submission, as its public page shows it.
@@ -105,7 +110,7 @@ struct ResultFacts {
 // What the chart above the table shows.
 struct Spread {
   int bucket_width = 0;                            // MHz per bar
-  std::vector<std::pair<int, std::int64_t>> bars;  // lower edge, rows in [edge, edge + width)
+  std::vector<std::pair<int, std::int64_t>> bars;  // lower edge, machines whose best plausible speed is in [edge, edge + width)
   std::vector<std::pair<std::string, int>> fastest_names;  // best speed per name, fastest first
 };
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "site/core/comparable_name.h"
 #include "site/core/query.h"
 #include "site/core/visible_text.h"
 
@@ -74,10 +75,15 @@ std::string PrintableKey(const std::string& key) {
   return plain ? key : "(an unreadable key)";
 }
 
-// A name in the table: something to see, within the bound, not indented.
+// A name in the table: something to see, within the bound as sent and as
+// compared, not indented.
 bool IsName(std::string_view v) {
-  return !ShowsNothing(v) && Utf8Length(v) <= kMaxNameLength && v.front() != ' ';
+  if (Utf8Length(v) > kMaxNameLength || StartsWithBlank(v)) return false;
+  const std::string comparable = ComparableName(v);
+  return !comparable.empty() && Utf8Length(comparable) <= kMaxNameLength;
 }
+
+bool IsNameKey(std::string_view key) { return key == "cpudesc" || key == "vendor"; }
 
 struct KeyRule {
   std::string_view key;
@@ -109,6 +115,7 @@ std::optional<std::string> ValueFault(std::string_view key, std::string_view val
   if (HasControlCharacter(value)) return "holds a control character";
   if (HasDirectionControl(value)) return "holds a direction override or isolate, which would turn the text around";
   if (!rule->accepts(value)) return "must be " + std::string(rule->expected);
+  if (IsNameKey(key)) return LookAlikeFault(value);
   return std::nullopt;
 }
 
@@ -129,7 +136,7 @@ std::variant<Submission, Rejection> CheckSubmission(std::string_view raw_query) 
     if (count > 1) return Rejection{std::string(rule.key), "is given more than once"};
     const std::string value = ToUtf8(*FirstValue(*pairs, rule.key));
     if (auto fault = ValueFault(rule.key, value)) return Rejection{std::string(rule.key), std::move(*fault)};
-    if (rule.field != nullptr) submission.*rule.field = value;
+    if (rule.field != nullptr) submission.*rule.field = IsNameKey(rule.key) ? ComparableName(value) : value;
   }
   std::transform(submission.machine.begin(), submission.machine.end(), submission.machine.begin(),
                  [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });

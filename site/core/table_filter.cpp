@@ -4,7 +4,9 @@
 #include <array>
 #include <optional>
 
+#include "site/core/comparable_name.h"
 #include "site/core/query.h"
+#include "site/core/visible_text.h"
 
 namespace korvex::site {
 namespace {
@@ -42,14 +44,16 @@ std::variant<TableFilter, Rejection> CheckTableQuery(std::string_view raw_query)
     if (!raw) return Rejection{*key, "is not correctly percent-encoded"};
     const std::string value = ToUtf8(*raw);
     if (HasControlCharacter(value)) return Rejection{*key, "holds a control character"};
+    if (HasDirectionControl(value))
+      return Rejection{*key, "holds a direction override or isolate, which would turn the text around"};
     if (*key == "page") {
       const auto page = PageNumber(value);
       if (!page) return Rejection{"page", "must be a page number from 1 to " + std::to_string(kMaxPageNumber)};
       filter.page = *page;
     } else if (*key == "vendor") {
-      filter.vendor = value;
+      filter.vendor = ComparableName(value);  // names are stored in this form
     } else if (*key == "q") {
-      filter.search = value;
+      filter.search = ComparableName(value);
     } else {
       filter.thanks = value == "ex";
     }

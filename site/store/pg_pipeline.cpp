@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "site/core/event_log.h"
 #include "site/store/store_error.h"
 
 namespace korvex::site::db {
@@ -71,6 +72,10 @@ PgPipeline::PgPipeline(const std::string& url, const std::string& session) : lin
     PQfinish(link_);
     throw StoreUnavailable(OneLine(why));
   }
+  // The server's notices (a WARNING after a cut transaction) go to the
+  // site's log as its other events do, not raw to standard error.
+  PQsetNoticeProcessor(
+      link_, [](void*, const char* message) { EventLog::Site().Report("PostgreSQL notice", message); }, nullptr);
   if (PQsetnonblocking(link_, 1) != 0 || PQenterPipelineMode(link_) != 1) {
     const std::string why = PQerrorMessage(link_);
     PQfinish(link_);

@@ -23,6 +23,17 @@ using db::Dialect;
 inline constexpr const char* kScopePlausible = "plausible";
 inline constexpr const char* kProcessorScopePrefix = "cpu:";
 
+// $1 how many: the processors with the fastest best plausible speeds, and
+// those speeds, fastest first (then by name). One step into the counts per
+// processor name, so ties among machines cost nothing.
+std::string FastestProcessors(Dialect dialect);
+// $1 how many: the names of the table's first rows, implausible ones
+// included, fastest first.
+inline constexpr const char* kNamesOfFastestRows =
+    "SELECT cpu_name, speed FROM best ORDER BY speed DESC, submitted_at, submission_id LIMIT $1";
+// $1 a processor's scope: its best plausible speed, or none.
+inline constexpr const char* kBestOfScope = "SELECT MAX(speed) FROM speed_count WHERE scope = $1";
+
 // Brings the schema from version 2 to 3 (the figures are filled afterwards
 // by CompleteSubmissions and RebuildProcessorFigures).
 std::string ProcessorTables();

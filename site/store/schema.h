@@ -146,14 +146,13 @@ inline constexpr const char* kVendorScopes =
     "WITH RECURSIVE v (scope) AS (SELECT MIN(scope) FROM speed_count WHERE scope > 'vendor:' AND scope < 'vendor;' "
     "UNION ALL SELECT (SELECT MIN(scope) FROM speed_count WHERE scope > v.scope AND scope < 'vendor;') FROM v "
     "WHERE v.scope IS NOT NULL) SELECT scope FROM v WHERE scope IS NOT NULL";
-inline constexpr const char* kMaxSpeed = "SELECT COALESCE(MAX(speed), 0) FROM speed_count WHERE scope = 'all'";
+// The chart counts every machine by its best plausible speed, so a few
+// impossible results neither stretch it nor crowd it into one bar.
+inline constexpr const char* kMaxSpeed = "SELECT COALESCE(MAX(speed), 0) FROM speed_count WHERE scope = 'plausible'";
 // $1 bar width.
 inline constexpr const char* kBars =
     "SELECT speed / CAST($1 AS INTEGER) * CAST($1 AS INTEGER) AS edge, CAST(SUM(machines) AS BIGINT) "
-    "FROM speed_count WHERE scope = 'all' GROUP BY edge ORDER BY edge";
-// $1 how many: the fastest plausible rows' names, from the top of the speed order.
-inline constexpr const char* kFastestRows =
-    "SELECT cpu_name, speed FROM best WHERE plausible = 1 ORDER BY speed DESC, submitted_at, submission_id LIMIT $1";
+    "FROM speed_count WHERE scope = 'plausible' GROUP BY edge ORDER BY edge";
 
 inline constexpr const char* kSubmissionCount = "SELECT COUNT(*) FROM submission";
 // $1 after this id, $2 how many: submissions oldest first.

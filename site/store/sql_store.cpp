@@ -292,6 +292,8 @@ class SqlStore final : public Store {
         stored.best_speed = static_cast<int>(old_speed);
       }
     }
+    stored.own_best_faster = stored.best_speed > s.speed;
+    stored.own_plausible_best_faster = old_plausible_speed > s.speed;
     ApplyCountChanges(t, dialect_, changes);
     RecordSubmissionFacts(t, dialect_, s, group, new_row, old_plausible_speed, stored.plausible);
     return stored;
@@ -342,7 +344,13 @@ class SqlStore final : public Store {
     const auto wanted = static_cast<std::int64_t>(steps.size());
     if (!driver_->writable()) {
       auto t = driver_->Read(Pace::kBulk);
-      const auto version = Integer(Single(t->Query(sql::kReadVersion)));
+      std::int64_t version = 0;
+      try {
+        version = Integer(Single(t->Query(sql::kReadVersion)));
+      } catch (const StoreError& e) {
+        throw StoreError(std::string("the read-only database holds no score table (start it once without --read-only "
+                                     "to create one): ") + e.what());
+      }
       if (version != wanted)
         throw StoreError("the read-only database has schema version " + std::to_string(version) + "; this site needs " +
                          std::to_string(wanted) + " (start it once with write access to upgrade)");
@@ -525,23 +533,37 @@ class SqlStore final : public Store {
     return ranked;
   }
 
-  // The best speed of each processor name, fastest first: read from the top
-  // of the table until no name further down could still be among them.
-  static std::vector<std::pair<std::string, int>> FastestNames(db::Transaction& t) {
+  // The best plausible speed of each processor name, fastest first, as each
+  // name's counts hold it. The names of the table's first rows are the
+  // candidates: a machine's plausible best is never above its row's speed,
+  // so every name whose best is above the last of those rows is among them,
+  // and their bests are exact. Only when fewer than ten are above it (a crowd
+  // of equal speeds at the top) is every name's best read, one step each:
+  // either way the cost does not grow with the crowd.
+  std::vector<std::pair<std::string, int>> FastestNames(db::Transaction& t) const {
+    constexpr std::int64_t kCandidateRows = 256;
+    const auto top = t.Query(sql::kNamesOfFastestRows, {kCandidateRows});
+    std::vector<std::string> candidates;
+    for (const auto& r : top)
+      if (std::find(candidates.begin(), candidates.end(), Text(r[0])) == candidates.end()) candidates.push_back(Text(r[0]));
+    std::vector<db::Statement> bests;
+    for (const auto& name : candidates) bests.push_back({sql::kBestOfScope, {sql::kProcessorScopePrefix + ProcessorId(name)}});
+    const auto found = t.QueryEach(bests);
     std::vector<std::pair<std::string, int>> names;
-    for (std::int64_t limit = 256;; limit *= 8) {
-      const auto rows = t.Query(sql::kFastestRows, {limit});
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+      if (!found[i].empty() && std::holds_alternative<std::int64_t>(found[i][0][0]))
+        names.emplace_back(candidates[i], static_cast<int>(Integer(found[i][0][0])));
+    const bool every_row = static_cast<std::int64_t>(top.size()) < kCandidateRows;
+    const std::int64_t last = top.empty() ? 0 : Integer(top.back()[1]);
+    const auto above = std::count_if(names.begin(), names.end(), [last](const auto& n) { return n.second > last; });
+    if (!every_row && above < kFastestNames) {
       names.clear();
-      std::map<std::string, int> seen;
-      for (const auto& r : rows)
-        if (seen.emplace(Text(r[0]), static_cast<int>(Integer(r[1]))).second)
-          names.emplace_back(Text(r[0]), static_cast<int>(Integer(r[1])));
-      std::sort(names.begin(), names.end(),
-                [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
-      const bool exhausted = static_cast<std::int64_t>(rows.size()) < limit;
-      const auto enough = static_cast<std::size_t>(kFastestNames);
-      if (exhausted || (names.size() >= enough && Integer(rows.back()[1]) < names[enough - 1].second)) break;
+      for (const auto& r : t.Query(sql::FastestProcessors(dialect_), {std::int64_t{kFastestNames}}))
+        names.emplace_back(Text(r[0]), static_cast<int>(Integer(r[1])));
+      return names;
     }
+    std::sort(names.begin(), names.end(),
+              [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
     if (names.size() > static_cast<std::size_t>(kFastestNames)) names.resize(static_cast<std::size_t>(kFastestNames));
     return names;
   }

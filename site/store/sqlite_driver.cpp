@@ -6,14 +6,17 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "site/core/event_log.h"
 #include "site/core/html.h"
 #include "site/store/pool.h"
+#include "site/store/sqlite_file_guard.h"
 #include "site/store/store_error.h"
 #include "site/store/wal_sync.h"
 
@@ -42,7 +45,9 @@ constexpr const char* kBulkCache = "PRAGMA cache_size=-524288; PRAGMA temp_store
 
 class Connection {
  public:
-  Connection(const std::string& address, int flags) {
+  // `disowned` tells, when the connection closes, that the file at its path
+  // is no longer the one it opened: closing then leaves that path's files be.
+  Connection(const std::string& address, int flags, const std::atomic<bool>& disowned) : disowned_(disowned) {
     const int opened = sqlite3_open_v2(address.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     if (opened != SQLITE_OK) {
       const std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
@@ -56,7 +61,31 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
   ~Connection() {
     for (auto& [sql, statement] : statements_) sqlite3_finalize(statement.handle);
+    if (disowned_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
     sqlite3_close(db_);
+  }
+
+  // Copies every committed page of the log into the file the connection
+  // opened, wherever it is now; false when a reader held part of it back.
+  bool CheckpointAll() {
+    const Rows done = Query("PRAGMA wal_checkpoint(TRUNCATE)", {});
+    return !done.empty() && done[0].size() == 3 && Integer(done[0][0]) == 0;
+  }
+
+  // A copy of the whole database as this connection sees it, in a new file.
+  void SaveTo(const std::filesystem::path& copy) {
+    sqlite3* target = nullptr;
+    int code = sqlite3_open_v2(copy.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_backup* backup = code == SQLITE_OK ? sqlite3_backup_init(target, "main", db_, "main") : nullptr;
+    if (backup != nullptr) {
+      sqlite3_backup_step(backup, -1);
+      code = sqlite3_backup_finish(backup);
+    } else if (code == SQLITE_OK) {
+      code = sqlite3_errcode(target);
+    }
+    const std::string why = target != nullptr ? sqlite3_errmsg(target) : "out of memory";
+    sqlite3_close(target);
+    if (code != SQLITE_OK) throw StoreError("cannot save a copy to " + copy.string() + ": " + why);
   }
 
   void Patience(int ms) { sqlite3_busy_timeout(db_, ms); }
@@ -143,23 +172,10 @@ class Connection {
     return statements_.emplace(sql, std::move(statement)).first->second;
   }
 
+  const std::atomic<bool>& disowned_;
   sqlite3* db_ = nullptr;
   std::map<std::string, Statement> statements_;
 };
-
-// Which file a path names: a file deleted, moved or replaced while the site
-// runs leaves the path naming another file, or none.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> IdentityOf(const std::filesystem::path& file) {
-  struct stat info {};
-  if (stat(file.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino};
-}
 
 bool FolderWritable(const std::filesystem::path& file) {
   const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
@@ -205,12 +221,23 @@ class SqliteDriver final : public Driver {
   SqliteDriver(const std::filesystem::path& file, std::size_t readers, bool read_only)
       : file_(file),
         writable_(!read_only && Writable(file)),
+        guard_(file),
         writer_(writable_ ? 1 : 0, [this] { return OpenWriter(); }),
-        identity_(IdentityOf(file_)),
         readers_(readers, [this] { return OpenReader(); }) {
     if (!read_only && !writable_)
       std::cerr << "korvex-site: " << file_.string() << " or its folder cannot be written: serving it read-only"
                 << std::endl;
+  }
+
+  // A file lost while no score came is kept safe as the site stops.
+  ~SqliteDriver() override {
+    if (!writable_) return;
+    try {
+      auto writer = writer_.Borrow(kRequestPatience);
+      KeepWhatWasAcknowledged(*writer);
+    } catch (const StoreError& e) {
+      EventLog::Site().Report("the SQLite file " + file_.string() + " could not be checked at the stop", e.what());
+    }
   }
 
   Dialect dialect() const override { return Dialect::kSqlite; }
@@ -218,6 +245,10 @@ class SqliteDriver final : public Driver {
 
   std::unique_ptr<Transaction> Write(Pace pace) override {
     if (!writable_) throw StoreUnavailable("the SQLite file " + file_.string() + " is open read-only");
+    if (disowned_) {
+      const std::lock_guard lock(loss_mutex_);
+      throw StoreUnavailable(loss_message_);
+    }
     // BEGIN IMMEDIATE takes the write lock at once, so two writers never
     // deadlock upgrading read locks.
     return std::make_unique<SqliteTransaction>(*this, writer_, pace, "BEGIN IMMEDIATE");
@@ -244,19 +275,77 @@ class SqliteDriver final : public Driver {
     synced_ = ended;
   }
 
-  // Called inside the write transaction, before it commits: a score must
-  // never be acknowledged into a file nobody will open again.
-  void CheckFileIsStillOurs() {
-    if (IdentityOf(file_) == identity_) return;
-    const std::string why = "the SQLite file " + file_.string() +
-                            " was deleted, moved or replaced while the site ran; scores are refused until it restarts";
-    if (!lost_reported_.exchange(true)) std::cerr << "korvex-site: " << why << std::endl;
-    throw StoreUnavailable(why);
+  // Called on the writer, inside its transaction, before it commits: a score
+  // must never be acknowledged into a file nobody will open again.
+  bool FileIsStillOurs() const { return !disowned_ && guard_.Check() == FileLoss::kNone; }
+  // Called on the writer after each commit: the file as the site left it.
+  void RememberFile() { guard_.Remember(); }
+
+  // Once the file or its log is lost, on the writer outside any transaction:
+  // what the site acknowledged is put where it is kept (the moved file, a
+  // saved copy), the log beside the path is taken away so that it is never
+  // read into another file, and one line says what happened and what to do.
+  // Repeated at the stop when a reader held the log back the first time.
+  // Returns what happened, as the log says it.
+  std::string KeepWhatWasAcknowledged(Connection& writer) {
+    const std::lock_guard lock(loss_mutex_);
+    if (kept_) return loss_message_;
+    if (loss_ == FileLoss::kNone) loss_ = guard_.Check();
+    if (loss_ == FileLoss::kNone) return {};
+    disowned_ = true;
+    const std::string path = file_.string();
+    const bool our_log = guard_.LogIsOurs();
+    const std::string saved = path + ".saved-" + std::to_string(std::time(nullptr));
+    const std::string aside = guard_.log().string() + ".set-aside-" + std::to_string(std::time(nullptr));
+    const std::string refused = " Scores are refused until the site restarts";
+    std::string what;
+    try {
+      switch (loss_) {
+        case FileLoss::kMoved:
+        case FileLoss::kLogLost:
+          kept_ = writer.CheckpointAll();
+          what = loss_ == FileLoss::kMoved
+                     ? "was moved to " + guard_.WhereNow() + " while the site ran; every score it acknowledged " +
+                           (kept_ ? "is in that file." : "goes into that file when the site stops.") + refused +
+                           ": move the file back first, or the site starts a new, empty table at " + path + "."
+                     : "lost its log (" + guard_.log().string() + ") while the site ran; every score it acknowledged " +
+                           (kept_ ? "is in the file." : "goes into the file when the site stops.") + refused + ".";
+          break;
+        case FileLoss::kDeleted:
+        case FileLoss::kReplaced:
+          writer.SaveTo(saved);
+          kept_ = true;
+          what = std::string(loss_ == FileLoss::kDeleted ? "was deleted" : "was replaced by another file") +
+                 " while the site ran; every score it acknowledged was saved to " + saved + "." + refused +
+                 (loss_ == FileLoss::kDeleted ? ": move the copy to " + path + " first, or the site starts a new, "
+                                                "empty table."
+                                              : "; it then serves the replacement, which was left as it is.");
+          break;
+        case FileLoss::kOverwritten:
+          if (our_log) std::filesystem::rename(guard_.log(), aside);
+          kept_ = true;
+          what = "was overwritten in place while the site ran; the scores it held went with its old content, " +
+                 (our_log ? "and its log, which belongs to that content, was set aside as " + aside
+                          : std::string("and its log is gone")) +
+                 " so that it is never read into the new one." + refused + "; it then serves the new content.";
+          break;
+        case FileLoss::kNone:
+          break;
+      }
+      if (kept_ && our_log && loss_ != FileLoss::kOverwritten) std::filesystem::remove(guard_.log());
+      if (kept_ && our_log) std::filesystem::remove(guard_.index());
+    } catch (const std::exception& e) {
+      what = "was lost while the site ran, and what it acknowledged could not be kept: " + std::string(e.what()) +
+             "; its log " + guard_.log().string() + " holds the latest scores." + refused + ".";
+    }
+    loss_message_ = "the SQLite file " + path + " " + what;
+    EventLog::Site().Report(loss_message_, "");
+    return loss_message_;
   }
 
  private:
   std::unique_ptr<Connection> OpenWriter() {
-    auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, disowned_);
     const bool wal = Text(Single(c->Query("PRAGMA journal_mode=WAL", {}))) == "wal";
     // In WAL mode a commit is synced by SyncThrough once it has ended, so
     // the next writer need not wait for the disk (NORMAL still syncs around
@@ -269,19 +358,20 @@ class SqliteDriver final : public Driver {
       wal_name_ = c->WalName();
       vfs_ = c->Vfs();
     }
+    guard_.Remember();
     return c;
   }
 
   std::unique_ptr<Connection> OpenReader() {
     if (writable_) {
-      auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE);
+      auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE, disowned_);
       c->Exec("PRAGMA query_only=1");
       return c;
     }
     // Without write access to the folder SQLite cannot make the WAL index
     // beside the file; nobody here writes it, so it is read as it stands.
     auto c = std::make_unique<Connection>(Uri(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1"),
-                                          SQLITE_OPEN_READONLY);
+                                          SQLITE_OPEN_READONLY, disowned_);
     return c;
   }
 
@@ -294,10 +384,15 @@ class SqliteDriver final : public Driver {
   std::mutex sync_mutex_;
   std::uint64_t synced_ = 0;    // guarded by sync_mutex_
   std::optional<WalSync> wal_;  // guarded by sync_mutex_; opened at the first sync
+  std::atomic<bool> disowned_{false};  // the file or its log was lost: no more writes
+  std::mutex loss_mutex_;
+  FileLoss loss_ = FileLoss::kNone;  // guarded by loss_mutex_
+  bool kept_ = false;                // guarded by loss_mutex_: what was acknowledged is safe
+  std::string loss_message_;         // guarded by loss_mutex_
+  // Declared before the connections, so its descriptor closes after them.
+  SqliteFileGuard guard_;
   Pool<Connection> writer_;
-  const std::optional<FileIdentity> identity_;
   Pool<Connection> readers_;
-  std::atomic<bool> lost_reported_{false};
 };
 
 SqliteTransaction::SqliteTransaction(SqliteDriver& driver, Pool<Connection>& pool, Pace pace, const char* begin)
@@ -318,16 +413,25 @@ SqliteTransaction::SqliteTransaction(SqliteDriver& driver, Pool<Connection>& poo
 void SqliteTransaction::Commit() { CommitBeforeSync()(); }
 
 std::function<void()> SqliteTransaction::CommitBeforeSync() {
-  if (writing_) driver_.CheckFileIsStillOurs();
+  if (writing_ && !driver_.FileIsStillOurs()) {
+    lease_->Query("ROLLBACK", {});
+    committed_ = true;  // nothing is left to roll back
+    throw StoreUnavailable(driver_.KeepWhatWasAcknowledged(*lease_));
+  }
   lease_->Query("COMMIT", {});
   committed_ = true;
   if (!writing_) return [] {};
+  driver_.RememberFile();
   return [&driver = driver_, commit = driver_.CountCommit()] { driver.SyncThrough(commit); };
 }
 
 }  // namespace
 
 std::unique_ptr<Driver> OpenSqlite(const std::filesystem::path& file, std::size_t readers, bool read_only) {
+  if (!std::filesystem::exists(file) && (read_only || !FolderWritable(file)))
+    throw StoreError("the SQLite file " + file.string() +
+                     " does not exist; a read-only site serves an existing table (start it once without --read-only "
+                     "to create one)");
   return std::make_unique<SqliteDriver>(file, std::max<std::size_t>(readers, 1), read_only);
 }
 

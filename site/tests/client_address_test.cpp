@@ -107,5 +107,21 @@ TEST(ClientAddressTest, ForwardedForIsBelievedOnlyAsFarAsTrustedProxiesVouchForI
   EXPECT_EQ(none.ClientAddress("127.0.0.1", "198.51.100.1"), "127.0.0.1");
 }
 
+// One subscriber holds a whole IPv6 /64, so its limits count there.
+TEST(ClientAddressTest, LimitsCountAnIpv6ClientByIts64AndAnIpv4ClientByItsAddress) {
+  const struct {
+    const char* address;
+    const char* key;
+  } cases[] = {
+      {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+      {"::ffff:192.0.2.7", "192.0.2.7"},
+      {"192.0.2.7", "192.0.2.7"},
+      {"not an address", "not an address"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LimitKey(c.address), c.key) << c.address;
+}
+
 }  // namespace
 }  // namespace korvex::site

@@ -176,6 +176,62 @@ TEST_F(HostileClientTest, AHeaderFloodIsCutOffAtItsBoundWhileOthersAreServed) {
   EXPECT_EQ(TableStatus(), 200);
 }
 
+// A chunked body's chunk lines count against the body bound and its trailer
+// against the header bound, so neither grows past them unanswered.
+TEST_F(HostileClientTest, ChunkExtensionsAndTrailersAreBoundedAndOnlyChunkedIsAccepted) {
+  Start();
+  const auto chunked = [](const std::string& fields, const std::string& body) {
+    return "GET /robots.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + fields + "\r\n" + body;
+  };
+  const std::string te = "Transfer-Encoding: chunked\r\n";
+  const struct {
+    const char* what;
+    std::string request;
+    int status;
+  } cases[] = {
+      {"a small chunked body with a trailer", chunked(te, "2;x=y\r\nab\r\n0\r\nX-T: 1\r\n\r\n"), 200},
+      {"a chunk extension past the body bound", chunked(te, "2;x=" + std::string(16 * 1024, 'a')), 413},
+      {"chunk lines past the body bound", chunked(te, "2;x=" + std::string(8 * 1024, 'a') + "\r\nab\r\n2;y=" +
+                                                         std::string(8 * 1024, 'a') + "\r\nab\r\n"), 413},
+      {"a trailer past the header bound", chunked(te, "0\r\nX-T: " + std::string(16 * 1024, 't')), 431},
+      {"gzip", chunked("Transfer-Encoding: gzip\r\n", ""), 400},
+      {"identity", chunked("Transfer-Encoding: identity\r\n", ""), 400},
+      {"chunked, identity", chunked("Transfer-Encoding: chunked, identity\r\n", "0\r\n\r\n"), 400},
+      {"chunked twice", chunked(te + te, "0\r\n\r\n"), 400},
+      {"gzip, chunked", chunked("Transfer-Encoding: gzip, chunked\r\n", "0\r\n\r\n"), 501},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StatusOf(port(), c.request), c.status) << c.what;
+}
+
+TEST_F(HostileClientTest, AChunkExtensionFloodIsCutOffAtItsBound) {
+  Start();
+  RawClient flood(port());
+  std::atomic<std::size_t> sent{0};
+  std::thread flooder([&] {
+    if (!flood.Send("GET /robots.txt HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n2;x=")) return;
+    const std::string piece(4000, 'e');
+    while (sent < (std::size_t{256} << 20) && flood.Send(piece)) sent += piece.size();
+  });
+  const std::string answer = flood.ReadUntilClosed(seconds(10));
+  flooder.join();
+  EXPECT_THAT(answer, StartsWith("HTTP/1.1 413"));
+  EXPECT_LT(sent, std::size_t{64} << 20);
+  EXPECT_EQ(TableStatus(), 200);
+}
+
+// RFC 9112, 3.2: one Host in HTTP/1.1, at most one before it.
+TEST_F(HostileClientTest, HostIsRequiredOnceInHttp11) {
+  Start();
+  const auto request = [](const char* version, const std::string& hosts) {
+    return std::string("GET /robots.txt ") + version + "\r\n" + hosts + "Connection: close\r\n\r\n";
+  };
+  EXPECT_EQ(StatusOf(port(), request("HTTP/1.1", "Host: a\r\n")), 200);
+  EXPECT_EQ(StatusOf(port(), request("HTTP/1.1", "")), 400);
+  EXPECT_EQ(StatusOf(port(), request("HTTP/1.1", "Host: a\r\nHost: b\r\n")), 400);
+  EXPECT_EQ(StatusOf(port(), request("HTTP/1.0", "")), 200);
+  EXPECT_EQ(StatusOf(port(), request("HTTP/1.0", "Host: a\r\nHost: b\r\n")), 400);
+}
+
 TEST_F(HostileClientTest, IdleAndTricklingConnectionsAreClosedAtTheirDeadlines) {
   Start();
   RawClient idle(port());

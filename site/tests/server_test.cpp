@@ -64,8 +64,11 @@ TEST_F(ServerTest, ASubmissionAnswersWithItsEntryAndRankAndTheTableListsIt) {
 
   const auto table = Get("/korvex/cpulist.php");
   ASSERT_EQ(table->status, 200);
-  EXPECT_THAT(table->body, HasSubstr("<td class=\"num\">2</td><td class=\"name\"><a href=\"processor/" + ProcessorId("Intel Pentium III") + "\">Intel Pentium III</a></td><td class=\"num\">2395</td>"
-                                     "<td>2.4 Ghz</td><td>GenuineIntel Corporation</td><td>x86 Family 6 Model 7 Stepping 3</td>"));
+  EXPECT_THAT(table->body, HasSubstr("<td class=\"num\">2</td><td class=\"name\"><a href=\"processor/" + ProcessorId("Intel Pentium III") +
+                                     "\" title=\"Intel Pentium III\">Intel Pentium III</a></td><td class=\"num\">2395</td>"
+                                     "<td class=\"text\" title=\"2.4 Ghz\">2.4 Ghz</td><td class=\"text\" title=\"GenuineIntel "
+                                     "Corporation\">GenuineIntel Corporation</td><td class=\"text\" title=\"x86 Family 6 Model 7 "
+                                     "Stepping 3\">x86 Family 6 Model 7 Stepping 3</td>"));
   EXPECT_THAT(table->body, HasSubstr("<svg class=\"chart\""));
   EXPECT_THAT(table->body, Not(HasSubstr("Thank you")));
   EXPECT_THAT(Get("/korvex/cpulist.php?v=ex")->body, HasSubstr("Thank you"));
@@ -76,6 +79,38 @@ TEST_F(ServerTest, ASubmissionAnswersWithItsEntryAndRankAndTheTableListsIt) {
     EXPECT_EQ(bytes.find("001B213C4D5E"), std::string::npos) << entry.path();
   }
   EXPECT_THAT(table->body + answer->body, Not(HasSubstr("001B213C4D5E")));
+}
+
+// A known machine address is no lookup key: a probe sent with it is placed
+// exactly as the same probe from a machine the site has never seen (the
+// processor's figures, public on its page, count every machine's best).
+TEST(SubmissionAnswerTest, AProbeWithAKnownAddressTellsNothingOfThatMachinesScores) {
+  const auto places = [](const std::string& body) {
+    std::string kept;
+    for (const char* mark : {"<p class=\"rank\">", "<p class=\"percentile\">", "<p class=\"among\">"}) {
+      const auto at = body.find(mark);
+      const auto end = std::min(body.find("</p>", at), body.find("; their median", at));
+      kept += at == std::string::npos ? std::string("(none)") : body.substr(at, end - at);
+    }
+    return kept;
+  };
+  const auto probe = [&](bool known) {
+    test::TempDir dir;
+    auto store = OpenStore("sqlite:" + (dir.path() / "s.db").string(), 2);
+    test::RunningSite site(*store);
+    EXPECT_EQ(site.Client().Get(ScoreQuery("00000000000B", 2000, "Athlon").c_str())->status, 200);
+    if (known) {
+      EXPECT_EQ(site.Client().Get(ScoreQuery("00000000000A", 3650, "Athlon").c_str())->status, 200);
+    }
+    const auto answer = site.Client().Get(ScoreQuery(known ? "00000000000A" : "00000000000C", 1, "Athlon").c_str());
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_THAT(answer->body, Not(HasSubstr("3650")));
+    return places(answer->body);
+  };
+  const std::string fresh = probe(false);
+  EXPECT_THAT(fresh, HasSubstr("ranks <strong>2</strong> of 2 machines"));
+  EXPECT_THAT(fresh, HasSubstr("<strong>2nd</strong> of 2 machines"));
+  EXPECT_EQ(probe(true), fresh);
 }
 
 TEST_F(ServerTest, AWrongSubmissionGetsA400NamingItsKeyAndNothingIsStored) {
@@ -210,6 +245,17 @@ TEST_F(ServerTest, OversizedOrUnexpectedRequestsAreRefused) {
   EXPECT_EQ(client.Post(ScoreQuery("", 1, "x").c_str(), "", "text/plain")->status, 405);
   EXPECT_EQ(client.Head(ScoreQuery("", 1, "x").c_str())->status, 405);
   EXPECT_EQ(client.Head("/korvex/cpulist.php")->status, 200);
+  const auto put = client.Put("/robots.txt", "", "text/plain");
+  EXPECT_EQ(put->status, 405);
+  EXPECT_EQ(put->get_header_value("Allow"), "GET, HEAD");
+  // An escaped letter or "." would name the submission page past robots.txt.
+  const std::string query = ScoreQuery("", 1, "x").substr(std::string("/korvex/addscore.php").size());
+  for (const char* escaped : {"/korvex/addscore%2Ephp", "/korvex/%61ddscore.php"})
+    EXPECT_EQ(client.Get((escaped + query).c_str())->status, 400) << escaped;
+  EXPECT_EQ(client.Get("/downloads/a%20b")->status, 404);  // other escapes still decode
+  // A key given twice is refused by the API as by the table.
+  EXPECT_EQ(client.Get("/api/v1/scores?page=1&page=abc")->status, 400);
+  EXPECT_EQ(client.Get("/korvex/cpulist.php?page=1&page=abc")->status, 400);
   EXPECT_EQ(store_->SubmissionCount(), 0);
 }
 
@@ -279,7 +325,28 @@ TEST_F(ServerTest, AClientAddressBeyondItsAllowanceGets429) {
   const auto refused = Get(ScoreQuery("", 200, "x"));
   EXPECT_EQ(refused->status, 429);
   EXPECT_EQ(refused->get_header_value("Retry-After"), "60");
+  EXPECT_THAT(refused->body, HasSubstr("this score was not stored"));
+  EXPECT_THAT(refused->body, HasSubstr("href=\"../korvex/cpulist.php\""));
   EXPECT_EQ(store_->SubmissionCount(), 3);
+}
+
+// The pages a visitor stumbles on say what happened and lead on.
+TEST_F(ServerTest, StrayAddressesAndTheFirstVisitAreAnsweredUsefully) {
+  Start();
+  const auto icon = Get("/favicon.ico");
+  EXPECT_EQ(icon->status, 200);
+  EXPECT_EQ(icon->get_header_value("Content-Type"), "image/x-icon");
+  EXPECT_EQ(icon->body.substr(0, 4), std::string("\0\0\1\0", 4));
+  for (const char* wrong : {"/korvex/result/xyz", "/korvex/processor/12"}) {
+    const auto res = Get(wrong);
+    EXPECT_EQ(res->status, 400) << wrong;
+    EXPECT_THAT(res->body, HasSubstr("lower-case hexadecimal digits")) << wrong;
+  }
+  // The private link is printed as the whole address the client reached.
+  const auto answer = site_->Client().Get(ScoreQuery("", 1000, "x").c_str(), {{"Host", "scores.example:8080"}});
+  EXPECT_THAT(answer->body, HasSubstr(">http://scores.example:8080/korvex/delete/"));
+  const auto odd = site_->Client().Get(ScoreQuery("", 1000, "x").c_str(), {{"Host", "a\"b"}});
+  EXPECT_THAT(odd->body, HasSubstr(">delete/"));
 }
 
 // Behind a trusted proxy each client named in X-Forwarded-For has its own
@@ -325,6 +392,20 @@ TEST(ServerFailureTest, ADatabaseFailureReachesTheClientOnlyAsAPlain503) {
     EXPECT_THAT(res->body, Not(HasSubstr("secret")));
     EXPECT_THAT(res->body, Not(HasSubstr("on fire")));
   }
+}
+
+TEST_F(ServerTest, IPv6ClientsInOne64ShareOneAllowance) {
+  SiteSettings settings;
+  settings.submissions_per_minute = 2;
+  settings.trusted_proxies = {"127.0.0.1/32"};
+  Start(settings);
+  auto submit = [&](const std::string& client, int speed) {
+    return site_->Client().Get(ScoreQuery("", speed, "x").c_str(), {{"X-Forwarded-For", client}})->status;
+  };
+  EXPECT_EQ(submit("2001:db8:0:1::1", 1), 200);
+  EXPECT_EQ(submit("2001:db8:0:1::2", 2), 200);
+  EXPECT_EQ(submit("2001:db8:0:1:abcd::3", 3), 429);
+  EXPECT_EQ(submit("2001:db8:0:2::1", 4), 200);
 }
 
 TEST_F(ServerTest, TheHomePageOffersTheDownloadsFolderAndNothingOutsideIt) {

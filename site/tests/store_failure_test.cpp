@@ -69,36 +69,110 @@ TEST(StoreFailureTest, APostgresqlTableLockedElsewhereFailsASubmissionWithinItsL
   EXPECT_EQ(store->Add(Score("b", 2000)).table_rows, 2);
 }
 
-// How a file can stop being the one the site opened.
+// A SQLite file as another program sees it: its submissions (-1 when it
+// holds no table) and whether SQLite finds it whole.
+struct FileFacts {
+  std::int64_t submissions = -1;
+  bool whole = false;
+};
+
+FileFacts FactsOf(const std::filesystem::path& file) {
+  FileFacts facts;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    const auto single = [db](const char* sql, auto read) {
+      sqlite3_stmt* statement = nullptr;
+      if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        read(statement);
+      sqlite3_finalize(statement);
+    };
+    single("PRAGMA integrity_check", [&](sqlite3_stmt* s) {
+      facts.whole = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
+    });
+    single("SELECT COUNT(*) FROM submission", [&](sqlite3_stmt* s) { facts.submissions = sqlite3_column_int64(s, 0); });
+  }
+  sqlite3_close(db);
+  return facts;
+}
+
+std::filesystem::path OnlyFileLike(const std::filesystem::path& folder, const std::string& part) {
+  std::filesystem::path found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().find(part) != std::string::npos) found = entry.path();
+  return found;
+}
+
+// How the file, or its log, can stop being the one the site opened; what
+// the one line says; where every acknowledged score is once the site has
+// stopped, and what the path holds then.
 struct LostFile {
   const char* how;
-  void (*lose)(const std::filesystem::path& file);
+  void (*lose)(const std::filesystem::path& file, const std::filesystem::path& other);
+  const char* said;
+  const char* kept_in;            // a file of the folder whose name holds this
+  std::int64_t at_path_after;     // submissions at the path after the restart, before a new one
 };
 
 const LostFile kLostFiles[] = {
-    {"deleted", [](const std::filesystem::path& f) { std::filesystem::remove(f); }},
-    {"moved", [](const std::filesystem::path& f) { std::filesystem::rename(f, f.string() + ".old"); }},
-    {"replaced",
-     [](const std::filesystem::path& f) {
-       std::ofstream(f.string() + ".new") << "";
-       std::filesystem::rename(f.string() + ".new", f);
-     }},
+    {"moved", [](const auto& f, const auto&) { std::filesystem::rename(f, f.string() + ".elsewhere"); },
+     "was moved to", ".elsewhere", 0},
+    {"deleted", [](const auto& f, const auto&) { std::filesystem::remove(f); }, "was deleted", ".saved-", 0},
+    {"replaced by another site's file", [](const auto& f, const auto& other) { std::filesystem::rename(other, f); },
+     "was replaced by another file", ".saved-", 3},
+    {"overwritten by another site's file",
+     [](const auto& f, const auto& other) {
+       std::filesystem::copy_file(other, f, std::filesystem::copy_options::overwrite_existing);
+     },
+     "was overwritten in place", nullptr, 3},
+    {"its log deleted", [](const auto& f, const auto&) { std::filesystem::remove(f.string() + "-wal"); },
+     "lost its log", "s.db", 20},
 };
 
-TEST(StoreFailureTest, AFileDeletedMovedOrReplacedWhileRunningRefusesScoresAndSaysSoOnce) {
+TEST(StoreFailureTest, AFileOrLogLostWhileRunningKeepsEveryAcknowledgedScoreAndNeverReadsALogIntoAnotherFile) {
   for (const auto& lost : kLostFiles) {
-    SCOPED_TRACE(lost.how);
-    test::TempDir dir;
-    const auto file = dir.path() / "s.db";
-    auto store = OpenStore("sqlite:" + file.string(), 1);
-    store->Add(Score("a", 1000));
-    lost.lose(file);
-    ::testing::internal::CaptureStderr();
-    EXPECT_THROW(store->Add(Score("b", 2000)), StoreUnavailable);
-    EXPECT_THROW(store->Add(Score("c", 3000)), StoreUnavailable);
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_THAT(log, HasSubstr("was deleted, moved or replaced"));
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    for (const bool probed : {true, false}) {  // a score arrives after the loss, or the site just stops
+      SCOPED_TRACE(std::string(lost.how) + (probed ? ", then a score" : ", then the stop"));
+      test::TempDir dir;
+      const auto file = dir.path() / "s.db";
+      const auto other = dir.path() / "other-site.db";
+      for (int i = 0; i < 3; ++i) OpenStore("sqlite:" + other.string(), 1)->Add(Score(("o" + std::to_string(i)).c_str(), 500));
+      auto store = OpenStore("sqlite:" + file.string(), 2);
+      for (int i = 0; i < 20; ++i) store->Add(Score(("m" + std::to_string(i)).c_str(), 1000 + i));
+      ASSERT_TRUE(std::filesystem::exists(file.string() + "-wal"));  // the latest scores are in the log only
+      lost.lose(file, other);
+      ::testing::internal::CaptureStderr();
+      if (probed) {
+        for (const char* machine : {"x", "y"}) {
+          try {
+            store->Add(Score(machine, 3000));
+            ADD_FAILURE() << "a score was acknowledged into a lost file";
+          } catch (const StoreUnavailable& e) {
+            EXPECT_THAT(e.what(), HasSubstr(lost.said));
+          }
+        }
+      }
+      store.reset();
+      const std::string log = ::testing::internal::GetCapturedStderr();
+      EXPECT_THAT(log, HasSubstr(lost.said));
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+
+      if (lost.kept_in != nullptr) {
+        const auto kept = OnlyFileLike(dir.path(), lost.kept_in);
+        ASSERT_FALSE(kept.empty()) << log;
+        const FileFacts facts = FactsOf(kept);
+        EXPECT_EQ(facts.submissions, 20) << kept;
+        EXPECT_TRUE(facts.whole) << kept;
+      }
+      // The restart: whatever is at the path now is read as it is, never
+      // through the lost file's log.
+      auto again = OpenStore("sqlite:" + file.string(), 1);
+      EXPECT_EQ(again->SubmissionCount(), lost.at_path_after);
+      again->Add(Score("z", 4000));
+      again.reset();
+      const FileFacts after = FactsOf(file);
+      EXPECT_TRUE(after.whole);
+      EXPECT_EQ(after.submissions, lost.at_path_after + 1);
+    }
   }
 }
 
@@ -115,6 +189,22 @@ TEST_P(ReadOnlyStoreTest, AReadOnlyStoreShowsTheTableAndRefusesScores) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ReadOnlyStoreTest, ::testing::Values("sqlite", "postgresql"));
+
+// A read-only site needs a table to serve: an empty or missing file is
+// refused saying how to make one.
+TEST(StoreFailureTest, AReadOnlySiteOverAnEmptyOrMissingFileSaysHowToMakeOne) {
+  test::TempDir dir;
+  std::ofstream(dir.path() / "empty.db").flush();
+  for (const char* name : {"empty.db", "missing.db"}) {
+    try {
+      OpenStore("sqlite:" + (dir.path() / name).string(), 1, true);
+      ADD_FAILURE() << name << " opened";
+    } catch (const StoreError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("once without --read-only")) << name;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.db"));
+}
 
 TEST(StoreFailureTest, AFileOrFolderThatCannotBeWrittenOpensReadOnly) {
   if (geteuid() == 0) GTEST_SKIP() << "run as root, which may write anything; run the tests as a user to include this";

@@ -229,7 +229,9 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::kVendorScopes, {}},
       {sql::kMaxSpeed, {}},
       {sql::kBars, {250}},
-      {sql::kFastestRows, {256}},
+      {sql::kNamesOfFastestRows, {256}},
+      {sql::kBestOfScope, {"cpu:0123456789abcdef"}},
+      {sql::FastestProcessors(d), {10}},
       {sql::kOrderOfName, {"AMD Ryzen 7 13", 100}},
       {sql::PageOfProcessor(), {"AMD Ryzen 7 13", 50, 20}},
   };

@@ -146,6 +146,40 @@ TEST_P(StoreTest, TheSchemaCarriesItsVersionAndReopeningKeepsEveryScore) {
   EXPECT_EQ(store_->SubmissionCount(), 1);
 }
 
+// The chart is read from the counts: a crowd of machines tied at the top is
+// one name, and impossible speeds neither stretch the bars nor name a
+// processor among the fastest.
+TEST_P(StoreTest, TheChartCountsPlausibleBestsAndTiesAtTheTopAreOneName) {
+  for (int i = 0; i < 600; ++i) Add(("t" + std::to_string(i)).c_str(), 5000, "Tied", "Intel Corporation", 10 + i);
+  Add("s", 4000, "Second", "Intel Corporation", 1);
+  Add("u", 4000, "Also second", "Intel Corporation", 2);
+  for (const char* machine : {"x", "y", "z"}) Add(machine, 99000, "Impossible", "Intel Corporation", 3);
+  Add("x", 1200, "Impossible", "Intel Corporation", 4);  // its plausible best counts
+  const Spread spread = store_->SpeedSpread();
+  EXPECT_EQ(spread.fastest_names,
+            (std::vector<std::pair<std::string, int>>{{"Tied", 5000}, {"Also second", 4000}, {"Second", 4000},
+                                                       {"Impossible", 1200}}));
+  std::int64_t machines = 0;
+  for (const auto& [edge, count] : spread.bars) {
+    machines += count;
+    EXPECT_LE(edge, 5000);
+  }
+  EXPECT_EQ(machines, 603);
+}
+
+// Past the first rows of the table, the fastest names are still every
+// machine's plausible best: one whose best row is implausible counts by its
+// plausible score.
+TEST_P(StoreTest, TheFastestNamesBeyondTheFirstRowsAreTheMachinesPlausibleBests) {
+  for (int i = 0; i < 300; ++i) Add(("f" + std::to_string(i)).c_str(), 1000, "Filler", "Intel Corporation", 10 + i);
+  for (int i = 0; i < 12; ++i) Add(("n" + std::to_string(i)).c_str(), 4000 + 10 * i, "Name " + std::to_string(i));
+  Add("n0", 99000, "Name 0", "Intel Corporation", 5000);  // implausible: its row, not its plausible best
+  Add("m", 4500, "Name 0");
+  std::vector<std::pair<std::string, int>> expected{{"Name 0", 4500}};
+  for (int i = 11; i >= 3; --i) expected.emplace_back("Name " + std::to_string(i), 4000 + 10 * i);
+  EXPECT_EQ(store_->SpeedSpread().fastest_names, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"));
 
 TEST(OpenStoreTest, ADatabaseFromANewerSiteOrAnUnknownAddressIsRefused) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "site/core/client_address.h"
+
 namespace korvex::site {
 
 std::shared_ptr<void> ClientSlots::TakeConnection(const std::string& address) {
@@ -18,8 +20,9 @@ std::shared_ptr<void> ClientSlots::TakeMeterPayload(const std::string& address) 
   return Take(address, &Held::meter_payloads, kMaxMeterPayloadsPerAddress, false);
 }
 
-std::shared_ptr<void> ClientSlots::Take(const std::string& address, Count count, std::size_t per_address,
+std::shared_ptr<void> ClientSlots::Take(const std::string& client, Count count, std::size_t per_address,
                                         bool counts_in_total) {
+  const std::string address = LimitKey(client);
   {
     const std::lock_guard lock(mutex_);
     if (counts_in_total && total_connections_ >= max_connections_) return nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// What one client address may hold at once: open connections and meter
+// What one client address (an IPv6 client's whole /64) may hold at once: open connections and meter
 // payloads being sent, plus a cap on all connections together so the
 // process never runs out of file descriptors. A slot is a token; dropping
 // the last copy gives the slot back.

@@ -10,7 +10,8 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 #include <atomic>
-#include <iostream>
+
+#include "site/core/event_log.h"
 
 namespace korvex::site {
 
@@ -111,8 +112,8 @@ void Connection::Dispatch() {
   try {
     handled = handler_.Handle(request, handler_.ClientOf(peer_, request));
   } catch (const std::exception& e) {
-    std::cerr << "korvex-site: " << request.method << " " << request.target.substr(0, 200) << ": " << e.what()
-              << std::endl;
+    EventLog::Site().Report("request failed",
+                            std::string(e.what()) + " (" + request.method + " " + request.target.substr(0, 200) + ")");
     keep_alive_ = false;
     handled = SiteHandler::Refused(500, "Something went wrong");
   }

@@ -1,8 +1,12 @@
 #include "site/web/figure_routes.h"
 
+#include <algorithm>
+
 #include "site/core/public_id.h"
 #include "site/core/query.h"
+#include "site/core/table_filter.h"
 #include "site/web/api.h"
+#include "site/web/pages.h"
 #include "site/web/processor_pages.h"
 
 namespace korvex::site {
@@ -22,6 +26,14 @@ Answer Html(std::string body, unsigned status = 200) {
 
 // An empty HTML body: the handler fills in its plain error page.
 Answer Refuse(unsigned status) { return Html("", status); }
+
+// An address whose id cannot be one, saying what an id looks like.
+Answer MalformedId(const std::string& root, const char* what, std::size_t digits) {
+  return Html(ErrorPage(root, std::string("Not ") + what + "'s address",
+                        std::string("This address does not name ") + what + ": its last part must be " +
+                            std::to_string(digits) + " lower-case hexadecimal digits, as in the links the site gives."),
+              400);
+}
 
 // Anyone's page may read the open data.
 Answer Json(std::string body, unsigned status = 200) {
@@ -52,8 +64,10 @@ std::optional<std::vector<QueryPair>> CleanQuery(const Request& request) {
   return pairs;
 }
 
-// A page number: absent means 1; otherwise 1 to 999999.
+// A page number: absent means 1; otherwise 1 to 999999, given once.
 std::optional<int> PageOf(const std::vector<QueryPair>& pairs) {
+  if (std::count_if(pairs.begin(), pairs.end(), [](const QueryPair& p) { return p.first == "page"; }) > 1)
+    return std::nullopt;
   const auto text = FirstValue(pairs, "page");
   if (!text || text->empty()) return 1;
   if (text->size() > 6 || text->find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -77,7 +91,8 @@ std::optional<Handled> RouteFigures(Store& store, const Request& request, const 
   const auto pairs = CleanQuery(request);
   if (const auto id = Tail(path, "/korvex/processor/")) {
     const auto page = pairs ? PageOf(*pairs) : std::nullopt;
-    if (!IsProcessorId(*id) || !page) return Refuse(400);
+    if (!IsProcessorId(*id)) return MalformedId(root, "a processor", kProcessorIdLength);
+    if (!page) return Refuse(400);
     return Work(request, path, root, [&store, id = *id, page = *page] {
       const auto facts = store.Processor(id);
       if (!facts) return Refuse(404);
@@ -102,14 +117,14 @@ std::optional<Handled> RouteFigures(Store& store, const Request& request, const 
     });
   }
   if (const auto id = Tail(path, "/korvex/result/")) {
-    if (!IsResultId(*id)) return Refuse(400);
+    if (!IsResultId(*id)) return MalformedId(root, "a result", kResultIdLength);
     return Work(request, path, root, [&store, id = *id] {
       const auto facts = store.Result(id);
       return facts ? Html(ResultPage(*facts)) : Refuse(404);
     });
   }
   if (const auto token = Tail(path, "/korvex/delete/")) {
-    if (!IsDeleteToken(*token)) return Refuse(400);
+    if (!IsDeleteToken(*token)) return MalformedId(root, "a private link", kResultIdLength);
     // The token in the address is the proof: another site cannot know it, so
     // a form posting here cannot be forged. A GET only shows what it deletes.
     const bool confirm = request.method == "POST";
@@ -128,9 +143,12 @@ std::optional<Handled> RouteFigures(Store& store, const Request& request, const 
     });
   }
   if (path == "/api/v1/scores") {
-    const auto page = pairs ? PageOf(*pairs) : std::nullopt;
-    if (!page) return Json(ErrorJson("bad query"), 400);
-    TableQuery query{FirstValue(*pairs, "vendor").value_or(""), FirstValue(*pairs, "q").value_or(""), *page};
+    // The same rules as the table's own address.
+    const auto checked = CheckTableQuery(RawQuery(request));
+    if (const auto* rejection = std::get_if<Rejection>(&checked))
+      return Json(ErrorJson(rejection->key + " " + rejection->reason), 400);
+    const auto& filter = std::get<TableFilter>(checked);
+    TableQuery query{filter.vendor, filter.search, filter.page};
     return Work(request, path, root, [&store, query] { return Json(ScoresJson(store.Table(query), query.page)); });
   }
   if (const auto id = Tail(path, "/api/v1/processors/")) {

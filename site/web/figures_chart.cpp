@@ -12,7 +12,7 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kPlotHeight = 180;
 constexpr int kLeft = 40;
-constexpr int kBottom = 30;
+constexpr int kBottom = 46;  // the speeds under the bars, then the axis title
 constexpr std::array<const char*, 2> kColours{"#3a7bd5", "#e08a1e"};
 
 std::string Num(double v) {
@@ -57,8 +57,8 @@ std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::opti
   for (std::size_t k = 0; k < series.size() && legend > 0; ++k) {
     const double x = kLeft + 300.0 * static_cast<double>(k);
     svg += "<rect x=\"" + Num(x) + "\" y=\"4\" width=\"12\" height=\"12\" fill=\"" + kColours[k % kColours.size()] +
-           "\"/><text x=\"" + Num(x + 18) + "\" y=\"14\" class=\"small\">" + Html(Ellipsis(series[k].label, 40)) +
-           "</text>";
+           "\"/><svg x=\"" + Num(x + 18) + "\" y=\"0\" width=\"270\" height=\"20\"><text x=\"0\" y=\"14\" class=\"small\"><title>" +
+           Html(series[k].label) + "</title>" + Html(Ellipsis(series[k].label, 40)) + "</text></svg>";
   }
   for (std::size_t i = 0; i < grid.bars.size(); ++i) {
     const int edge = grid.first_edge + static_cast<int>(i) * grid.width;
@@ -79,6 +79,8 @@ std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::opti
   }
   svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(base) + "\" x2=\"" +
          std::to_string(kWidth - 20) + "\" y2=\"" + std::to_string(base) + "\" stroke=\"#888\"/>";
+  svg += "<text x=\"" + std::to_string((kWidth + kLeft) / 2) + "\" y=\"" + std::to_string(base + 38) +
+         "\" text-anchor=\"middle\" class=\"axis\">Speed (MHz); bar heights: machines</text>";
   if (mark) {
     const double x = kLeft + slot * (static_cast<double>(*mark - grid.first_edge) / grid.width);
     svg += "<line class=\"mark\" x1=\"" + Num(x) + "\" y1=\"" + std::to_string(legend + 14) + "\" x2=\"" + Num(x) +

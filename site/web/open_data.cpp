@@ -3,9 +3,9 @@
 #include <strings.h>
 
 #include <fstream>
-#include <iostream>
 #include <unistd.h>
 
+#include "site/core/event_log.h"
 #include "site/core/machine_key.h"
 #include "site/core/public_id.h"
 #include "site/core/score_csv.h"
@@ -129,7 +129,7 @@ void OpenData::Make() {
     done = true;
   } catch (const Stopped&) {
   } catch (const std::exception& e) {
-    std::cerr << "korvex-site: making the downloads: " << e.what() << std::endl;
+    EventLog::Site().Report("making the downloads", e.what());
   }
   const std::lock_guard lock(mutex_);
   making_ = false;

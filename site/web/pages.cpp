@@ -26,13 +26,19 @@ std::string FilterForm(const TableView& v) {
             Html(vendor) + "</option>";
   }
   form += "</select></label> <label>Processor name <input type=\"search\" name=\"q\" maxlength=\"64\" value=\"" +
-          Html(v.query.search) + "\"></label> <button type=\"submit\">Show</button></form>";
-  return form;
+          Html(v.query.search) + "\"></label> <button type=\"submit\">Show</button>";
+  if (!v.query.vendor.empty() || !v.query.search.empty()) form += " <a href=\"cpulist.php\">Clear the filter</a>";
+  return form + "</form>";
 }
 
 std::string Pager(const TableView& v) {
   const std::int64_t pages = std::max<std::int64_t>(1, (v.page.total + kRowsPerPage - 1) / kRowsPerPage);
   std::string nav = "<nav class=\"pager\">";
+  if (!v.page.more_than_total && v.query.page > pages) {  // an address past the end: say so, lead back to the end
+    return nav + "<span>There is no page " + std::to_string(v.query.page) + ": " + std::to_string(pages) +
+           (pages == 1 ? " page" : " pages") + " (" + std::to_string(v.page.total) + " machines).</span> <a href=\"" +
+           TableLink(v.query, static_cast<int>(pages)) + "\">The last page</a></nav>";
+  }
   if (v.query.page > 1) nav += "<a rel=\"prev\" href=\"" + TableLink(v.query, v.query.page - 1) + "\">&larr; Faster</a> ";
   if (v.page.more_than_total) {  // a search counted up to its bound: how many pages is not known
     nav += "<span>Page " + std::to_string(v.query.page) + " (more than " + std::to_string(v.page.total) +
@@ -56,12 +62,15 @@ std::string ScoreRows(const TablePage& page, const std::string& to_korvex) {
     const std::string mark =
         r.plausible ? "" : " <span class=\"implausible\" title=\"" + Html(r.reason) + "\">implausible<span class=\"why\">: " +
                                Html(r.reason) + "</span></span>";
+    // A sent text never widens its column: one line, cut with an ellipsis,
+    // the whole text as its hover title.
+    const auto text = [](const std::string& t) { return "<td class=\"text\" title=\"" + Html(t) + "\">" + Html(t) + "</td>"; };
     rows += "<tr" + std::string(r.plausible ? "" : " class=\"marked\"") + "><td class=\"num\">" + std::to_string(r.rank) +
-            "</td><td class=\"name\"><a href=\"" + to_korvex + "processor/" + ProcessorId(r.cpu_name) + "\">" +
-            Html(r.cpu_name) + "</a>" + mark + "</td><td class=\"num\">" + std::to_string(r.speed) + "</td><td>" +
-            Html(r.speed_published) + "</td><td>" + Html(r.vendor) + "</td><td>" + Html(r.signature) +
-            "</td><td><a href=\"" + to_korvex + "result/" + Html(r.result_id) + "\">" + DateText(r.submitted_at) +
-            "</a></td></tr>";
+            "</td><td class=\"name\"><a href=\"" + to_korvex + "processor/" + ProcessorId(r.cpu_name) + "\" title=\"" +
+            Html(r.cpu_name) + "\">" + Html(r.cpu_name) + "</a>" + mark + "</td><td class=\"num\">" +
+            std::to_string(r.speed) + "</td>" + text(r.speed_published) + text(r.vendor) + text(r.signature) +
+            "<td class=\"date\"><a href=\"" + to_korvex + "result/" + Html(r.result_id) + "\">" +
+            DateText(r.submitted_at) + "</a></td></tr>";
   }
   return rows;
 }
@@ -78,7 +87,8 @@ std::string DateText(std::int64_t seconds) {
 std::string Layout(const std::string& root, const std::string& title, const std::string& body) {
   return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-         "<title>" + Html(title) + " – Korvex</title><link rel=\"stylesheet\" href=\"" + root + "site.css\"></head>"
+         "<title>" + Html(title) + " – Korvex</title><link rel=\"stylesheet\" href=\"" + root + "site.css\">"
+         "<link rel=\"icon\" href=\"" + root + "favicon.ico\"></head>"
          "<body><header><a class=\"brand\" href=\"" + (root.empty() ? "./" : root) + "\">Korvex</a><nav>"
          "<a href=\"" + root + "korvex/cpulist.php\">Score table</a>"
          "<a href=\"" + root + "meter\">Bandwidth meter</a>"
@@ -116,7 +126,7 @@ std::string ScoreTablePage(const TableView& v) {
   }
   body += "<h1>CPU score table</h1>" + SpreadChart(v.spread) + FilterForm(v);
   if (v.page.rows.empty()) {
-    body += "<p class=\"empty\">No scores match.</p>";
+    body += "<p class=\"empty\">No scores match. <a href=\"cpulist.php\">Show the whole table</a></p>";
   } else {
     body += "<div class=\"scroll\"><table class=\"scores\"><thead><tr><th>Rank</th><th>Processor</th><th>MHz</th>"
             "<th>Published speed</th><th>Vendor</th><th>Signature</th><th>Date</th></tr></thead><tbody>" +
@@ -126,26 +136,21 @@ std::string ScoreTablePage(const TableView& v) {
   return Layout("../", "CPU score table", body);
 }
 
-std::string SubmissionPage(const Submission& s, const Stored& stored) {
-  std::string body = "<h1>Your score is in the table</h1><dl class=\"entry\">"
+std::string SubmissionPage(const Submission& s, const Stored& stored, const std::string& site) {
+  std::string body = "<h1>Your score is stored</h1><dl class=\"entry\">"
                      "<dt>Processor</dt><dd>" + Html(s.cpu_name) + "</dd>"
                      "<dt>Speed</dt><dd>" + std::to_string(s.speed) + " MHz</dd>"
                      "<dt>Published speed</dt><dd>" + Html(s.speed_published) + "</dd>"
                      "<dt>Vendor</dt><dd>" + Html(s.vendor) + "</dd>"
                      "<dt>Signature</dt><dd>" + Html(s.signature) + "</dd></dl>";
-  const std::string machines = std::to_string(stored.table_rows) + " machines";
-  if (stored.best_speed > s.speed) {
-    // This speed has no row of its own: the machine's faster best holds it.
-    body += "<p class=\"rank\">" + std::to_string(stored.rank - 1) + " of the table's " + machines +
-            " are faster than this speed.</p><p>This machine's best score for this processor stays " +
-            std::to_string(stored.best_speed) + " MHz, which ranks <strong>" + std::to_string(stored.best_rank) +
-            "</strong> of " + machines + "; the table shows the best.</p>";
-  } else {
-    body += "<p class=\"rank\">This speed ranks <strong>" + std::to_string(stored.best_rank) + "</strong> of " +
-            machines + ".</p>";
-  }
+  // Counted among the other machines only: the answer tells what this
+  // submission did, never what the machine it names had sent before.
+  const std::int64_t rank = stored.rank - (stored.own_best_faster ? 1 : 0);
+  body += "<p class=\"rank\">This speed ranks <strong>" + std::to_string(rank) + "</strong> of " +
+          std::to_string(stored.table_rows) + " machines. The table shows each machine's best score for each "
+          "processor.</p>";
   body += StandingSection(s, stored);
-  if (!stored.delete_token.empty()) body += DeleteLinkSection(stored.delete_token);
+  if (!stored.delete_token.empty()) body += DeleteLinkSection(stored.delete_token, site);
   body += "<p><a class=\"button\" href=\"cpulist.php?q=" + Html(UrlEncode(s.cpu_name)) +
           "\">See it in the table</a> <a href=\"cpulist.php\">The whole table</a>";
   if (!stored.result_id.empty()) body += " · <a href=\"result/" + Html(stored.result_id) + "\">This result's own page</a>";
@@ -194,7 +199,10 @@ std::string RootOf(std::string_view path) {
 }
 
 std::string ErrorPage(const std::string& root, const std::string& title, const std::string& text) {
-  return Layout(root, title, "<h1>" + Html(title) + "</h1><p>" + Html(text) + "</p>");
+  return Layout(root, title,
+                "<h1>" + Html(title) + "</h1><p>" + Html(text) + "</p><p><a href=\"" + root +
+                    "korvex/cpulist.php\">The score table</a> · <a href=\"" + (root.empty() ? "./" : root) +
+                    "\">The home page</a></p>");
 }
 
 }  // namespace korvex::site

@@ -32,7 +32,9 @@ std::string ScoreTablePage(const TableView& view);
 std::string ScoreRows(const TablePage& page, const std::string& to_korvex);
 
 // With the figures of the submission's processor when `stored` has them.
-std::string SubmissionPage(const Submission& submission, const Stored& stored);
+// `site` is the site's address as the client reached it ("https://host/"),
+// empty when not known: the private link is printed in full with it.
+std::string SubmissionPage(const Submission& submission, const Stored& stored, const std::string& site = "");
 std::string RejectionPage(const Rejection& rejection);
 // The table's answer to a filter it refused.
 std::string FilterRejectionPage(const Rejection& rejection);

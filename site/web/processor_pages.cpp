@@ -65,6 +65,11 @@ std::string ProcessorLink(const std::string& to_korvex, const std::string& id, c
 std::string Pager(const ProcessorFacts& p, std::int64_t total, int page) {
   const std::int64_t pages = std::max<std::int64_t>(1, (total + kRowsPerPage - 1) / kRowsPerPage);
   std::string nav = "<nav class=\"pager\">";
+  if (page > pages) {  // an address past the end: say so, lead back to the end
+    return nav + "<span>There is no page " + std::to_string(page) + ": " + std::to_string(pages) +
+           (pages == 1 ? " page" : " pages") + " (" + Count(total, "machine", "machines") + ").</span> <a href=\"" +
+           p.id + "?page=" + std::to_string(pages) + "\">The last page</a></nav>";
+  }
   if (page > 1) nav += "<a rel=\"prev\" href=\"" + p.id + "?page=" + std::to_string(page - 1) + "\">&larr; Faster</a> ";
   nav += "<span>Page " + std::to_string(page) + " of " + std::to_string(pages) + " (" +
          Count(total, "machine", "machines") + ")</span>";
@@ -124,7 +129,23 @@ std::string ComparePage(const ProcessorFacts& a, const ProcessorFacts& b) {
   std::string body = "<h1>Two processors side by side</h1><div class=\"side-by-side\">";
   for (const ProcessorFacts* p : {&a, &b})
     body += "<section><h2>" + ProcessorLink("", p->id, p->cpu_name) + "</h2>" + FiguresList(*p) + "</section>";
-  body += "</div>" + SpeedHistogram({{a.cpu_name, a.speeds}, {b.cpu_name, b.speeds}}) +
+  body += "</div>";
+  const auto fa = FiguresOf(a.speeds);
+  const auto fb = FiguresOf(b.speeds);
+  if (fa && fb) {
+    const bool a_faster = fa->median >= fb->median;
+    const Figures& fast = a_faster ? *fa : *fb;
+    const Figures& slow = a_faster ? *fb : *fa;
+    const std::string& fast_name = a_faster ? a.cpu_name : b.cpu_name;
+    const std::string& slow_name = a_faster ? b.cpu_name : a.cpu_name;
+    const auto percent = std::llround((fast.median / std::max(slow.median, 1.0) - 1) * 100);
+    body += "<p class=\"verdict\">" +
+            (percent == 0 ? "By their medians the two are about as fast."
+                          : Html(fast_name) + " is <strong>" + std::to_string(percent) + " % faster</strong> than " +
+                                Html(slow_name) + " (median against median).") +
+            "</p>";
+  }
+  body += SpeedHistogram({{a.cpu_name, a.speeds}, {b.cpu_name, b.speeds}}) +
           CompareForm(a, "compare", "") + "<p><a href=\"cpulist.php\">The whole table</a></p>";
   return Layout("../", "Compare processors", body);
 }
@@ -154,10 +175,12 @@ std::string ResultPage(const ResultFacts& r) {
   return Layout(kProcessorRoot, "Result", body);
 }
 
-std::string DeleteLinkSection(const std::string& token) {
+std::string DeleteLinkSection(const std::string& token, const std::string& site) {
+  // Printed in full, so a copy of the text is an address that works.
+  const std::string shown = (site.empty() ? "" : site + "korvex/") + "delete/" + token;
   return "<section class=\"private\"><h2>Your private link</h2><p>With this link you can delete this result from "
          "the table; the figures are recomputed without it:</p><p class=\"token\"><a href=\"delete/" + Html(token) +
-         "\">delete/" + Html(token) + "</a></p><p class=\"note\">Keep it to yourself. It is shown only on this page, "
+         "\">" + Html(shown) + "</a></p><p class=\"note\">Keep it to yourself. It is shown only on this page, "
          "only this once, and is sent nowhere else; the site keeps only a hash of it, so it cannot show it again.</p>"
          "</section>";
 }
@@ -191,7 +214,7 @@ std::string StandingSection(const Submission& s, const Stored& stored) {
   }
   if (p) {
     if (const auto f = FiguresOf(p->speeds)) {
-      const std::int64_t place = MachinesFaster(p->speeds, s.speed) + 1;
+      const std::int64_t place = MachinesFaster(p->speeds, s.speed) + 1 - (stored.own_plausible_best_faster ? 1 : 0);
       html += "<p class=\"among\"><strong>" + Ordinal(place) + "</strong> of " +
               Count(f->machines, "machine", "machines") + " with this processor; their median is " +
               MhzText(f->median) + ".</p>" + SpeedHistogram({{p->cpu_name, p->speeds}}, s.speed);

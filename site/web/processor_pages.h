@@ -29,7 +29,8 @@ std::string ResultPage(const ResultFacts& result);
 std::string StandingSection(const Submission& submission, const Stored& stored);
 
 // The private delete link on the page after a submission, shown this once.
-std::string DeleteLinkSection(const std::string& token);
+// `site` as for SubmissionPage.
+std::string DeleteLinkSection(const std::string& token, const std::string& site);
 // At /korvex/delete/TOKEN: what the link deletes, and a form that POSTs to
 // the same address (a GET never deletes).
 std::string DeletePage(const ResultFacts& result, const std::string& token);

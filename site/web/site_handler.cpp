@@ -4,9 +4,10 @@
 #include <boost/beast/core/string.hpp>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <random>
 
+#include "site/core/client_address.h"
+#include "site/core/event_log.h"
 #include "site/core/query.h"
 #include "site/core/record_score.h"
 #include "site/core/submission.h"
@@ -14,6 +15,7 @@
 #include "site/store/store_error.h"
 #include "site/core/public_id.h"
 #include "site/web/assets.h"
+#include "site/web/favicon.h"
 #include "site/web/figure_routes.h"
 #include "site/web/pages.h"
 
@@ -23,8 +25,13 @@ namespace {
 constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr const char* kRetrySeconds = "5";
 
+bool IsUnreserved(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
 // The path with its %XX escapes decoded ("+" stays a plus sign in a path);
-// nullopt for a bad escape.
+// nullopt for a bad escape, and for an escaped letter, digit or "-._~": such
+// a path names a page robots.txt keeps crawlers from in a spelling it does not.
 std::optional<std::string> DecodePath(std::string_view path) {
   std::string out;
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -35,10 +42,28 @@ std::optional<std::string> DecodePath(std::string_view path) {
     if (i + 2 >= path.size() || !std::isxdigit(static_cast<unsigned char>(path[i + 1])) ||
         !std::isxdigit(static_cast<unsigned char>(path[i + 2])))
       return std::nullopt;
-    out += static_cast<char>(std::stoi(std::string(path.substr(i + 1, 2)), nullptr, 16));
+    const char decoded = static_cast<char>(std::stoi(std::string(path.substr(i + 1, 2)), nullptr, 16));
+    if (IsUnreserved(decoded)) return std::nullopt;
+    out += decoded;
     i += 2;
   }
   return out;
+}
+
+// The site's address as the client reached it, from Host (and a proxy's
+// X-Forwarded-Proto): only shown back to that client, and only when Host
+// is a plain name or address with a port.
+std::string SiteAddress(const Request& req) {
+  std::string host;
+  bool https = false;
+  for (const auto& [name, value] : req.fields) {
+    if (boost::beast::iequals(name, "Host")) host = value;
+    if (boost::beast::iequals(name, "X-Forwarded-Proto")) https = boost::beast::iequals(value, "https");
+  }
+  const bool plain = !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == ':' || c == '[' || c == ']';
+  });
+  return plain ? (https ? "https://" : "http://") + host + "/" : std::string();
 }
 
 std::string_view RawQuery(const Request& req) {
@@ -140,8 +165,11 @@ Handled SiteHandler::Handle(const Request& request, const std::string& client) {
   const std::string root = RootOf(*path);
   // POST is answered only where a private link confirms a deletion.
   const bool deletion = request.method == "POST" && path->starts_with("/korvex/delete/");
-  if (request.method != "GET" && request.method != "HEAD" && !deletion)
-    return Sealed(Page(405, root, "Only GET is answered here", "The request could not be answered."), root);
+  if (request.method != "GET" && request.method != "HEAD" && !deletion) {
+    Answer refused = Page(405, root, "Only GET is answered here", "The request could not be answered.");
+    refused.SetHeader("Allow", path->starts_with("/korvex/delete/") ? "GET, HEAD, POST" : "GET, HEAD");
+    return Sealed(std::move(refused), root);
+  }
   Handled handled = Route(request, *path, client);
   if (auto* answer = std::get_if<Answer>(&handled)) *answer = Sealed(std::move(*answer), root);
   return handled;
@@ -166,6 +194,11 @@ Handled SiteHandler::Route(const Request& request, const std::string& path, cons
     return a;
   }
   if (path == "/robots.txt") return Content(std::string(RobotsText()), "text/plain; charset=utf-8");
+  if (path == "/favicon.ico") {
+    Answer a = Content(std::string(FaviconIcon()), "image/x-icon");
+    a.SetHeader("Cache-Control", "max-age=86400");
+    return a;
+  }
   constexpr std::string_view kDownloads = "/downloads/";
   if (path.starts_with(kDownloads) && path.size() > kDownloads.size() &&
       path.find('/', kDownloads.size()) == std::string::npos)
@@ -191,37 +224,39 @@ Handled SiteHandler::Submit(const Request& request, const std::string& client) {
     a.body = RejectionPage(*rejection);
     return a;
   }
-  if (!allowance_.Take(client)) {
+  const std::string limited = LimitKey(client);
+  if (!allowance_.Take(limited)) {
     a.status = 429;
     a.SetHeader("Retry-After", "60");
     a.SetHeader("Content-Type", kHtml);
     a.body = ErrorPage("../", "Too many submissions",
-                       "This address has sent many scores in a short time. Please try again in a minute.");
+                       "This address has sent many scores in a short time, so this score was not stored. Please send "
+                       "it again in a minute.");
     return a;
   }
   const auto submission = std::get<Submission>(checked);
-  auto run = [this, submission] {
+  auto run = [this, submission, site = SiteAddress(request)] {
     const Submission& s = submission;
     const Stored stored = RecordScore(store_, key_, s, static_cast<std::int64_t>(std::time(nullptr)));
     TableChanged();
-    Answer done = Content(SubmissionPage(s, stored), kHtml);
+    Answer done = Content(SubmissionPage(s, stored, site), kHtml);
     done.SetHeader("Cache-Control", "no-store");
     return done;
   };
-  return StoreWork{run, [this, client] { allowance_.GiveBack(client); }, "../", "GET /korvex/addscore.php", true};
+  return StoreWork{run, [this, limited] { allowance_.GiveBack(limited); }, "../", "GET /korvex/addscore.php", true};
 }
 
 Answer SiteHandler::Run(const StoreWork& work) {
   try {
     return Sealed(work.run(), work.root);
   } catch (const StoreUnavailable& e) {
-    std::cerr << "korvex-site: " << work.what << ": store unavailable: " << e.what() << std::endl;
+    EventLog::Site().Report("store unavailable", std::string(e.what()) + " (" + work.what + ")");
     return Sealed(StoreUnavailableAnswer(work, work.submission), work.root);
   } catch (const StoreError& e) {
-    std::cerr << "korvex-site: " << work.what << ": store failed: " << e.what() << std::endl;
+    EventLog::Site().Report("store failed", std::string(e.what()) + " (" + work.what + ")");
     return Sealed(StoreUnavailableAnswer(work, false), work.root);
   } catch (const std::exception& e) {
-    std::cerr << "korvex-site: " << work.what << ": " << e.what() << std::endl;
+    EventLog::Site().Report("request failed", std::string(e.what()) + " (" + work.what + ")");
     return Sealed(Page(500, work.root, "Something went wrong",
                        "The site could not answer this time. Please try again in a moment."),
                   work.root);
@@ -229,7 +264,7 @@ Answer SiteHandler::Run(const StoreWork& work) {
 }
 
 Answer SiteHandler::StoreTooSlow(const StoreWork& work, const char* why) {
-  std::cerr << "korvex-site: " << work.what << ": " << why << std::endl;
+  EventLog::Site().Report("store too slow", std::string(why) + " (" + work.what + ")");
   return Sealed(StoreUnavailableAnswer(work, false), work.root);
 }
 

@@ -101,8 +101,10 @@ class SiteRoadTest : public QObject {
     const std::string table = site.Client().Get("/korvex/cpulist.php")->body;
     const std::string row = "<td class=\"num\">2</td><td class=\"name\"><a href=\"processor/" +
                             site::ProcessorId("Intel Pentium III") +
-                            "\">Intel Pentium III</a></td><td class=\"num\">2395</td>"
-                            "<td>2.4 Ghz</td><td>Intel Corporation</td><td>x86 Family 6 Model 7 Stepping 3</td>";
+                            "\" title=\"Intel Pentium III\">Intel Pentium III</a></td><td class=\"num\">2395</td>"
+                            "<td class=\"text\" title=\"2.4 Ghz\">2.4 Ghz</td><td class=\"text\" title=\"Intel "
+                            "Corporation\">Intel Corporation</td><td class=\"text\" title=\"x86 Family 6 Model 7 "
+                            "Stepping 3\">x86 Family 6 Model 7 Stepping 3</td>";
     QVERIFY2(table.find(row) != std::string::npos, table.c_str());
     QVERIFY(table.find("001B213C4D5E") == std::string::npos);
     ProcessDeferredReleases();
