@@ -53,10 +53,10 @@ TEST_F(WindowFramesTest, FixedSingleBorderExactClientSizeCentredCaptionAndNothin
 }
 
 TEST_F(WindowFramesTest, TheCoreClockLineShowsOnlyWithAClockAndFitsBetweenSpeedAndQuestion) {
-  SpeedResultWindow without_line(*main_window, opener, [] { return std::optional<double>(); });
+  SpeedResultWindow without_line(*main_window, opener, [] { return std::optional<app::CoreClockFacts>(); });
   EXPECT_FALSE(ControlOf<Label>(without_line.Handle(), kResultCoreClock).Visible());
 
-  SpeedResultWindow with_line(*main_window, opener, [] { return std::optional<double>(3150.2); });
+  SpeedResultWindow with_line(*main_window, opener, [] { return std::optional<app::CoreClockFacts>({.mhz = 3150.2, .spread_pct = 0.4}); });
   with_line.SetSpeed(8888.8);
   const HWND line = Descendant(with_line.Handle(), kResultCoreClock);
   EXPECT_TRUE(ControlOf<Label>(with_line.Handle(), kResultCoreClock).Visible());
