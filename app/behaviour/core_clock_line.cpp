@@ -28,10 +28,8 @@ std::optional<CoreClockFacts> CoreClockOfInvariantProcessor() {
   const std::optional<divir::CoreClock> clock = divir::MeasureCoreClock(0);
   if (!clock) return std::nullopt;
   const divir::RegisterView registers = divir::ProcessorRegisters(0);
-  CoreClockFacts facts{clock->mhz, clock->spread_pct, std::nullopt, std::nullopt,
-                       divir::HypervisorOf(registers).has_value()};
+  CoreClockFacts facts{clock->mhz, clock->spread_pct, std::nullopt, divir::HypervisorOf(registers).has_value()};
   if (const std::optional<divir::RatedClock> rated = divir::RatedClockOf(registers)) {
-    facts.rated_mhz = rated->mhz;
     facts.rated_pct = divir::PercentOfRated(clock->mhz, rated->mhz);
   }
   return facts;
@@ -41,10 +39,7 @@ std::string CoreClockText(const CoreClockFacts& facts, std::string_view decimal_
   std::string text = "Core clock under load: " + SpeedText(facts.mhz, decimal_separator) + " \u00B1" +
                      WithSeparator(facts.spread_pct, 1, decimal_separator) + " %";
   if (!facts.rated_pct && !facts.virtual_machine) return text + " (the time-stamp counter runs at a fixed rate)";
-  if (facts.rated_pct && facts.rated_mhz) {
-    text += ", " + WithSeparator(*facts.rated_pct, 1, decimal_separator) + " % of the rated " +
-            WithSeparator(std::round(*facts.rated_mhz), 0, decimal_separator) + " MHz";
-  }
+  if (facts.rated_pct) text += ", " + WithSeparator(std::round(*facts.rated_pct), 0, decimal_separator) + " % of rated";
   if (facts.virtual_machine) text += ", in a virtual machine";
   return text;
 }

@@ -16,7 +16,6 @@ struct CoreClockFacts {
   double mhz = 0;
   double spread_pct = 0;              // between the measurement's windows
   std::optional<double> rated_pct = std::nullopt;  // of the clock the brand string or CPUID leaf 0x16 states
-  std::optional<double> rated_mhz = std::nullopt;
   bool virtual_machine = false;
 };
 
@@ -30,8 +29,8 @@ std::optional<CoreClockFacts> CoreClockOfInvariantProcessor();
 
 // "Core clock under load: 3150.2 MHz ±0.4 % (the time-stamp counter runs at
 // a fixed rate)"; with a rated clock or in a virtual machine, those instead of
-// the parenthesis (", 87.5 % of the rated 3600 MHz, in a virtual machine"),
-// so that the line keeps to the window's width. Numbers with
+// the parenthesis (", 88 % of rated, in a virtual machine"), so that the line
+// keeps to the window's width in the wider sans fonts. Numbers with
 // `decimal_separator` in place of the full stop.
 std::string CoreClockText(const CoreClockFacts& facts, std::string_view decimal_separator);
 

@@ -201,11 +201,11 @@ TEST(CoreClockText, SaysTheSpreadAndWhatIsKnownOfTheRatedClockAndTheMachine) {
   };
   const Case cases[] = {
       {{.mhz = 3150.25, .spread_pct = 0.449}, ",", "Core clock under load: 3150,2 MHz \u00B10,4 % (the time-stamp counter runs at a fixed rate)"},
-      {{.mhz = 4320.0, .spread_pct = 1.25, .rated_pct = 120.0, .rated_mhz = 3600.0}, ".", "Core clock under load: 4320.0 MHz \u00B11.2 %, 120.0 % of the rated 3600 MHz"},
+      {{.mhz = 4320.0, .spread_pct = 1.25, .rated_pct = 120.0}, ".", "Core clock under load: 4320.0 MHz \u00B11.2 %, 120 % of rated"},
       {{.mhz = 2596.1, .spread_pct = 3.0, .virtual_machine = true}, ".",
        "Core clock under load: 2596.1 MHz \u00B13.0 %, in a virtual machine"},
-      {{.mhz = 3312.4, .spread_pct = 0.05, .rated_pct = 92.0, .rated_mhz = 3600.4, .virtual_machine = true}, ",",
-       "Core clock under load: 3312,4 MHz \u00B10,1 %, 92,0 % of the rated 3600 MHz, in a virtual machine"},
+      {{.mhz = 3312.4, .spread_pct = 0.05, .rated_pct = 92.5, .virtual_machine = true}, ",",
+       "Core clock under load: 3312,4 MHz \u00B10,1 %, 93 % of rated, in a virtual machine"},
   };
   for (const Case& c : cases) EXPECT_EQ(CoreClockText(c.facts, c.separator), c.text);
 }

@@ -100,13 +100,13 @@ class SpeedResultWindowTest : public QObject {
     // The longest line there is: every part of it, wide digits.
     SpeedResultWindow with_line(*main, *opener, [] {
       return std::optional<app::CoreClockFacts>(
-          {.mhz = 8888.8, .spread_pct = 88.8, .rated_pct = 888.8, .rated_mhz = 8888.0, .virtual_machine = true});
+          {.mhz = 8888.8, .spread_pct = 88.8, .rated_pct = 888.8, .virtual_machine = true});
     });
     with_line.SetSpeed(8888.8);
     const auto* line = Find<QLabel>(with_line, "lblCoreClock");
     QVERIFY(!line->isHidden());
-    QCOMPARE(line->text(), QString::fromUtf8("Core clock under load: 8888.8 MHz \u00B188.8 %, 888.8 % of the rated "
-                                             "8888 MHz, in a virtual machine"));
+    QCOMPARE(line->text(),
+             QString::fromUtf8("Core clock under load: 8888.8 MHz \u00B188.8 %, 889 % of rated, in a virtual machine"));
     QCOMPARE(with_line.size(), QSize(508, 386));
     QCOMPARE(ClippedTexts(with_line), QStringList());
     // Stacked without overlap between the top panel and the first separator at 140.
