@@ -31,8 +31,11 @@ std::vector<ProcessorClock> MeasureProcessorClocks(platform::Machine& machine,
     ProcessorClock clock{processors[i], std::nullopt, std::nullopt, ""};
     machine.RunPinnedTogether({processors[i]}, [&](std::size_t) {
       const SecondMethod second = OpenSecondMethod(machine, processors[i]);
-      clock.method = MethodText(second.method);
       clock.alone = TimeAdditionChain(machine, chain, second.counter.get());
+      // A counter that is there but did not move in every window gives no
+      // figure, and the method says why there is none.
+      const bool counted = !second.counter || (clock.alone && clock.alone->counter_mhz);
+      clock.method = MethodText(second.method + (counted ? "" : " (it did not count in every window)"));
     });
     clocks.push_back(std::move(clock));
   }

@@ -110,6 +110,18 @@ TEST_F(ProcessorClocksTest, TheSecondMethodChecksTheChainOrSaysWhyThereIsNone) {
   }
 }
 
+// A counter that opens but never moves (as Wine's QueryThreadCycleTime
+// here) is named with the reason it gave no figure.
+TEST_F(ProcessorClocksTest, ACounterThatNeverMovesSaysSo) {
+  // Time passes, but no cycle is counted.
+  const AdditionChain uncounted = [this](std::uint64_t) { machine.AdvanceMs(1); };
+  const auto clocks = MeasureProcessorClocks(machine, {0}, uncounted, false);
+  ASSERT_TRUE(clocks[0].alone.has_value());
+  EXPECT_FALSE(clocks[0].alone->counter_mhz.has_value());
+  EXPECT_TRUE(clocks[0].method.ends_with("second method: virtual cycles (it did not count in every window)"))
+      << clocks[0].method;
+}
+
 TEST(ClocksByCoreType, TheMediansOfEachTypeInTheOrderOfTypes) {
   const auto clock = [](double mhz) { return CoreClock{mhz, 0.0, {mhz}, std::nullopt}; };
   const std::vector<ProcessorClock> clocks = {
