@@ -16,19 +16,25 @@ void RunTogether(const std::vector<std::uint32_t>& processors, const std::functi
   threads.reserve(processors.size());
   for (std::size_t i = 0; i < processors.size(); ++i) {
     threads.emplace_back([&, i] {
+      const auto keep_failure = [&] {
+        const std::lock_guard lock(failure_lock);
+        if (!failure) failure = std::current_exception();
+      };
+      bool placed = true;
       try {
         place(processors[i]);
       } catch (...) {
-        const std::lock_guard lock(failure_lock);
-        if (!failure) failure = std::current_exception();
+        keep_failure();
+        placed = false;
       }
-      // Every thread arrives, placed or not, so that none waits for ever.
+      // Every thread arrives, placed or not, so that none waits for ever;
+      // one that could not be placed runs nothing.
       ready.arrive_and_wait();
+      if (!placed) return;
       try {
         body(i);
       } catch (...) {
-        const std::lock_guard lock(failure_lock);
-        if (!failure) failure = std::current_exception();
+        keep_failure();
       }
     });
   }

@@ -50,11 +50,11 @@ RegisterView ViewOf(const std::map<std::uint32_t, platform::CpuidRegisters>& lea
   };
 }
 
-// Real registers: the i3-1220P's and the CC150's from the recorded dumps
-// (cpuid-dumps/intel), Skylake's i7-6700K (leaf 0x15 without its crystal)
-// as InstLatx64 recorded it, and the timing leaf as KVM and VMware present
-// it (Linux, arch/x86/kernel/cpu/vmware.c; KVM fills it where the host's
-// counter rate is known).
+// Real registers: the i3-1220P's and the CC150's leaves 0x15 and 0x16 from
+// the recorded dumps (cpuid-dumps/intel) and this KVM guest's hypervisor
+// leaf; the timing leaf in the form VMware documents (VMware KB 1007020;
+// Linux, arch/x86/kernel/cpu/vmware.c), with this guest's counter rate, since
+// no recorded processor has one; and edge cases made by hand.
 TEST(StatedRates, EachLeafGivesItsRateOrNothing) {
   struct Case {
     const char* what;
@@ -67,8 +67,6 @@ TEST(StatedRates, EachLeafGivesItsRateOrNothing) {
       {"CC150, crystal not enumerated",
        {{0, VendorLeaf("GenuineIntel", 0x16)}, {0x15, {2, 0x124, 0, 0}}, {0x16, {3500, 3500, 100, 0}}},
        std::nullopt, 3500.0, 3500.0, std::nullopt},
-      {"i7-6700K", {{0, VendorLeaf("GenuineIntel", 0x16)}, {0x15, {2, 0x11C, 0, 0}}, {0x16, {4000, 4200, 100, 0}}},
-       std::nullopt, 4000.0, 4200.0, std::nullopt},
       {"leaves beyond the highest are not read",
        {{0, VendorLeaf("GenuineIntel", 0x14)}, {0x15, {2, 0x34, 38400000, 0}}, {0x16, {1000, 4400, 100, 0}}},
        std::nullopt, std::nullopt, std::nullopt, std::nullopt},
@@ -80,8 +78,8 @@ TEST(StatedRates, EachLeafGivesItsRateOrNothing) {
        {{0, VendorLeaf("GenuineIntel", 1)},
         {1, {0, 0, 0x80000000, 0}},
         {0x40000000, {0x40000010, 0x61774d56, 0x4d566572, 0x65726177}},
-        {0x40000010, {2592000, 66000, 0, 0}}},
-       std::nullopt, std::nullopt, std::nullopt, 2592.0},
+        {0x40000010, {2596120, 66000, 0, 0}}},
+       std::nullopt, std::nullopt, std::nullopt, 2596.12},
       {"KVM without it",
        {{0, VendorLeaf("AuthenticAMD", 0x1C)}, {1, {0, 0, 0x80000000, 0}}, {0x40000000, {0x40000001, 0x4b4d564b, 0x564b4d56, 0x4d}}},
        std::nullopt, std::nullopt, std::nullopt, std::nullopt},

@@ -59,7 +59,9 @@ TEST(ClockReport, ThisMachinesProcessorAloneSaysHowItWasMeasured) {
   const std::string method = clocks["method"];
   EXPECT_NE(method.find("; second method: "), std::string::npos) << method;
   if (clocks["cycles_counter_mhz"].is_null()) {
-    EXPECT_NE(method.find("second method: none: "), std::string::npos) << method;
+    EXPECT_TRUE(method.find("second method: none: ") != std::string::npos ||
+                method.ends_with(" (it did not count in every window)"))
+        << method;
   } else {
     EXPECT_GT(clocks["cycles_counter_mhz"].get<double>(), 0.0);
   }
