@@ -1,6 +1,8 @@
 #include "tools/clock_facts.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace korvex::report {
