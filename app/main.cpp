@@ -58,9 +58,8 @@ int main(int argc, char* argv[]) {
   // The main window decides when the program ends, not the last window to close.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  DesktopUrlOpener desktop;
   UnopenedAddressBox notice;
-  NoticingOpener opener(desktop, notice);
+  DesktopUrlOpener opener(notice);
   ApplicationCursors cursors;
   MainWindow main_window(opener, cursors);
   QObject::connect(&main_window, &MainWindow::Closed, &*application, &QApplication::quit, Qt::QueuedConnection);

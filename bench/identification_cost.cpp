@@ -1,10 +1,15 @@
 // What a full identification costs: korvex-report's facts of every processor
 // without the clock tests, on this machine and on a replayed multi-processor
 // dump. Counts the CPUID executions, affinity changes and yields the library
-// asks of its machine, and the floor: every (processor, leaf) it needed, read
-// once. Times the report program beside `cpuid -r` (Debian package cpuid),
-// interleaved in one run, and the floor read on this machine.
+// asks of its machine, those that reach the real machine in a whole report,
+// and the floor: every (processor, leaf) it needed, read once. Times the
+// desktop program's GatherFacts on this machine. Times the report program
+// beside `cpuid -r` (Debian package cpuid), alternating in one run, on this
+// machine, and beside `cpuid -f` on the same registers: DUMP's, and those of
+// a 256-processor machine made from DUMP's processors (both written in
+// cpuid -r's form into a temporary folder, removed afterwards).
 //   identification_cost KORVEX_REPORT [DUMP] [RUNS]
+//   identification_cost --gather-facts [RUNS]   (only GatherFacts, for strace -c)
 #include <cpuid.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -17,18 +22,23 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/behaviour/score_submission.h"
 #include "bench/stats.h"
 #include "cpu/diVir40.h"
 #include "platform/simulated/cpuid_dump.h"
 #include "platform/simulated/simulated_machine.h"
 #include "tools/report_facts.h"
+#include "tools/report_main.h"
 
 extern char** environ;
 
@@ -169,6 +179,8 @@ void CountAndTime(const char* what, platform::Machine& machine, int runs, bool f
   divir::StartLibrary();
 }
 
+double MsOf(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
+
 struct Spent {
   double wall_ms = -1;
   double cpu_ms = -1;  // user and system time of the process: what contention does not change
@@ -193,46 +205,175 @@ Spent SpawnMs(const std::vector<std::string>& command) {
   const double ms = (Now() - start) * 1e3;
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  const auto to_ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-  return {ms, to_ms(usage.ru_utime) + to_ms(usage.ru_stime)};
+  return {ms, MsOf(usage.ru_utime) + MsOf(usage.ru_stime)};
+}
+
+
+double ProcessMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return MsOf(usage.ru_utime) + MsOf(usage.ru_stime);
+}
+
+// Whole reports in-process, as the program makes them on this machine, its
+// choice of machine included: what reaches the real machine, and how long.
+void CountWholeReport(int runs) {
+  CountingMachine counting(platform::RealMachine());
+  const divir::ScopedMachine chosen(counting);
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    counting.cpuid = counting.affinity_sets = counting.yields = 0;
+    std::ostringstream out, err;
+    const double start = Now();
+    korvex::report::RunReport({"--json", "--no-speed"}, out, err);
+    times.push_back((Now() - start) * 1e3);
+  }
+  std::printf("whole report in-process (this machine): median %.2f ms; what reaches the machine: CPUID executions %llu, "
+              "affinity sets %llu, yields %llu\n",
+              Summarise(times).median, static_cast<unsigned long long>(counting.cpuid),
+              static_cast<unsigned long long>(counting.affinity_sets), static_cast<unsigned long long>(counting.yields));
+}
+
+// The desktop program's facts of a result window, on this machine; the
+// counts are those of one call.
+void TimeGatherFacts(int runs) {
+  CountingMachine counting(platform::RealMachine());
+  const divir::ScopedMachine chosen(counting);
+  std::vector<double> wall, processor;
+  for (int run = 0; run < runs; ++run) {
+    counting.cpuid = counting.affinity_sets = counting.yields = 0;
+    const double start_cpu = ProcessMs();
+    const double start = Now();
+    const korvex::app::ScoreFacts facts = korvex::app::GatherFacts();
+    wall.push_back((Now() - start) * 1e3);
+    processor.push_back(ProcessMs() - start_cpu);
+    if (facts.cpu_desc.empty()) std::printf("  (GatherFacts gave no processor name)\n");
+  }
+  const auto w = Summarise(wall), c = Summarise(processor);
+  std::printf("GatherFacts (this machine, %d calls): wall median %.2f ms (%.2f to %.2f), processor time median %.3f ms "
+              "(%.3f to %.3f); a call asks CPUID %llu times, sets the affinity %llu times, yields %llu times\n",
+              runs, w.median, w.min, w.max, c.median, c.min, c.max, static_cast<unsigned long long>(counting.cpuid),
+              static_cast<unsigned long long>(counting.affinity_sets), static_cast<unsigned long long>(counting.yields));
+}
+
+// A dump in cpuid -r's form, which both cpuid -f and the report read.
+void WriteRawDump(const std::string& path, const platform::CpuidDump& dump) {
+  std::ofstream out(path);
+  char line[128];
+  const auto write = [&](std::uint32_t leaf, std::uint32_t subleaf, const platform::CpuidRegisters& r) {
+    std::snprintf(line, sizeof line, "   0x%08x 0x%02x: eax=0x%08x ebx=0x%08x ecx=0x%08x edx=0x%08x\n", leaf, subleaf,
+                  r.eax, r.ebx, r.ecx, r.edx);
+    out << line;
+  };
+  for (std::size_t p = 0; p < dump.processors.size(); ++p) {
+    out << "CPU " << p << ":\n";
+    const platform::RecordedProcessor& processor = dump.processors[p];
+    for (const auto& [leaf, registers] : processor.leaves) {
+      write(leaf, 0, registers);
+      for (auto sub = processor.subleaves.lower_bound({leaf, 1});
+           sub != processor.subleaves.end() && sub->first.first == leaf; ++sub) {
+        write(leaf, sub->first.second, sub->second);
+      }
+    }
+  }
+}
+
+// `count` processors made from the dump's, taken in turn, each with its own
+// initial APIC identifier (leaf 1 EBX 31:24) and x2APIC identifier (EDX of
+// leaves 0xB and 0x1F).
+platform::CpuidDump Widened(const platform::CpuidDump& dump, std::size_t count) {
+  platform::CpuidDump wide;
+  for (std::size_t i = 0; i < count; ++i) {
+    platform::RecordedProcessor processor = dump.processors.at(i % dump.processors.size());
+    const auto id = static_cast<std::uint32_t>(i);
+    if (auto one = processor.leaves.find(1); one != processor.leaves.end()) {
+      one->second.ebx = (one->second.ebx & 0x00FFFFFFU) | (id & 0xFFU) << 24;
+    }
+    for (const std::uint32_t topology : {0xBU, 0x1FU}) {
+      if (auto found = processor.leaves.find(topology); found != processor.leaves.end()) found->second.edx = id;
+      for (auto& [key, registers] : processor.subleaves) {
+        if (key.first == topology) registers.edx = id;
+      }
+    }
+    wide.processors.push_back(std::move(processor));
+  }
+  return wide;
+}
+
+std::string Joined(const std::vector<std::string>& command) {
+  std::string text;
+  for (const auto& arg : command) text += (text.empty() ? "" : " ") + arg;
+  return text;
+}
+
+// Two programs, alternating, `runs` pairs: wall and processor time of each.
+void Alternate(const std::string& what, const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
+               int runs) {
+  std::vector<double> ours_wall, ours_cpu, theirs_wall, theirs_cpu;
+  for (int run = 0; run < runs; ++run) {
+    const Spent a = SpawnMs(ours);
+    const Spent b = SpawnMs(theirs);
+    ours_wall.push_back(a.wall_ms);
+    ours_cpu.push_back(a.cpu_ms);
+    theirs_wall.push_back(b.wall_ms);
+    theirs_cpu.push_back(b.cpu_ms);
+  }
+  const auto ow = Summarise(ours_wall), oc = Summarise(ours_cpu);
+  const auto tw = Summarise(theirs_wall), tc = Summarise(theirs_cpu);
+  std::printf("%s, %d pairs alternating:\n", what.c_str(), runs);
+  std::printf("  %s: wall median %.2f ms (%.2f to %.2f), processor time median %.2f ms (%.2f to %.2f)\n",
+              Joined(ours).c_str(), ow.median, ow.min, ow.max, oc.median, oc.min, oc.max);
+  std::printf("  %s: wall median %.2f ms (%.2f to %.2f), processor time median %.2f ms (%.2f to %.2f)\n",
+              Joined(theirs).c_str(), tw.median, tw.min, tw.max, tc.median, tc.min, tc.max);
+  std::printf("  ratio of the medians: wall %.2f, processor time %.2f\n", tw.median > 0 ? ow.median / tw.median : 0.0,
+              tc.median > 0 ? oc.median / tc.median : 0.0);
+  if (ow.min < 0 || tw.min < 0) std::printf("  (a run failed: is the Debian package cpuid installed?)\n");
+}
+
+// The report on a replay of these registers beside cpuid -f of the same file.
+void AlternateOnDump(const std::string& what, const std::string& report, const platform::CpuidDump& dump,
+                     const std::filesystem::path& folder, int runs) {
+  const std::string file = (folder / "registers.txt").string();
+  WriteRawDump(file, dump);
+  Alternate(what + " (" + std::to_string(dump.processors.size()) + " processors)",
+            {report, "--json", "--no-speed", "--cpuid-dump", file}, {"cpuid", "-f", file}, runs);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: identification_cost KORVEX_REPORT [DUMP] [RUNS]\n");
+    std::fprintf(stderr, "usage: identification_cost KORVEX_REPORT [DUMP] [RUNS]\n"
+                         "       identification_cost --gather-facts [RUNS]\n");
     return 2;
   }
   const std::string report = argv[1];
-  const std::string dump = argc > 2 ? argv[2] : "../shared/cpuid-dumps/intel/intel-cc150-cpu.txt";
+  if (report == "--gather-facts") {
+    TimeGatherFacts(argc > 2 ? std::atoi(argv[2]) : 5);
+    return 0;
+  }
+  const std::string dump_file = argc > 2 ? argv[2] : "../shared/cpuid-dumps/intel/intel-cc150-cpu.txt";
   const int runs = argc > 3 ? std::atoi(argv[3]) : 20;
 
   CountAndTime("this machine", platform::RealMachine(), runs, false);
+  CountWholeReport(runs);
+  std::optional<platform::CpuidDump> dump;
   try {
-    platform::SimulatedMachine replay(platform::LoadCpuidDump(dump));
-    CountAndTime(("replay of " + dump).c_str(), replay, runs, true);
+    dump = platform::LoadCpuidDump(dump_file);
+    platform::SimulatedMachine replay(*dump);
+    CountAndTime(("replay of " + dump_file).c_str(), replay, runs, true);
   } catch (const std::exception& error) {
-    std::printf("replay of %s: %s\n", dump.c_str(), error.what());
+    std::printf("replay of %s: %s\n", dump_file.c_str(), error.what());
   }
+  TimeGatherFacts(std::min(runs, 10));
 
-  std::vector<double> report_ms, cpuid_ms, replay_ms, report_cpu, cpuid_cpu;
-  for (int run = 0; run < runs; ++run) {
-    const Spent r = SpawnMs({report, "--json", "--no-speed"});
-    const Spent c = SpawnMs({"cpuid", "-r"});
-    report_ms.push_back(r.wall_ms);
-    report_cpu.push_back(r.cpu_ms);
-    cpuid_ms.push_back(c.wall_ms);
-    cpuid_cpu.push_back(c.cpu_ms);
-    replay_ms.push_back(SpawnMs({report, "--json", "--no-speed", "--cpuid-dump", dump}).wall_ms);
-  }
-  const double r = Summarise(report_ms).median, c = Summarise(cpuid_ms).median;
-  const double rc = Summarise(report_cpu).median, cc = Summarise(cpuid_cpu).median;
-  std::printf("programs, %d runs interleaved, median wall time: korvex-report --json --no-speed %.2f ms, "
-              "cpuid -r %.2f ms (ratio %.2f); korvex-report of the replayed dump %.2f ms\n",
-              runs, r, c, c > 0 ? r / c : 0.0, Summarise(replay_ms).median);
-  std::printf("  median processor time (user + system): korvex-report %.2f ms, cpuid -r %.2f ms (ratio %.2f)\n", rc,
-              cc, cc > 0 ? rc / cc : 0.0);
-  if (Summarise(cpuid_ms).min < 0) std::printf("  (cpuid -r failed: is the Debian package cpuid installed?)\n");
+  Alternate("this machine", {report, "--json", "--no-speed"}, {"cpuid", "-r"}, runs);
+  if (!dump) return 0;
+  char folder_template[] = "/tmp/identification_cost-XXXXXX";
+  if (mkdtemp(folder_template) == nullptr) return 1;
+  const std::filesystem::path folder = folder_template;
+  AlternateOnDump("replay of " + dump_file, report, *dump, folder, runs);
+  AlternateOnDump("replay of a machine made from it", report, Widened(*dump, 256), folder, runs);
+  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -15,6 +15,7 @@ linux_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool time
+  fonts-noto-core fonts-liberation2 fonts-cantarell  # the windows' layout tests in each common desktop font
   libboost1.81-dev libcpp-httplib-dev libsqlite3-dev libpq-dev libpqxx-dev libssl-dev postgresql chromium curl
   nginx openssl  # the site behind a real proxy (scripts/test-proxy.sh)
   cpuid strace  # what docs/benchmarks.md compares with and counts system calls through

@@ -27,7 +27,7 @@ if [ -z "${KORVEX_SCREENSHOT_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" env KORVEX_SCREENSHOT_DISPLAY=1 "$0" "$program"
 fi
 
-out=docs/screenshots
+out=${KORVEX_SCREENSHOT_OUT:-docs/screenshots}  # another folder: scripts/font-screenshots.sh
 mkdir -p "$out"
 
 # The id of the visible window whose title matches, once it is mapped.

@@ -4,7 +4,8 @@
 #   scripts/site.sh [korvex-site options...]
 # KORVEX_SITE_PORT (default 8080) and KORVEX_SITE_DATA (default ./site-data)
 # choose the port and the folder; the folder's downloads/ is offered on the
-# home page.
+# home page. The machine key is the site's default, beside the database
+# (scores.db.key), where `korvex-site export` and `import` look for it too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,7 +17,10 @@ port=${KORVEX_SITE_PORT:-8080}
 data=${KORVEX_SITE_DATA:-$PWD/site-data}
 mkdir -p "$data/downloads"
 chmod 700 "$data"
+# Earlier runs kept the key as machine.key: it moves to its default place.
+if [ -f "$data/machine.key" ] && [ ! -e "$data/scores.db.key" ]; then mv "$data/machine.key" "$data/scores.db.key"; fi
 echo "Score site: http://127.0.0.1:$port/ (data in $data)"
-echo "Build a korvex that opens it: cmake -S . -B build/local -DKORVEX_SITE_BASE_URL=http://127.0.0.1:$port/"
+echo "Build a korvex that opens it, then start build/local/app/korvex:"
+echo "  cmake -S . -B build/local -G Ninja -DKORVEX_SITE_BASE_URL=http://127.0.0.1:$port/ && cmake --build build/local --target korvex"
 exec build/site/site/korvex-site --listen "127.0.0.1:$port" --database "sqlite:$data/scores.db" \
-  --key-file "$data/machine.key" --downloads "$data/downloads" "$@"
+  --downloads "$data/downloads" "$@"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian packages from a clean copy of the committed tree (their
-# build runs the tests in release mode), checks them with lintian, installs
-# them, uses every installed part, then purges them and shows that nothing
+# Builds the Debian packages from a clean copy of the committed tree with
+# README.md's commands (their build runs the tests in release mode; as root
+# without sudo), checks them with lintian, installs them with README.md's
+# command, uses every installed part, then purges them and shows that nothing
 # they installed is left. Run as root (or with sudo) on Debian 12; needs no
 # running systemd.
 #   scripts/test-packages.sh
@@ -45,7 +46,26 @@ fi
 # The build's tests replay the recorded processors too, where they are.
 dumps="$(cd "$root/.." && pwd)/shared/cpuid-dumps"
 [ -d "$dumps" ] && export KORVEX_CPUID_DUMPS="$dumps"
-(cd "$work/korvex" && dpkg-buildpackage -us -uc -b -j"$(nproc)") > "$work/build.log" 2>&1 ||
+# The packages are built and installed by README.md's own commands, run as
+# written. As root they must need no sudo: a sudo that does not exist stands
+# first on their PATH.
+readme_commands=$(sed -n '/^## Debian packages/,/^## [^D]/p' README.md | sed -n 's/^    //p')
+build_command=$(grep 'dpkg-buildpackage' <<< "$readme_commands" | head -n 1)
+install_command=$(grep '^apt-get install' <<< "$readme_commands" | head -n 1)
+[ -n "$build_command" ] && [ -n "$install_command" ] || fail "README.md's Debian packages section has no build or install command"
+no_sudo="$work/no-sudo"
+mkdir -p "$no_sudo"
+printf '#!/bin/sh\necho "sudo: command not found" >&2\nexit 127\n' > "$no_sudo/sudo"
+chmod +x "$no_sudo/sudo"
+as_readme() {
+  if [ "$(id -u)" -eq 0 ]; then
+    (cd "$work/korvex" && PATH="$no_sudo:$PATH" bash -c "$1")
+  else
+    (cd "$work/korvex" && bash -c "${1/#apt-get/sudo apt-get}")
+  fi
+}
+echo "README.md: $build_command"
+DEB_BUILD_OPTIONS="parallel=$(nproc)" as_readme "$build_command" > "$work/build.log" 2>&1 ||
   { tail -n 80 "$work/build.log"; fail "the package build failed (whole log: $work/build.log)"; }
 grep -E '^[0-9]+% tests passed|tests failed out of' "$work/build.log" || true
 echo "compiler warnings in the release build: $(grep -c 'warning:' "$work/build.log" || true)"
@@ -67,8 +87,12 @@ snapshot() {
     \( -type f -o -type l \) -print 2>/dev/null | sort
 }
 snapshot > "$work/files-before"
-$sudo_cmd apt-get install -y -q --no-install-recommends "${debs[@]}" > "$work/install.log" 2>&1 ||
-  { cat "$work/install.log"; fail "apt-get install failed"; }
+echo "README.md: $install_command"
+as_readme "${install_command/#apt-get install/apt-get install -y -q --no-install-recommends}" > "$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "README.md's install command failed"; }
+for deb in "${debs[@]}"; do
+  dpkg-query -W -f='${Status}' "$(basename "${deb%%_*}")" | grep -q 'install ok installed' || fail "$deb is not installed"
+done
 for p in "${packages[@]}"; do
   dpkg -L "$p" >> "$work/installed-paths"
 done

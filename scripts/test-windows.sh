@@ -122,6 +122,14 @@ compare() {  # what, arguments...: every width against the Linux build
   done
 }
 compare "this machine" --json --no-speed
+# The documents compared carry today's facts as well as the classic ones.
+linux_json=$("$linux_report" --json --no-speed)
+for key in machine topology cache_levels flags feature_level microarchitecture; do
+  if ! grep -q "\"$key\": " <<< "$linux_json"; then
+    echo "the Linux build's JSON has no \"$key\": the comparison would not cover it"
+    exit 1
+  fi
+done
 dumps=../shared/cpuid-dumps
 if [ -d "$dumps" ]; then
   count=0

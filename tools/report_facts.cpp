@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpu/diVir40.h"
 #include "tools/clock_facts.h"
+#include "tools/modern_facts.h"
 #include "tools/text_encoding.h"
 
 namespace korvex::report {
@@ -45,7 +47,9 @@ json FeatureSetFacts(const divir::Ref<divir::ICpuFeatureSet>& set) {
                         {"description", Text(feature->Description())},
                         {"available", feature->Available()->Value()}});
   }
-  return {{"available", set->Available()->Value()}, {"count", set->Count()->Value()}, {"features", features}};
+  return {{"available", set->Available()->Value()},
+          {"count", set->Count()->Value()},
+          {"features", std::move(features)}};
 }
 
 json CacheFacts(const divir::Ref<divir::ICacheDetect>& cache) {
@@ -137,17 +141,9 @@ json IdentityFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInforma
 
 json ProcessorFacts(std::uint8_t index, const MeasuredClocks& clocks, std::size_t i, bool from_dump) {
   const auto processor = divir::GlobalCpu().Processors(index);
-  json facts;
-  bool invariant_tsc = false;
-  {
-    // One pin around all of this processor's questions: the library's own
-    // pins inside it find the processor already in force and cost nothing.
-    const divir::Ref<divir::ICpuAffinity> pin = divir::Make<divir::TCpuAffinity>(index);
-    facts = IdentityFacts(index, processor);
-    invariant_tsc = divir::InvariantTimeStampCounter(index);
-  }
-  // The clocks were measured as the library measures them, outside that pin.
-  facts["speed"] = SpeedFacts(clocks, i, invariant_tsc);
+  json facts = IdentityFacts(index, processor);
+  AddModernFacts(index, facts);
+  facts["speed"] = SpeedFacts(clocks, i, divir::InvariantTimeStampCounter(index));
   facts["clocks"] = ProcessorClockFacts(index, clocks, i, from_dump);
   return facts;
 }
@@ -179,9 +175,10 @@ Document CollectReport(const FactsRequest& request) {
            {{"count", count->Count()->Value()},
             {"logical_count", count->LogicalCount()->Value()},
             {"multi_processor", divir::GlobalCpu().MultiProcessor()}}},
+          {"machine", MachineFacts()},
           // Fewer than the count with --processor, or above 256 processors.
           {"processors_shown", processors.size()},
-          {"processors", processors}};
+          {"processors", std::move(processors)}};
   report["machine"].update(MachineClockFacts(indices, clocks));
   return report;
 }

@@ -9,6 +9,7 @@
 #include "tools/progress_line.h"
 #include "tools/report_facts.h"
 #include "platform/simulated/simulated_machine.h"
+#include "platform/simulated/snapshot_machine.h"
 #include "tools/text_encoding.h"
 #include "tools/text_report.h"
 
@@ -23,6 +24,15 @@ class ReplayedMachine {
 
  private:
   platform::SimulatedMachine machine_;
+  divir::ScopedMachine chosen_{machine_};
+};
+
+// The machine chosen now, its registers read once into a snapshot that the
+// library asks instead, chosen for as long as this object lives; clocks and
+// pins stay that machine's.
+class SnapshotOfMachine {
+ private:
+  platform::SnapshotMachine machine_{platform::CurrentMachine()};
   divir::ScopedMachine chosen_{machine_};
 };
 
@@ -104,6 +114,7 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     ReplayedMachine machine(std::move(*dump), options.mhz);
     exit_code = Report(options, out, err);
   } else {
+    SnapshotOfMachine machine;
     exit_code = Report(options, out, err);
   }
   return Written(out, err, exit_code);

@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "tools/clock_text.h"
+#include "tools/modern_text.h"
 #include "tools/text_encoding.h"
+#include "tools/text_writer.h"
 
 namespace korvex::report {
 namespace {
-
-// Labels end before this column; every value starts in it.
-constexpr std::size_t kValueColumn = 24;
-// Feature lists wrap before this column.
-constexpr std::size_t kLineWidth = 100;
 
 std::string Hex(std::uint32_t value) {
   char text[16];
@@ -28,26 +25,6 @@ std::string Shown(const Document& text) { return ShowControls(text.get<std::stri
 
 // A quoted text, so that blanks at either end show.
 std::string Quoted(const Document& text) { return "\"" + Shown(text) + "\""; }
-
-class Writer {
- public:
-  void Line(std::string_view label, const std::string& value) {
-    std::string line(indent_, ' ');
-    line += label;
-    if (!label.empty()) line += ':';
-    line.resize(std::max(line.size() + 1, kValueColumn), ' ');
-    text_ += line + value + '\n';
-  }
-  void Heading(const std::string& heading) { text_ += std::string(indent_, ' ') + heading + '\n'; }
-  void Blank() { text_ += '\n'; }
-  void Indent(std::size_t by) { indent_ += by; }
-  void Outdent(std::size_t by) { indent_ -= by; }
-  std::string Take() { return std::move(text_); }
-
- private:
-  std::string text_;
-  std::size_t indent_ = 0;
-};
 
 std::string LeafRange(const char* name, const Document& range) {
   if (!range["supported"].get<bool>()) return std::string(name) + " none";
@@ -181,6 +158,9 @@ std::string ProcessorsText(const Document& report) {
 
 std::string RenderText(const Document& report) {
   Writer out;
+  SummaryLines(out, report);
+  ModernSections(out, report);
+  out.Blank();
   const auto& count = report["processor_count"];
   const bool from_dump = report["source"].get<std::string>() == "dump";
   out.Line("Source", from_dump ? "recorded dump" : "this machine");

@@ -114,19 +114,22 @@ void SpeedResultWindow::BuildBanners() {
   style::SetTabOrder(*this, described::kTabOrder);
 }
 
-void SpeedResultWindow::ShowSpeedText(const std::string& text) { speed_->setText(QString::fromStdString(text)); }
+void SpeedResultWindow::ShowSpeedText(const std::string& text) {
+  style::SetFittedText(*speed_, QString::fromStdString(text));
+}
 
 void SpeedResultWindow::ShowVerdictText(std::string_view text) {
-  verdict_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  style::SetFittedText(*verdict_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void SpeedResultWindow::ShowCoreClockText(const std::string& text) {
   for (QLabel* label : {arrow_left_, speed_, arrow_right_}) {
     label->setGeometry(label->x(), described::kSpeedTopWithCoreClock, label->width(),
                       described::kSpeedHeightWithCoreClock);
+    style::Refit(*label);
   }
   question_->move(question_->x(), described::kQuestionTopWithCoreClock);
-  core_clock_line_->setText(QString::fromStdString(text));
+  style::SetFittedText(*core_clock_line_, QString::fromStdString(text));
   core_clock_line_->show();
 }
 

@@ -1,11 +1,62 @@
 #include "app/qt/window_style.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleOptionButton>
+
+#include "app/behaviour/font_fit.h"
 
 namespace korvex::app::style {
+namespace {
+
+// The font a label or button was made with, kept for fitting a later text.
+constexpr const char* kWantedFont = "korvexWantedFont";
+
+// `wanted` at `size`: tenths of a point, or pixels for a font sized in pixels.
+QFont Sized(QFont wanted, int size) {
+  if (wanted.pixelSize() > 0) wanted.setPixelSize(size);
+  else wanted.setPointSizeF(size / 10.0);
+  return wanted;
+}
+
+// The largest size of `wanted`, half a point (or a pixel) at a time, at which
+// `fits` holds for the font.
+QFont Fitted(const QFont& wanted, const std::function<bool(const QFont&)>& fits) {
+  const bool in_pixels = wanted.pixelSize() > 0;
+  const int size = in_pixels ? wanted.pixelSize() : static_cast<int>(wanted.pointSizeF() * 10 + 0.5);
+  const layout::FontSteps steps{.wanted = size, .smallest = size * layout::kSmallestPercent / 100,
+                                .step = in_pixels ? 1 : 5};
+  return Sized(wanted, layout::FittingFontSize(steps, [&](int tried) { return fits(Sized(wanted, tried)); }));
+}
+
+void FitLabel(QLabel& label) {
+  const QFont wanted = label.property(kWantedFont).value<QFont>();
+  const QRect room = label.contentsRect();
+  const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
+  const QString text = label.text();
+  label.setFont(Fitted(wanted, [&](const QFont& font) {
+    const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), QWIDGETSIZE_MAX), flags, text);
+    return needed.width() <= room.width() && needed.height() <= room.height();
+  }));
+}
+
+void FitButton(QPushButton& button) {
+  const QFont wanted = button.font();
+  button.setFont(Fitted(wanted, [&](const QFont& font) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.fontMetrics = QFontMetrics(font);
+    option.text = button.text();
+    const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, option.text);
+    const QSize needed = button.style()->sizeFromContents(QStyle::CT_PushButton, &option, text, &button);
+    return needed.width() <= button.width() && text.height() <= button.height();
+  }));
+}
+
+}  // namespace
 
 QFont WindowFont() {
   const QString preferred = QString::fromLatin1(palette::kWindowFontFace);
@@ -57,9 +108,17 @@ void SetUpLabel(QLabel& label, const char* name, const QString& text, const QRec
   if (style.pixel_size > 0) font.setPixelSize(style.pixel_size);
   if (style.point_size > 0) font.setPointSize(style.point_size);
   font.setBold(style.bold);
-  label.setFont(font);
+  label.setProperty(kWantedFont, font);
+  FitLabel(label);
   if (style.colour.isValid()) SetTextColour(label, style.colour);
 }
+
+void SetFittedText(QLabel& label, const QString& text) {
+  label.setText(text);
+  FitLabel(label);
+}
+
+void Refit(QLabel& label) { FitLabel(label); }
 
 void SetUpPicture(QLabel& picture, const char* name, const QString& resource, const QRect& geometry) {
   picture.setObjectName(QString::fromLatin1(name));
@@ -99,6 +158,7 @@ QPushButton* MakeButton(QWidget* parent, const layout::Button& button) {
   };
   QPushButton* made = MakeButton(parent, button.name, text(button.caption), Rect(button.box));
   if (button.bold) made->setFont(Bold(made->font()));
+  FitButton(*made);
   if (button.colour) SetTextColour(*made, Colour(*button.colour));
   made->setAccessibleName(text(button.accessible_name));
   return made;

@@ -49,6 +49,9 @@ struct LabelStyle {
 
 // Every maker names the widget (for tests and style) and places it. A label
 // kind other than QLabel (one that answers the pointer) may be asked for.
+// Every label and button keeps its text whole: where the desktop's font is
+// wider or taller than the one the window was laid out for, the text's font
+// steps down until it fits (layout::FittingFontSize).
 void SetUpLabel(QLabel& label, const char* name, const QString& text, const QRect& geometry, const LabelStyle& style);
 void SetUpPicture(QLabel& picture, const char* name, const QString& resource, const QRect& geometry);
 
@@ -77,6 +80,11 @@ Label* MakeText(QWidget* parent, const layout::Text& text) {
   SetUpText(*label, text);
   return label;
 }
+
+// A new text for a made label, fitted from the font the label was made with.
+void SetFittedText(QLabel& label, const QString& text);
+// Fits the label's text again, once its box has changed.
+void Refit(QLabel& label);
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
 // A button built from its toolkit-free description.

@@ -170,12 +170,22 @@ void Control::SetBackground(COLORREF colour) {
 
 Label::Label(HWND parent, int id, const RECT& place, std::wstring_view text, const LabelStyle& style)
     : Control(parent, id, place, text), style_(style) {
-  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font(style.font)), FALSE);
+  FitFont();
 }
 
 void Label::SetText(std::wstring_view text) {
   const std::wstring caption(text);
   SetWindowTextW(Handle(), caption.c_str());
+  FitFont();
+}
+
+void Label::FitFont() {
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  HDC dc = GetDC(Handle());
+  HFONT font = FittedFont(dc, style_.font, Text(), TextFormat(style_), {Width(client), Height(client)});
+  ReleaseDC(Handle(), dc);
+  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 std::wstring Label::Text() const { return WindowText(Handle()); }

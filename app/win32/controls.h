@@ -85,7 +85,8 @@ struct LabelStyle {
 };
 
 // A text. Its caption is the window text (WM_SETTEXT / WM_GETTEXT) and its
-// font answers WM_GETFONT.
+// font answers WM_GETFONT: the style's font, or where the text would not fit
+// the label in it, that font stepped down until it does.
 class Label : public Control {
  public:
   Label(HWND parent, int id, const RECT& place, std::wstring_view text, const LabelStyle& style);
@@ -99,6 +100,8 @@ class Label : public Control {
   void Paint(HDC dc, const RECT& client) override;
 
  private:
+  void FitFont();
+
   LabelStyle style_;
 };
 

@@ -45,6 +45,9 @@ BOOL CALLBACK MatchControlNumber(HWND child, LPARAM data) {
   return FALSE;
 }
 
+// What a push button's bevel and padding take across its caption.
+constexpr int kButtonPadding = 12;
+
 }  // namespace
 
 void FormTimer::Enable(bool enabled) {
@@ -105,7 +108,12 @@ HWND Form::AddButton(HWND parent, int id, std::wstring_view caption, const RECT&
   HWND button = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, place.left,
                                 place.top, Width(place), Height(place), parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(Font({.bold = style.bold})), FALSE);
+  // The caption keeps clear of the button's bevel and padding.
+  HDC dc = GetDC(button);
+  HFONT font = FittedFont(dc, {.bold = style.bold}, text, DT_SINGLELINE,
+                          {Width(place) - Px(kButtonPadding), Height(place) - Px(kButtonPadding) / 2});
+  ReleaseDC(button, dc);
+  SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   buttons_.push_back({button, id, style.colour, std::move(click)});
   return button;
 }

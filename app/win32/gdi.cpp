@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "app/behaviour/font_fit.h"
+
 namespace korvex::win32 {
 
 int ScreenDpi() {
@@ -44,6 +46,26 @@ HFONT Font(const FontSpec& spec) {
   HFONT font = CreateFontIndirectW(&face);
   made.emplace_back(spec, font);
   return font;
+}
+
+HFONT FittedFont(HDC dc, const FontSpec& wanted, const std::wstring& text, UINT format, SIZE room) {
+  if (text.empty()) return Font(wanted);  // nothing to fit; DrawText measures no empty text
+  // Sizes in pixels of a 96-dpi screen, as the layout is written.
+  const int wanted_pixels = wanted.pixels > 0 ? wanted.pixels : MulDiv(wanted.points, 96, 72);
+  const auto font_of = [&](int pixels) {
+    return pixels == wanted_pixels ? Font(wanted) : Font({.pixels = pixels, .bold = wanted.bold});
+  };
+  const app::layout::FontSteps steps{.wanted = wanted_pixels,
+                                     .smallest = wanted_pixels * app::layout::kSmallestPercent / 100, .step = 1};
+  HGDIOBJ previous = GetCurrentObject(dc, OBJ_FONT);
+  const int pixels = app::layout::FittingFontSize(steps, [&](int tried) {
+    SelectObject(dc, font_of(tried));
+    RECT needed{0, 0, room.cx, room.cy};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, format | DT_CALCRECT);
+    return Width(needed) <= room.cx && Height(needed) <= room.cy;
+  });
+  SelectObject(dc, previous);
+  return font_of(pixels);
 }
 
 std::wstring Wide(std::string_view utf8) {

@@ -40,6 +40,10 @@ struct FontSpec {
 };
 // Fonts live as long as the program; asking twice gives the same handle.
 HFONT Font(const FontSpec& spec);
+// `wanted`, or where `text` drawn in it with DrawText's `format` would not
+// fit `room`, that font stepped down a pixel at a time until it does
+// (layout::FittingFontSize).
+HFONT FittedFont(HDC dc, const FontSpec& wanted, const std::wstring& text, UINT format, SIZE room);
 
 std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view wide);

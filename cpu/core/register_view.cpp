@@ -1,13 +1,24 @@
 #include "cpu/core/register_view.h"
 
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "cpu/core/bit_field.h"
 #include "cpu/core/cpuid.h"
 
 namespace divir {
 
 RegisterView ProcessorRegisters(std::uint8_t processor) {
-  return [processor](std::uint32_t leaf, std::uint32_t subleaf) {
+  // A decoder asks for leaf 0 and the range leaves again and again; each
+  // view runs each leaf once (under a hypervisor every CPUID costs an exit).
+  auto answers = std::make_shared<std::map<std::pair<std::uint32_t, std::uint32_t>, platform::CpuidRegisters>>();
+  return [processor, answers](std::uint32_t leaf, std::uint32_t subleaf) {
+    const auto found = answers->find({leaf, subleaf});
+    if (found != answers->end()) return found->second;
     const Ref<ICpuAffinity> pin = Make<TCpuAffinity>(processor);
-    return platform::CurrentMachine().CpuidSubleaf(leaf, subleaf);
+    return answers->emplace(std::pair{leaf, subleaf}, platform::CurrentMachine().CpuidSubleaf(leaf, subleaf))
+        .first->second;
   };
 }
 
@@ -20,6 +31,27 @@ bool Offers(const RegisterView& cpuid, std::uint32_t leaf) {
   const std::uint32_t base = leaf & 0xFFFF0000U;
   const std::uint32_t highest = HighestLeafOf(cpuid, base);
   return leaf <= highest && (base == 0 || highest != 0);
+}
+
+std::string VendorStringOf(const RegisterView& cpuid) {
+  const platform::CpuidRegisters leaf = cpuid(0, 0);
+  std::string vendor;
+  for (const std::uint32_t word : {leaf.ebx, leaf.edx, leaf.ecx}) {
+    for (unsigned shift = 0; shift < 32; shift += 8) vendor += static_cast<char>(BitsOf(word, shift, 8));
+  }
+  return vendor;
+}
+
+DisplaySignature DisplaySignatureOf(const RegisterView& cpuid) {
+  if (!Offers(cpuid, 1)) return {};
+  const std::uint32_t version = cpuid(1, 0).eax;
+  DisplaySignature signature;
+  signature.family = BitsOf(version, 8, 4);
+  signature.model = BitsOf(version, 4, 4);
+  signature.stepping = BitsOf(version, 0, 4);
+  if (signature.family >= 6) signature.model += BitsOf(version, 16, 4) << 4;
+  if (signature.family == 0xF) signature.family += BitsOf(version, 20, 8);
+  return signature;
 }
 
 }  // namespace divir

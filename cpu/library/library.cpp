@@ -1,6 +1,8 @@
 #include "cpu/library/library.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "cpu/core/boolean_words.h"
 #include "cpu/core/cpuid.h"
@@ -77,6 +79,20 @@ TcxCpu::TcxCpu() : multi_processor_(CurrentMachineState().MultiProcessor()) {}
 Ref<IProcessorInformation> TcxCpu::Processors(std::uint8_t index) const { return Make<TProcessorInformation>(index); }
 
 Ref<IProcessorCount> TcxCpu::ProcessorCount() const { return Make<TProcessorCount>(); }
+
+Ref<IProcessorModern> TcxCpu::Modern(std::uint8_t index) const { return Make<TProcessorModern>(index); }
+
+Ref<IMachineTopology> TcxCpu::Topology() const {
+  const std::uint32_t count = std::min<std::uint32_t>(ProcessorCount()->Count()->Value(), 256);
+  std::vector<PlacedProcessor> processors;
+  for (std::uint32_t index = 0; index < count; ++index) {
+    // One pin around each processor's reads: the pin of each read inside it costs nothing.
+    const Ref<ICpuAffinity> pin = Make<TCpuAffinity>(static_cast<std::uint8_t>(index));
+    const Ref<IProcessorTopology> topology = Modern(static_cast<std::uint8_t>(index))->Topology();
+    processors.push_back({topology->Place(), topology->Type()});
+  }
+  return Make<TMachineTopology>(processors);
+}
 
 TcxCpu& GlobalCpu() {
   auto& instance = GlobalInstance();

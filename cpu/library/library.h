@@ -7,6 +7,8 @@
 
 #include "cpu/core/levels.h"
 #include "cpu/core/machine_state.h"
+#include "cpu/library/machine_topology.h"
+#include "cpu/library/modern_information.h"
 #include "cpu/core/object.h"
 #include "cpu/cache/processor_cache.h"
 #include "cpu/features/processor_errata.h"
@@ -79,6 +81,10 @@ class TcxCpu {
   // No range check: an index beyond the last processor reads processor 0.
   Ref<IProcessorInformation> Processors(std::uint8_t index) const;
   Ref<IProcessorCount> ProcessorCount() const;
+  // Today's facts of a processor, beside the classic ones; the same index rule.
+  Ref<IProcessorModern> Modern(std::uint8_t index) const;
+  // The packages and core types of processors 0 to 255 (at most).
+  Ref<IMachineTopology> Topology() const;
 
  private:
   bool multi_processor_;

@@ -60,17 +60,6 @@ struct ThreadPriorityRead {
 thread_local std::optional<ProcessPriorityRead> last_process_read;
 thread_local std::optional<ThreadPriorityRead> last_thread_read;
 
-// The one-processor pin this back end set on the calling thread and still
-// holds. A pin to the processor already in force (a nested pin, or a restore
-// of it) then needs no system call; any other set, or one set from outside
-// while no pin is held, is always read and set for real.
-thread_local std::optional<std::uint32_t> pin_in_force;
-// The processor count read while that pin is held; every pin reads the count,
-// and the system answers it from a file, three system calls each time.
-thread_local std::optional<std::uint32_t> count_under_pin;
-// The set last given to the calling thread, while no yield has followed it.
-thread_local std::optional<ProcessorSet> set_since_yield;
-
 // A kernel CPU set of any size (CPU_ALLOC), freed with it.
 class KernelCpuSet {
  public:
@@ -111,14 +100,16 @@ ProcessorSet ReadThreadAffinity() {
   return {};
 }
 
-bool WriteThreadAffinity(const ProcessorSet& set) {
-  if (set.Empty()) return false;
+// A set the kernel refuses (an empty one, or one of no online processor)
+// leaves the affinity as it was.
+void WriteThreadAffinity(const ProcessorSet& set) {
+  if (set.Empty()) return;
   KernelCpuSet kernel(set.End());
-  if (!kernel.Valid()) return false;
+  if (!kernel.Valid()) return;
   for (std::size_t cpu = 0; cpu < set.End(); ++cpu) {
     if (set.Contains(cpu)) CPU_SET_S(cpu, kernel.Bytes(), kernel.Get());
   }
-  return sched_setaffinity(0, kernel.Bytes(), kernel.Get()) == 0;
+  sched_setaffinity(0, kernel.Bytes(), kernel.Get());
 }
 
 class LinuxMachine final : public Machine {
@@ -138,44 +129,17 @@ class LinuxMachine final : public Machine {
   }
 
   std::uint32_t ProcessorCount() override {
-    if (pin_in_force && count_under_pin) return *count_under_pin;
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    const std::uint32_t count = online > 0 ? static_cast<std::uint32_t>(online) : 1;
-    if (pin_in_force) count_under_pin = count;
-    return count;
+    return online > 0 ? static_cast<std::uint32_t>(online) : 1;
   }
 
   // sched_setaffinity is always there.
   bool CanSetAffinity() override { return true; }
 
-  ProcessorSet SaveAffinity() override {
-    if (pin_in_force) return ProcessorSet::FromMask(*pin_in_force);
-    return ReadThreadAffinity();
-  }
-
-  void RestoreAffinity(const ProcessorSet& saved) override {
-    if (pin_in_force && saved == ProcessorSet::FromMask(*pin_in_force)) return;
-    const bool set_now = WriteThreadAffinity(saved);
-    if (set_now) set_since_yield = saved;
-    pin_in_force.reset();
-    count_under_pin.reset();
-    if (set_now && saved.Count() == 1 && saved.End() <= 32) pin_in_force = saved.Mask32();
-  }
-
+  ProcessorSet SaveAffinity() override { return ReadThreadAffinity(); }
+  void RestoreAffinity(const ProcessorSet& saved) override { WriteThreadAffinity(saved); }
   void SetAffinityMask(std::uint32_t mask) override { RestoreAffinity(ProcessorSet::FromMask(mask)); }
-
-  // Linux moves a thread off a processor its new affinity excludes before
-  // the call that set it returns, so the new affinity has usually taken hold
-  // already; the thread yields only when it still runs elsewhere, and not at
-  // all when its affinity has not changed since the last yield.
-  void YieldTimeSlice() override {
-    if (!set_since_yield) return;
-    const ProcessorSet set = std::move(*set_since_yield);
-    set_since_yield.reset();
-    const int cpu = sched_getcpu();
-    if (cpu >= 0 && set.Contains(static_cast<std::size_t>(cpu))) return;
-    sched_yield();
-  }
+  void YieldTimeSlice() override { sched_yield(); }
 
   bool CanTimeCode() override { return true; }
   std::uint64_t TimeStampCounter() override { return __rdtsc(); }

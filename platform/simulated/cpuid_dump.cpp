@@ -536,7 +536,18 @@ CpuidDump LoadCpuidDump(const std::string& path) {
     if (text.size() > kMaxFileBytes) throw CpuidDumpError(path, 0, "the file is larger than 64 MiB");
   }
   if (in.bad()) throw CpuidDumpError(path, 0, "cannot read the file");
-  return ParseCpuidDump(text, path);
+  CpuidDump dump = ParseCpuidDump(text, path);
+  // Every register dump starts a processor with leaf 0, its range and vendor;
+  // register-like lines without it are a decoded report's (cpuid without -r
+  // lists a few leaves raw), which would replay as processors of no vendor.
+  for (std::size_t index = 0; index < dump.processors.size(); ++index) {
+    if (!dump.processors[index].leaves.contains(0)) {
+      throw CpuidDumpError(path, 0,
+                           "processor " + std::to_string(index) +
+                               " has register lines but no leaf 0: a decoded report, not a register dump");
+    }
+  }
+  return dump;
 }
 
 namespace {

@@ -55,7 +55,8 @@ class CpuidDumpError : public std::runtime_error {
 // CpuidDumpError and returns nothing on any fault: a dump loads whole or not
 // at all. A dump with no register line at all is a fault.
 CpuidDump ParseCpuidDump(std::string_view text, const std::string& name);
-// Reads a dump file; an unreadable file is a CpuidDumpError too.
+// Reads a dump file; an unreadable file is a CpuidDumpError too, and so is
+// one with a processor whose register lines hold no leaf 0.
 CpuidDump LoadCpuidDump(const std::string& path);
 
 // Writes `dump` in the first format the reader takes: a

@@ -106,6 +106,21 @@ TEST_F(FigurePagesTest, SubmittedTextIsEscapedOnEveryPageAndInTheSvg) {
   EXPECT_THAT(page, HasSubstr("href=\"processor/" + id + "\""));
 }
 
+// The vendor and signature a submission carries name the microarchitecture,
+// through diVir40's table: the model field alone (1 of 0x61) with the name's
+// series picks Raphael; a name that tells no generation leaves it unsaid.
+TEST_F(FigurePagesTest, AProcessorPageNamesItsMicroarchitecture) {
+  const std::string ryzen = "AMD Ryzen 5 7600X 6-Core Processor";
+  const std::string xeon = "Intel(R) Xeon(R) CPU @ 2.20GHz";
+  ASSERT_EQ(Get(ScoreQuery("0000000000D1", 4700, ryzen, "Advanced Micro Devices", "4.7 Ghz",
+                           "x86 Family 25 Model 1 Stepping 2"))->status, 200);
+  ASSERT_EQ(Get(ScoreQuery("0000000000D2", 2200, xeon, "Intel Corporation", "2.2 Ghz",
+                           "x86 Family 6 Model 12 Stepping 0"))->status, 200);
+  EXPECT_THAT(Get("/korvex/processor/" + ProcessorId(ryzen))->body,
+              HasSubstr("<dt>Microarchitecture</dt><dd>Zen 4 (Raphael)</dd>"));
+  EXPECT_THAT(Get("/korvex/processor/" + ProcessorId(xeon))->body, Not(HasSubstr("Microarchitecture")));
+}
+
 TEST_F(FigurePagesTest, TheSubmissionPageSaysWhereTheMachineStands) {
   for (int i = 0; i < 13; ++i) Submit("00000000C" + std::to_string(100 + i), 3400 + 10 * i, kI7);
   const std::string page = Submit("0000000000CF", 3515, kI7);  // faster than 12 of 14, slower than 1

@@ -85,6 +85,20 @@ TEST_F(OpenDataTest, DownloadsHoldEverySubmissionAndNoMachineIdentifierOrHash) {
   EXPECT_EQ(rows[3]["speed"], 1000);
 }
 
+// The open data says its licence: a Link header on the downloads and the API,
+// and a line of its own beside the downloads.
+TEST_F(OpenDataTest, TheOpenDataSaysItsLicence) {
+  Start(std::chrono::seconds(3600));
+  Submit("00AABBCCDD01", 3000, "First");
+  const std::string cc0 = "<https://creativecommons.org/publicdomain/zero/1.0/>; rel=\"license\"";
+  for (const char* target : {"/data/scores.csv", "/data/scores.jsonl", "/api/v1/scores"}) {
+    EXPECT_EQ(Download(target)->get_header_value("Link"), cc0) << target;
+  }
+  const auto licence = site_->Client().Get("/data/LICENSE.txt");
+  ASSERT_EQ(licence->status, 200);
+  EXPECT_THAT(licence->body, HasSubstr("CC0 1.0 Universal: https://creativecommons.org/publicdomain/zero/1.0/"));
+}
+
 TEST_F(OpenDataTest, ADownloadIsMadeAtMostOncePerLifetimeAndAnsweredByItsTag) {
   Start(std::chrono::seconds(3600));
   Submit("00AABBCCDD01", 3000, "First");

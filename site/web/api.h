@@ -10,6 +10,13 @@
 
 namespace korvex::site {
 
+// The open data's licence, as a Link header of every answer that gives it out.
+inline constexpr const char* kOpenDataLicenceLink = "<https://creativecommons.org/publicdomain/zero/1.0/>; rel=\"license\"";
+// The one line of data/LICENSE.txt.
+inline constexpr const char* kOpenDataLicenceLine =
+    "The Korvex score table (api/v1/, data/scores.csv, data/scores.jsonl) is dedicated to the public domain under "
+    "CC0 1.0 Universal: https://creativecommons.org/publicdomain/zero/1.0/\n";
+
 // A JSON string literal, quotes included.
 std::string JsonString(std::string_view utf8);
 

@@ -29,6 +29,7 @@ Answer Json(std::string body, unsigned status = 200) {
   a.status = status;
   a.SetHeader("Content-Type", kJson);
   a.SetHeader("Access-Control-Allow-Origin", "*");
+  a.SetHeader("Link", kOpenDataLicenceLink);
   a.body = std::move(body);
   return a;
 }

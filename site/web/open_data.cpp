@@ -50,6 +50,12 @@ OpenData::~OpenData() {
 
 std::optional<Answer> OpenData::Serve(const Request& request, const std::string& path) {
   const bool csv = path == std::string("/data/") + kCsv;
+  if (path == "/data/LICENSE.txt") {
+    Answer licence;
+    licence.SetHeader("Content-Type", "text/plain; charset=utf-8");
+    licence.body = std::string(kOpenDataLicenceLine);
+    return licence;
+  }
   if (!csv && path != std::string("/data/") + kJsonLines) return std::nullopt;
   StartMakingIfDue();
   std::optional<Made> made;
@@ -59,6 +65,7 @@ std::optional<Answer> OpenData::Serve(const Request& request, const std::string&
   }
   Answer a;
   a.SetHeader("Access-Control-Allow-Origin", "*");
+  a.SetHeader("Link", kOpenDataLicenceLink);
   const auto not_now = [&a](const char* why) {
     a.status = 503;
     a.SetHeader("Retry-After", "60");

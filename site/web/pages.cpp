@@ -101,6 +101,10 @@ std::string HomePage(const std::vector<std::string>& downloads) {
       body += "<li><a href=\"downloads/" + Html(UrlEncode(name)) + "\">" + Html(name) + "</a></li>";
     body += "</ul>";
   }
+  body += "<p class=\"licence\">Korvex is free software under the MIT licence. The score table is open data under "
+          "<a href=\"https://creativecommons.org/publicdomain/zero/1.0/\">CC0</a>: "
+          "<a href=\"data/scores.csv\">data/scores.csv</a>, <a href=\"data/scores.jsonl\">data/scores.jsonl</a> "
+          "and <code>api/v1/</code>.</p>";
   return Layout("", "Processor speed test", body);
 }
 

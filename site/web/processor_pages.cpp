@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cpu/naming/microarchitecture.h"
 #include "site/core/figures.h"
 #include "site/core/html.h"
 #include "site/core/public_id.h"
@@ -26,6 +27,19 @@ std::string ConfidenceText(std::int64_t machines) {
          "</span> (" + why + ")";
 }
 
+// The microarchitecture (and codename) that the first of the processor's
+// signatures to name one gives; nothing where none does.
+std::string MicroarchitectureEntry(const ProcessorFacts& p) {
+  for (const std::string& signature : p.signatures) {
+    const auto facts = divir::SubmittedSignature(p.vendor, signature, p.cpu_name);
+    const auto m = facts ? divir::MicroarchitectureOf(*facts) : std::nullopt;
+    if (!m) continue;
+    const bool own_codename = m->codename && *m->codename != m->name;
+    return "<dt>Microarchitecture</dt><dd>" + Html(m->name + (own_codename ? " (" + *m->codename + ")" : "")) + "</dd>";
+  }
+  return "";
+}
+
 std::string FiguresList(const ProcessorFacts& p) {
   const auto f = FiguresOf(p.speeds);
   std::string dl = "<dl class=\"entry figures\"><dt>Machines</dt><dd>" +
@@ -38,8 +52,9 @@ std::string FiguresList(const ProcessorFacts& p) {
   dl += "<dt>Confidence</dt><dd>" + ConfidenceText(f ? f->machines : 0) + "</dd>";
   dl += "<dt>Vendor</dt><dd>" + Html(p.vendor) + "</dd><dt>Signatures</dt><dd>";
   for (std::size_t i = 0; i < p.signatures.size(); ++i) dl += (i ? "<br>" : "") + Html(p.signatures[i]);
-  dl += "</dd><dt>First score</dt><dd>" + DateText(p.first_at) + "</dd><dt>Latest score</dt><dd>" +
-        DateText(p.latest_at) + "</dd></dl>";
+  dl += "</dd>" + MicroarchitectureEntry(p);
+  dl += "<dt>First score</dt><dd>" + DateText(p.first_at) + "</dd><dt>Latest score</dt><dd>" + DateText(p.latest_at) +
+        "</dd></dl>";
   return dl;
 }
 

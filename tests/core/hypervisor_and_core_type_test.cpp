@@ -2,23 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <utility>
-
 #include "cpu/core/core_type.h"
 #include "cpu/core/hypervisor.h"
+#include "tests/support/register_views.h"
 
 namespace divir {
 namespace {
 
-using Registers = std::map<std::pair<std::uint32_t, std::uint32_t>, platform::CpuidRegisters>;
-
-RegisterView ViewOf(Registers registers) {
-  return [registers = std::move(registers)](std::uint32_t leaf, std::uint32_t subleaf) {
-    const auto found = registers.find({leaf, subleaf});
-    return found == registers.end() ? platform::CpuidRegisters{} : found->second;
-  };
-}
+using Registers = korvex::test::RegisterMap;
+constexpr auto ViewOf = korvex::test::ViewOfRegisters;
 
 struct HypervisorCase {
   const char* name;

@@ -169,6 +169,23 @@ TEST_F(CpuidDumpLoad, UnreadableFiles) {
   ExpectError(Write("empty.txt", ""), "no CPUID register lines found");
 }
 
+// cpuid's decoded report (without -r) lists a few leaves it does not decode
+// in the raw form, and no leaf 0: every processor of it read as "Unknown Vendor".
+TEST_F(CpuidDumpLoad, RefusesADecodedReport) {
+  const std::string decoded =
+      "CPU 0:\n   vendor_id = \"AuthenticAMD\"\n   version information (1/eax):\n"
+      "      family          = 0xf (15)\n"
+      "   0x00000011 0x00: eax=0x00000000 ebx=0x00000000 ecx=0x00000000 edx=0x00000000\n"
+      "   0x00000013 0x00: eax=0x00000000 ebx=0x00000000 ecx=0x00000000 edx=0x00000000\n"
+      "CPU 1:\n   vendor_id = \"AuthenticAMD\"\n"
+      "   0x00000011 0x00: eax=0x00000000 ebx=0x00000000 ecx=0x00000000 edx=0x00000000\n";
+  ExpectError(Write("decoded.txt", decoded),
+              "processor 0 has register lines but no leaf 0: a decoded report, not a register dump");
+  ExpectError(Write("second.txt", "CPU#000 AffMask: 0x1\nCPUID 00000000: 1-2-3-4\nCPU#001 AffMask: 0x2\n"
+                                  "CPUID 00000001: 1-2-3-4\n"),
+              "processor 1 has register lines but no leaf 0: a decoded report, not a register dump");
+}
+
 TEST_F(CpuidDumpLoad, FileWithoutReadPermission) {
   const std::string locked = Write("locked.txt", "CPUID 00000000: 1-2-3-4\n");
   fs::permissions(locked, fs::perms::none);

@@ -212,6 +212,13 @@ const SubleafCase kSubleafCases[] = {
       {{0x12, 2}, {1, 2, 3, 4}},
       {{0x14, 1}, {5, 6, 7, 8}},
       {{0x8000001D, 3}, {0x4163, 0x03C0003F, 0x3FFF, 1}}}},
+    {"a full report's registers apart, annotated or repeated",
+     "CPUID Manufacturer: GenuineIntel\n"
+     "CPUID 00000004 : 1C004121 01C0003F 0000003F 00000000 [SL 00]\n"
+     "CPUID 00000004 : 1C004122 01C0003F 0000003F 00000000 [SL 01]\n"
+     "CPUID 0000000B   00000001 00000002 00000100 00000000\n"
+     "CPUID 0000000B   00000004 00000008 00000201 00000003\n",
+     {{{4, 1}, kCacheSub1}, {{0xB, 1}, {4, 8, 0x201, 3}}}},
 };
 
 TEST(CpuidDumpParse, ReadsTheSubleavesOfEveryFormat) {

@@ -51,6 +51,19 @@ TEST(Program, AnUnreadableDumpExitsWithOneAndOneLine) {
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
+// cpuid's decoded report (without -r) holds a few raw lines but no leaf 0:
+// it once replayed as processors of no vendor with exit 0.
+TEST(Program, ADecodedReportIsRefusedInOneLine) {
+  const TempFile decoded(
+      "CPU 0:\n   vendor_id = \"AuthenticAMD\"\n"
+      "   0x00000011 0x00: eax=0x00000000 ebx=0x00000000 ecx=0x00000000 edx=0x00000000\n");
+  const RunResult run = RunProgram({"--json", "--cpuid-dump", decoded.path()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "korvex-report: " + decoded.path() +
+                         ": processor 0 has register lines but no leaf 0: a decoded report, not a register dump\n");
+}
+
 TEST(Program, ReportsThisMachineAsJson) {
   const RunResult run = RunProgram({"--json", "--no-speed"});
   EXPECT_EQ(run.exit_code, 0) << run.err;

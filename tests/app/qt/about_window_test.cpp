@@ -60,7 +60,8 @@ class AboutWindowTest : public QObject {
       QCOMPARE(control->property("text").toString(), text);
     }
     QVERIFY(Find<QLabel>(*about, "lblChristmas")->text().contains(QStringLiteral("2004-2009")));
-    QCOMPARE(ClippedTexts(*about), QStringList());
+    const QString overflow = TextOverflow(*about);
+    QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
   }
 
   void controlsLookAsDesigned() {

@@ -100,7 +100,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(Find<QLabel>(*window, "imgSmileDownload")->pixmap().size(), QSize(54, 43));
     QCOMPARE(Find<QLabel>(*window, "imgRAS")->pixmap().size(), QSize(54, 43));
     QVERIFY(!Find<QLabel>(*window, "imgInstructions")->pixmap().isNull());
-    QCOMPARE(ClippedTexts(*window), QStringList());
+    const QString overflow = TextOverflow(*window);
+    QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
   }
 
   void button2LiesBelowTheClientArea() {

@@ -108,7 +108,8 @@ class SpeedResultWindowTest : public QObject {
     QCOMPARE(line->text(),
              QString::fromUtf8("Core clock under load: 8888.8 MHz \u00B188.8 %, 889 % of rated, in a virtual machine"));
     QCOMPARE(with_line.size(), QSize(508, 386));
-    QCOMPARE(ClippedTexts(with_line), QStringList());
+    const QString overflow = TextOverflow(with_line);
+    QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
     // Stacked without overlap between the top panel and the first separator at 140.
     int bottom = Find<QWidget>(with_line, "pnlTop")->geometry().bottom();
     for (const char* name : {"lblSpeed", "lblCoreClock", "Label1"}) {
@@ -130,7 +131,8 @@ class SpeedResultWindowTest : public QObject {
   void everyVerdictFitsItsLabel() {
     QFETCH(double, mhz);
     result->SetSpeed(mhz);
-    QCOMPARE(ClippedTexts(*result), QStringList());
+    const QString overflow = TextOverflow(*result);
+    QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
   }
 
   void speedAndVerdictShowTheUnroundedChoice() {

@@ -35,7 +35,7 @@ class UnopenedAddressTest : public QObject {
     Qt::TextInteractionFlags flags;
     QWidget* over = nullptr;
     QString focus_first;
-    QStringList clipped;
+    QString overflow;
     WhenModalShown([&](QWidget& modal) {
       if (modal.objectName() != QStringLiteral("dlgUnopenedAddress")) return;
       title = modal.windowTitle();
@@ -45,7 +45,7 @@ class UnopenedAddressTest : public QObject {
       flags = box->textInteractionFlags();
       over = modal.parentWidget();
       focus_first = modal.focusWidget() != nullptr ? modal.focusWidget()->objectName() : QString();
-      clipped = ClippedTexts(modal);
+      overflow = TextOverflow(modal);
     });
     QTest::mouseClick(Find<QPushButton>(window, "btnViewOnlineScores"), Qt::LeftButton);
 
@@ -58,7 +58,7 @@ class UnopenedAddressTest : public QObject {
     QVERIFY(flags.testFlag(Qt::TextSelectableByKeyboard));
     QCOMPARE(over, &window);
     QCOMPARE(focus_first, QStringLiteral("btnOk"));
-    QCOMPARE(clipped, QStringList());
+    QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
   }
 
   void aLongAddressWrapsAnywhereAndEnterDismisses() {

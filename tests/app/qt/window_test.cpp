@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <vector>
 
-#include "app/qt/scale_label.h"
 #include "tests/support/test_support.h"
 
 namespace korvex::test {
@@ -29,8 +28,6 @@ void InspectWhenShown(const std::function<void(QWidget&)>& inspect, int tries_le
   inspect(*modal);
   modal->close();
 }
-
-QString Visible(QString text) { return text.remove(QLatin1Char('&')); }
 
 }  // namespace
 
@@ -91,26 +88,6 @@ bool ShowsFocus(QWidget& control) {
   control.setFocus(Qt::TabFocusReason);
   const QImage with = control.grab().toImage();
   return control.hasFocus() && with != without;
-}
-
-QStringList ClippedTexts(const QWidget& window) {
-  QStringList clipped;
-  for (const QLabel* label : window.findChildren<QLabel*>()) {
-    if (label->text().isEmpty() || dynamic_cast<const app::ScaleLabel*>(label) != nullptr) continue;
-    const QRect room = label->contentsRect();
-    const bool fits = label->wordWrap()
-                          ? label->heightForWidth(room.width()) <= room.height()
-                          : label->fontMetrics().size(Qt::TextSingleLine, label->text()).width() <= room.width() &&
-                                label->fontMetrics().height() <= room.height();
-    if (!fits) clipped << label->objectName();
-  }
-  for (const QPushButton* button : window.findChildren<QPushButton*>()) {
-    constexpr int kBevelAndPadding = 12;
-    if (button->fontMetrics().horizontalAdvance(Visible(button->text())) + kBevelAndPadding > button->width()) {
-      clipped << button->objectName();
-    }
-  }
-  return clipped;
 }
 
 }  // namespace korvex::test

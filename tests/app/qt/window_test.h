@@ -11,6 +11,7 @@
 #include "app/qt/application_cursors.h"
 #include "app/qt/main_window.h"
 #include "tests/app/support/recorders.h"
+#include "tests/app/support/text_overflow.h"
 #include "platform/simulated/simulated_machine.h"
 
 namespace korvex::test {
@@ -42,8 +43,6 @@ QStringList UnnamedTabStops(const QWidget& window);
 // Whether `control` looks different with the focus than without it.
 bool ShowsFocus(QWidget& control);
 
-// The labels and buttons whose text does not fit the room the window gives them.
-QStringList ClippedTexts(const QWidget& window);
 
 template <class Widget>
 Widget* Find(const QObject& parent, const char* name) {

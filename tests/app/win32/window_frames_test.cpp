@@ -75,6 +75,20 @@ TEST_F(WindowFramesTest, TheCoreClockLineShowsOnlyWithAClockAndFitsBetweenSpeedA
   EXPECT_LE(place(kResultCoreClock).bottom, place(kResultQuestion).top);
 }
 
+// A text wider than its label in the window font steps its font down until
+// it fits, the label keeping its place; a text that fits gets the font back.
+TEST_F(WindowFramesTest, ATextTooWideForItsLabelStepsItsFontDownUntilItFits) {
+  constexpr int kLabel = 990;
+  Label label(main_window->Handle(), kLabel, Rect(0, 0, 190, 14), L"Click here to view other people's CPU scores",
+              StyleOf({}));
+  const LONG wanted = -MulDiv(8, ScreenDpi(), 72);
+  EXPECT_GT(FontOf(label.Handle()).lfHeight, wanted);  // smaller: closer to zero
+  EXPECT_EQ(ClippedLabels(main_window->Handle()), std::vector<std::wstring>{});
+  EXPECT_EQ(ClientSize(label.Handle()).cx, Px(190));
+  label.SetText(L"Korvex");
+  EXPECT_EQ(FontOf(label.Handle()).lfHeight, wanted);
+}
+
 TEST_F(WindowFramesTest, ControlsCarryTheirCaptionsAndFonts) {
   SpeedResultWindow result(*main_window, opener);
   AboutWindow about(*main_window, opener);

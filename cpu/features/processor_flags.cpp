@@ -1,0 +1,14 @@
+#include "cpu/features/processor_flags.h"
+
+#include "cpu/features/linux_flags.h"
+
+namespace divir {
+
+TProcessorFlags::TProcessorFlags(std::uint8_t processor) {
+  const RegisterView cpuid = ProcessorRegisters(processor);
+  names_ = LinuxFlags(cpuid);
+  level_ = FeatureLevel(cpuid);
+  os_enabled_ = OsEnabledStateOf(cpuid);
+}
+
+}  // namespace divir

@@ -1,0 +1,101 @@
+#include "platform/simulated/snapshot_machine.h"
+
+#include <atomic>
+#include <map>
+
+#include "platform/simulated/cpuid_reading.h"
+
+namespace platform {
+namespace {
+
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
+SnapshotMachine::SnapshotMachine(Machine& real)
+    : real_(real),
+      snapshot_(ReadEveryProcessor(real)),
+      serial_(NextSerial()) {}
+
+SnapshotMachine::ThreadAffinity& SnapshotMachine::OfCallingThread() {
+  // Each thread keeps its own, so no lock is taken; an entry goes with its
+  // thread.
+  thread_local std::map<std::uint64_t, ThreadAffinity> affinities;
+  const auto [found, added] = affinities.try_emplace(serial_);
+  if (added) {
+    Set(found->second, real_.SaveAffinity());
+    found->second.handed_on = found->second.set;
+  }
+  return found->second;
+}
+
+std::optional<std::size_t> SnapshotMachine::LowestOfSnapshot(const ProcessorSet& set) const {
+  // The snapshot's processors are 0 to its count - 1.
+  const std::optional<std::size_t> lowest = set.Lowest();
+  if (!lowest || *lowest >= snapshot_.processors.size()) return std::nullopt;
+  return lowest;
+}
+
+void SnapshotMachine::Set(ThreadAffinity& affinity, const ProcessorSet& set) const {
+  affinity.set = set;
+  affinity.processor = LowestOfSnapshot(set).value_or(0);
+}
+
+Machine& SnapshotMachine::Real() {
+  ThreadAffinity& affinity = OfCallingThread();
+  if (affinity.set != affinity.handed_on) {
+    real_.RestoreAffinity(affinity.set);
+    affinity.handed_on = affinity.set;
+  }
+  if (affinity.yield_owed) {
+    real_.YieldTimeSlice();
+    affinity.yield_owed = false;
+  }
+  return real_;
+}
+
+CpuidRegisters SnapshotMachine::Cpuid(std::uint32_t leaf, std::int32_t count) {
+  if (count < 1) return {};
+  return snapshot_.processors[OfCallingThread().processor].Answer(leaf, 0);
+}
+
+CpuidRegisters SnapshotMachine::CpuidSubleaf(std::uint32_t leaf, std::uint32_t subleaf) {
+  return snapshot_.processors[OfCallingThread().processor].Answer(leaf, subleaf);
+}
+
+std::uint32_t SnapshotMachine::ProcessorCount() { return static_cast<std::uint32_t>(snapshot_.processors.size()); }
+
+ProcessorSet SnapshotMachine::SaveAffinity() { return OfCallingThread().set; }
+
+void SnapshotMachine::RestoreAffinity(const ProcessorSet& saved) {
+  if (!LowestOfSnapshot(saved)) return;
+  ThreadAffinity& affinity = OfCallingThread();
+  Set(affinity, saved);
+  affinity.yield_owed = false;
+}
+
+void SnapshotMachine::SetAffinityMask(std::uint32_t mask) { RestoreAffinity(ProcessorSet::FromMask(mask)); }
+
+void SnapshotMachine::YieldTimeSlice() {
+  ThreadAffinity& affinity = OfCallingThread();
+  if (affinity.set != affinity.handed_on) {
+    affinity.yield_owed = true;
+    return;
+  }
+  Real().YieldTimeSlice();
+}
+
+void SnapshotMachine::RunPinnedTogether(const std::vector<std::uint32_t>& processors,
+                                        const std::function<void(std::size_t)>& body) {
+  real_.RunPinnedTogether(processors, [&](std::size_t i) {
+    ProcessorSet only;
+    only.Add(processors[i]);
+    RestoreAffinity(only);
+    body(i);
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// Today's facts in the report's document, beside the classic ones: the
+// machine's packages, core types and hypervisor, and per processor its
+// topology, caches level by level, flags, feature level and microarchitecture.
+
+#include <cstdint>
+
+#include "tools/report_facts.h"
+
+namespace korvex::report {
+
+// The document's top-level "machine".
+Document MachineFacts();
+
+// Adds "topology", "cache_levels", "flags", "feature_level" and
+// "microarchitecture" to one processor's facts.
+void AddModernFacts(std::uint8_t index, Document& processor);
+
+}  // namespace korvex::report
