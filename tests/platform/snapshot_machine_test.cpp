@@ -151,6 +151,9 @@ TEST_F(SnapshotMachineTest, ThreadsThatRunTogetherAskAsTheirOwnProcessors) {
   EXPECT_EQ(ran_on, (std::vector<std::size_t>{2, 1}));
   EXPECT_EQ(asked, (std::vector<CpuidRegisters>{SignatureOf(2), SignatureOf(1)}));
   EXPECT_EQ(snapshot_.Cpuid(1, 1), SignatureOf(0));
+  // The threads' pins were the real machine's to make: none is handed on
+  // again (on Windows that would set the whole process's mask).
+  EXPECT_TRUE(real_.AffinityLog().empty());
 }
 
 TEST(SnapshotMachine, EachSnapshotKeepsItsOwnPins) {
