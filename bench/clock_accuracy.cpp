@@ -54,7 +54,7 @@ void Series(const char* load, int runs, double reference) {
 
   std::vector<double> core;
   for (int run = 0; run < runs; ++run) {
-    if (const std::optional<double> mhz = divir::MeasureCoreClock(0)) core.push_back(*mhz);
+    if (const std::optional<divir::CoreClock> clock = divir::MeasureCoreClock(0)) core.push_back(clock->mhz);
   }
   const auto c = Summarise(core);
   std::printf("| core clock (processor 0) | %s | %zu | %.1f | ratio to reference %.4f | | %.1f MHz (%.3f %%) |\n",

@@ -77,7 +77,8 @@ void Series(const char* label, int runs, std::uint8_t processor, double tsc_mhz,
   for (int run = 0; run < runs; ++run) {
     if (counter.Available()) counter.Start();
     const double start = RawSeconds();
-    const std::optional<double> mhz = divir::MeasureCoreClock(processor);
+    const std::optional<divir::CoreClock> clock = divir::MeasureCoreClock(processor);
+    const std::optional<double> mhz = clock ? std::optional<double>(clock->mhz) : std::nullopt;
     const double seconds = RawSeconds() - start;
     if (counter.Available()) reference.push_back(counter.Stop() / seconds / 1e6);
     if (!mhz) {

@@ -101,6 +101,15 @@ class CountingMachine final : public platform::Machine {
     inner_.SetCurrentThreadPriority(priority);
   }
   void RunAtTimeCriticalPriority(const std::function<void()>& body) override { inner_.RunAtTimeCriticalPriority(body); }
+  void RunPinnedTogether(const std::vector<std::uint32_t>& processors,
+                         const std::function<void(std::size_t)>& body) override {
+    inner_.RunPinnedTogether(processors, body);
+  }
+  platform::CycleCounterOpening OpenThreadCycleCounter() override { return inner_.OpenThreadCycleCounter(); }
+  platform::ActivityReading ReadActivityCounters(std::uint32_t processor) override {
+    return inner_.ReadActivityCounters(processor);
+  }
+  platform::StatedRate OperatingSystemTscRate() override { return inner_.OperatingSystemTscRate(); }
   std::optional<platform::Uuid> CreateTimeBasedUuid() override { return inner_.CreateTimeBasedUuid(); }
 
   std::size_t Floor() const {

@@ -5,10 +5,13 @@
 // Win32 back end can sit beside the Linux one.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/processor_set.h"
 
@@ -38,6 +41,39 @@ enum class ThreadPriority : std::int32_t {
 };
 
 using Uuid = std::array<std::uint8_t, 16>;
+
+// A count of the core cycles the thread that opened it runs, in user space.
+class CycleCounter {
+ public:
+  virtual ~CycleCounter() = default;
+  // Cycles counted since the counter was opened.
+  virtual std::uint64_t Cycles() = 0;
+};
+
+// A cycles counter for the calling thread, or why the machine has none
+// ("no PMU", "not permitted (perf_event_paranoid 3)", ...).
+struct CycleCounterOpening {
+  std::unique_ptr<CycleCounter> counter;
+  std::string source;       // what counts: "perf_event_open cycles", ...
+  std::string unavailable;  // empty when `counter` is there
+};
+
+// A processor's APERF and MPERF: cycles at the clock it runs at and at a
+// fixed reference rate, both counted only while it is not halted.
+struct ActivityCounts {
+  std::uint64_t aperf = 0;
+  std::uint64_t mperf = 0;
+};
+struct ActivityReading {
+  std::optional<ActivityCounts> counts;
+  std::string unavailable;  // why there are none: "not permitted", "no msr device", ...
+};
+
+// A rate the operating system states, and where it read it (or why it has none).
+struct StatedRate {
+  std::optional<double> mhz;
+  std::string source;
+};
 
 class Machine {
  public:
@@ -87,6 +123,23 @@ class Machine {
   virtual void SetCurrentThreadPriority(ThreadPriority priority) = 0;
   // Runs `body` in a new thread at time-critical priority and waits for it.
   virtual void RunAtTimeCriticalPriority(const std::function<void()>& body) = 0;
+  // Runs body(i) in one new thread for each processors[i], every thread
+  // pinned to its processor at time-critical priority, all released at once
+  // when every one of them is in place; waits for them all. The pins are the
+  // threads' own: the caller's affinity is not touched.
+  virtual void RunPinnedTogether(const std::vector<std::uint32_t>& processors,
+                                 const std::function<void(std::size_t)>& body) = 0;
+
+  // The core cycles of the calling thread, where the machine counts them
+  // (Linux: perf_event_open; Windows: QueryThreadCycleTime).
+  virtual CycleCounterOpening OpenThreadCycleCounter() = 0;
+  // APERF and MPERF of `processor`, read from a thread pinned to it (Linux:
+  // /dev/cpu/N/msr), or why they cannot be read.
+  virtual ActivityReading ReadActivityCounters(std::uint32_t processor) = 0;
+  // The time-stamp counter's rate as the operating system states it (Linux:
+  // the kernel's tsc_khz where exported, else /proc/cpuinfo; Windows: the
+  // processor's ~MHz entry).
+  virtual StatedRate OperatingSystemTscRate() = 0;
 
   // A new time-based UUID, whose node bytes (10 to 15) carry a network
   // adapter's address; nothing when the system cannot make one.

@@ -105,12 +105,16 @@ windows_report() {  # loader, build folder, arguments...; its text lines end in 
   shift 2
   "$loader" "$build/tools/korvex-report.exe" "$@" | tr -d '\r'
 }
+# The rate each operating system states for the counter is its own answer
+# (Linux's calibration, the registry's ~MHz): it is left out of the comparison.
+without_os_rate() { grep -v '"os_tsc_'; }
 compare() {  # what, arguments...: every width against the Linux build
   local what=$1 width loader build
   shift
   for width in "${widths[@]}"; do
     read -r loader build <<< "$width"
-    if ! diff -u <("$linux_report" "$@") <(windows_report "$loader" "$build" "$@") > "$build/json.diff"; then
+    if ! diff -u <("$linux_report" "$@" | without_os_rate) <(windows_report "$loader" "$build" "$@" | without_os_rate) \
+      > "$build/json.diff"; then
       echo "$build/tools/korvex-report.exe differs from the Linux build on $what:"
       head -40 "$build/json.diff"
       exit 1

@@ -52,7 +52,7 @@ std::unique_ptr<CLI::App> MakeParser(Options& options) {
   auto* json = app->add_flag("--json", options.json, "Print one JSON document instead of text");
   auto* processor = app->add_option_function<std::uint32_t>(
                            "--processor", [&options](const std::uint32_t& n) { options.processor = n; },
-                           "Only processor N (counting from 0)")
+                           "Only processor N (counting from 0); its clock is measured alone")
                         ->type_name("N")
                         ->check(WholeNumber("N must be a whole number", 0, UINT32_MAX));
   auto* dump = app->add_option_function<std::string>(
@@ -67,7 +67,7 @@ std::unique_ptr<CLI::App> MakeParser(Options& options) {
       ->needs(dump);
   app->add_flag_callback(
       "--no-speed", [&options] { options.measure_speed = false; },
-      "Skip the clock measurements (about 450 ms per processor)");
+      "Skip the clock measurements (about 0.2 s per processor)");
   app->add_flag("--record", options.record,
                 "Print this machine's CPUID as a dump that --cpuid-dump reads back\n(not with --json or --processor)")
       ->excludes(json)

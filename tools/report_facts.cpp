@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cpu/diVir40.h"
+#include "tools/clock_facts.h"
 #include "tools/modern_facts.h"
 #include "tools/text_encoding.h"
 
@@ -61,20 +63,19 @@ json CacheFacts(const divir::Ref<divir::ICacheDetect>& cache) {
           {"associativity_code", associativity->Code()->Value()}};
 }
 
-// The time-stamp rate and the core clock, measured unless skipped, and
+// The time-stamp rate and the core clock alone, measured unless skipped, and
 // whether the counter runs at a fixed rate (known in any case: it costs one leaf).
-json SpeedFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInformation>& processor, bool measure_speed,
-               bool invariant_tsc) {
+json SpeedFacts(const MeasuredClocks& clocks, std::size_t i, bool invariant_tsc) {
   json speed = json::object();
   std::optional<double> core_clock;
-  if (measure_speed) {
-    const auto measured = processor->Speed();
+  if (clocks.measured) {
+    const auto& measured = clocks.speeds[i];
     const auto nominal = measured->Nominal();
     speed = {{"measured", measured->Measured()->Value()},
              {"nominal", nominal->Value()},
              {"nominal_text", Text(nominal->AsSpeed())},
              {"model_rating", Text(measured->ModelRating())}};
-    core_clock = divir::MeasureCoreClock(index);
+    if (i < clocks.clocks.size() && clocks.clocks[i].alone) core_clock = clocks.clocks[i].alone->mhz;
   }
   speed["core_clock"] = core_clock ? json(*core_clock) : json(nullptr);
   speed["invariant_tsc"] = invariant_tsc;
@@ -138,11 +139,12 @@ json IdentityFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInforma
   return facts;
 }
 
-json ProcessorFacts(std::uint8_t index, bool measure_speed) {
+json ProcessorFacts(std::uint8_t index, const MeasuredClocks& clocks, std::size_t i, bool from_dump) {
   const auto processor = divir::GlobalCpu().Processors(index);
   json facts = IdentityFacts(index, processor);
   AddModernFacts(index, facts);
-  facts["speed"] = SpeedFacts(index, processor, measure_speed, divir::InvariantTimeStampCounter(index));
+  facts["speed"] = SpeedFacts(clocks, i, divir::InvariantTimeStampCounter(index));
+  facts["clocks"] = ProcessorClockFacts(index, clocks, i, from_dump);
   return facts;
 }
 
@@ -154,15 +156,20 @@ std::uint32_t AddressableProcessors() {
 
 Document CollectReport(const FactsRequest& request) {
   const auto count = divir::GlobalCpu().ProcessorCount();
-  json processors = json::array();
+  std::vector<std::uint8_t> indices;
   if (request.processor) {
-    processors.push_back(ProcessorFacts(*request.processor, request.measure_speed));
+    indices.push_back(*request.processor);
   } else {
     for (std::uint32_t index = 0; index < AddressableProcessors(); ++index) {
-      processors.push_back(ProcessorFacts(static_cast<std::uint8_t>(index), request.measure_speed));
+      indices.push_back(static_cast<std::uint8_t>(index));
     }
   }
-  return {{"korvex_report", 1},
+  const MeasuredClocks clocks = MeasureClocks(indices, request);
+  json processors = json::array();
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    processors.push_back(ProcessorFacts(indices[i], clocks, i, request.from_dump));
+  }
+  json report = {{"korvex_report", 1},
           {"source", request.from_dump ? "dump" : "machine"},
           {"processor_count",
            {{"count", count->Count()->Value()},
@@ -172,6 +179,8 @@ Document CollectReport(const FactsRequest& request) {
           // Fewer than the count with --processor, or above 256 processors.
           {"processors_shown", processors.size()},
           {"processors", std::move(processors)}};
+  report["machine"].update(MachineClockFacts(indices, clocks));
+  return report;
 }
 
 }  // namespace korvex::report

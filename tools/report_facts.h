@@ -4,18 +4,24 @@
 // the text report is written from the same document.
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 
 namespace korvex::report {
 
 // Keys keep the order they were written in.
 using Document = nlohmann::ordered_json;
 
+// Told what the measurement is doing now; an empty text when it is done.
+using ProgressLine = std::function<void(const std::string& text)>;
+
 struct FactsRequest {
   bool from_dump = false;                 // "source": "dump" rather than "machine"
-  bool measure_speed = true;              // each processor's clocks: Speed (200 ms) and the core clock (250 ms)
-  std::optional<std::uint8_t> processor;  // only this one; every processor when empty
+  bool measure_speed = true;              // the clocks: Speed (200 ms) and each core's clock alone and all at once
+  std::optional<std::uint8_t> processor;  // only this one, alone; every processor when empty
+  ProgressLine progress;                  // where to say how far the measurement is, if anywhere
 };
 
 // The library numbers processors with 8 bits: it reaches 0 to 255 only.

@@ -6,6 +6,7 @@
 #include "platform/simulated/cpuid_dump.h"
 #include "tools/cpuid_record.h"
 #include "cpu/diVir40.h"
+#include "tools/progress_line.h"
 #include "tools/report_facts.h"
 #include "platform/simulated/simulated_machine.h"
 #include "platform/simulated/snapshot_machine.h"
@@ -70,6 +71,7 @@ int Report(const Options& options, std::ostream& out, std::ostream& err) {
   request.from_dump = options.dump_file.has_value();
   request.measure_speed = options.measure_speed;
   if (options.processor) request.processor = static_cast<std::uint8_t>(*options.processor);
+  request.progress = ProgressOnTerminal(err);
   const Document report = CollectReport(request);
   out << (options.json ? report.dump(2) + "\n" : RenderText(report));
   return kExitOk;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/clock_text.h"
 #include "tools/modern_text.h"
 #include "tools/text_encoding.h"
 #include "tools/text_writer.h"
@@ -168,6 +169,13 @@ std::string RenderText(const Document& report) {
   out.Line("Multi-processor", YesNo(count["multi_processor"]));
   if (count["count"].get<std::uint32_t>() > kMostPinnableProcessors) {
     out.Line("Pinning", "processors beyond 31 cannot be chosen; their facts are read wherever the report runs");
+  }
+  if (!report["processors"].empty()) {
+    out.Blank();
+    out.Heading("Clocks");
+    out.Indent(2);
+    for (const auto& [label, value] : ClockLines(report, kLineWidth - kValueColumn)) out.Line(label, value);
+    out.Outdent(2);
   }
   for (const auto& processor : report["processors"]) {
     out.Blank();

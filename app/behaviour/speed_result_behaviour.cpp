@@ -49,8 +49,8 @@ std::string_view VerdictText(int verdict) {
 void SpeedResultBehaviour::Prepare() {
   flash_phase_ = true;
   facts_ = facts_source_();
-  if (const std::optional<double> mhz = core_clock_()) {
-    view_.ShowCoreClockText(CoreClockText(*mhz, divir::CurrentNumberLocale().decimal_separator));
+  if (const std::optional<CoreClockFacts> clock = core_clock_()) {
+    view_.ShowCoreClockText(CoreClockText(*clock, divir::CurrentNumberLocale().decimal_separator));
   }
 }
 

@@ -51,7 +51,54 @@ void RunAdditionChain(std::uint64_t additions) {
       : "cc");
 }
 
-std::optional<double> TimeAdditionChain(platform::Machine& machine, const AdditionChain& chain) {
+double Median(std::vector<double> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  double median = *middle;
+  if (values.size() % 2 == 0) median = (median + *std::max_element(values.begin(), middle)) / 2.0;
+  return median;
+}
+
+namespace {
+
+double Rounded(double value, double per_unit) { return std::round(value * per_unit) / per_unit; }
+
+// One window: its median run's rate, and the second counter's over the
+// whole window, both in MHz; nothing when no run could be timed.
+struct Window {
+  double mhz;
+  std::optional<double> counter_mhz;
+};
+
+std::optional<Window> TimeWindow(platform::Machine& machine, const AdditionChain& chain, WindowCounter* counter,
+                                 std::int64_t frequency) {
+  std::vector<double> rates;  // additions per second
+  if (counter != nullptr) counter->Start();
+  const std::int64_t start = machine.PerformanceCounter();
+  std::int64_t after = start;
+  for (int run = 0; run < kMaxRunsPerPhase; ++run) {
+    const std::int64_t before = machine.PerformanceCounter();
+    chain(kChainAdditions);
+    after = machine.PerformanceCounter();
+    if (after > before) {
+      const double seconds = static_cast<double>(after - before) / static_cast<double>(frequency);
+      rates.push_back(static_cast<double>(kChainAdditions) / seconds);
+    }
+    if (after - start >= CountsOf(kWindowMs, frequency)) break;
+  }
+  const std::optional<double> cycles = counter != nullptr ? counter->Cycles() : std::nullopt;
+  if (rates.empty()) return std::nullopt;
+  Window window{Median(std::move(rates)) / 1e6, std::nullopt};
+  if (cycles && after > start) {
+    window.counter_mhz = *cycles / (static_cast<double>(after - start) / static_cast<double>(frequency)) / 1e6;
+  }
+  return window;
+}
+
+}  // namespace
+
+std::optional<CoreClock> TimeAdditionChain(platform::Machine& machine, const AdditionChain& chain,
+                                           WindowCounter* counter) {
   const std::int64_t frequency = machine.PerformanceFrequency();
   if (frequency <= 0) return std::nullopt;
 
@@ -61,35 +108,22 @@ std::optional<double> TimeAdditionChain(platform::Machine& machine, const Additi
     if (machine.PerformanceCounter() - warm_up_start >= CountsOf(kWarmUpMs, frequency)) break;
   }
 
-  std::vector<double> rates;  // additions per second
-  rates.reserve(kMaxRunsPerPhase);
-  const std::int64_t timed_start = machine.PerformanceCounter();
-  for (int run = 0; run < kMaxRunsPerPhase; ++run) {
-    const std::int64_t before = machine.PerformanceCounter();
-    chain(kChainAdditions);
-    const std::int64_t after = machine.PerformanceCounter();
-    if (after > before) {
-      const double seconds = static_cast<double>(after - before) / static_cast<double>(frequency);
-      rates.push_back(static_cast<double>(kChainAdditions) / seconds);
-    }
-    if (after - timed_start >= CountsOf(kTimedMs, frequency)) break;
+  CoreClock clock;
+  std::vector<double> counter_mhz;
+  for (int i = 0; i < kWindows; ++i) {
+    const std::optional<Window> window = TimeWindow(machine, chain, counter, frequency);
+    if (!window) continue;
+    clock.windows_mhz.push_back(window->mhz);
+    if (window->counter_mhz) counter_mhz.push_back(*window->counter_mhz);
   }
-  if (rates.empty()) return std::nullopt;
-  const auto middle = rates.begin() + static_cast<std::ptrdiff_t>(rates.size() / 2);
-  std::nth_element(rates.begin(), middle, rates.end());
-  double median = *middle;
-  if (rates.size() % 2 == 0) median = (median + *std::max_element(rates.begin(), middle)) / 2.0;
-  return std::round(median / 1e5) / 10.0;
-}
-
-std::optional<double> MeasureCoreClock(std::uint8_t processor) {
-  platform::Machine& machine = platform::CurrentMachine();
-  if (!machine.CanTimeCode()) return std::nullopt;
-  const Ref<ICpuAffinity> pin = Make<TCpuAffinity>(processor);
-  std::optional<double> mhz;
-  // The worker starts where its creator may run, so the pin holds it too.
-  machine.RunAtTimeCriticalPriority([&] { mhz = TimeAdditionChain(machine, RunAdditionChain); });
-  return mhz;
+  if (clock.windows_mhz.empty()) return std::nullopt;
+  const double median = Median(clock.windows_mhz);
+  const auto [lowest, highest] = std::minmax_element(clock.windows_mhz.begin(), clock.windows_mhz.end());
+  clock.mhz = Rounded(median, 10.0);
+  clock.spread_pct = Rounded((*highest - *lowest) / median * 100.0, 100.0);
+  // A counter that moved in only some windows is no check of the figure.
+  if (counter_mhz.size() == clock.windows_mhz.size()) clock.counter_mhz = Rounded(Median(counter_mhz), 10.0);
+  return clock;
 }
 
 }  // namespace divir

@@ -16,7 +16,9 @@
 #include <memory>
 #include <thread>
 
+#include "platform/linux/linux_clock_readers.h"
 #include "platform/machine.h"
+#include "platform/pinned_threads.h"
 
 namespace platform {
 namespace {
@@ -197,6 +199,23 @@ class LinuxMachine final : public Machine {
     });
     worker.join();
   }
+
+  void RunPinnedTogether(const std::vector<std::uint32_t>& processors,
+                         const std::function<void(std::size_t)>& body) override {
+    const auto place = [](std::uint32_t processor) {
+      ProcessorSet only;
+      only.Add(processor);
+      WriteThreadAffinity(only);
+      RaiseCallingThreadToTimeCritical();
+    };
+    RunTogether(processors, place, body);
+  }
+
+  CycleCounterOpening OpenThreadCycleCounter() override { return linux_clocks::OpenPerfCycleCounter(); }
+  ActivityReading ReadActivityCounters(std::uint32_t processor) override {
+    return linux_clocks::ReadMsrActivity(processor);
+  }
+  StatedRate OperatingSystemTscRate() override { return linux_clocks::KernelTscRate(); }
 
   std::optional<Uuid> CreateTimeBasedUuid() override {
     uuid_t raw;

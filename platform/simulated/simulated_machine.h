@@ -3,11 +3,14 @@
 // a set of processors it may run on, as large as the machine (every processor
 // until it is changed); CPUID answers with the recorded leaves of the lowest
 // processor of the calling thread's set. Sleeping advances virtual time, and
-// the time-stamp counter runs at a rate the test chooses. Every affinity
-// change and every priority change is logged.
+// the time-stamp counter runs at a rate the test chooses. Its cores run
+// virtual additions at clocks the test chooses, counted by virtual cycles
+// counters that a test may also take away. Every affinity change and every
+// priority change is logged.
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,6 +26,10 @@ namespace platform {
 
 class SimulatedMachine final : public Machine {
  public:
+  // The clock in MHz at which `processor` runs additions at virtual time
+  // `now_ns`; `together` while RunPinnedTogether runs more than one processor.
+  using CoreClock = std::function<double(std::size_t processor, std::uint64_t now_ns, bool together)>;
+
   explicit SimulatedMachine(CpuidDump dump, double tsc_mhz = 1000.0);
 
   // --- Settings a test may change --------------------------------------
@@ -43,6 +50,20 @@ class SimulatedMachine final : public Machine {
   void SetLeaf(std::size_t processor, std::uint32_t leaf, CpuidRegisters registers);
   void SetSubleaf(std::size_t processor, std::uint32_t leaf, std::uint32_t subleaf, CpuidRegisters registers);
 
+  // Every core runs at 2000 MHz until this is called.
+  void SetCoreClock(CoreClock clock);
+  // Why the cycles counter, or APERF/MPERF, cannot be had ("no PMU", "not
+  // permitted", ...); empty to offer it again (both are offered at first).
+  void SetCycleCounterUnavailable(std::string reason);
+  void SetActivityCountersUnavailable(std::string reason);
+  // Answers "none: a replayed machine has no operating system" at first.
+  void SetOperatingSystemTscRate(StatedRate rate);
+
+  // Runs `additions` dependent additions on the calling thread's processor:
+  // virtual time moves on by their cycles at its clock, and its counters
+  // (the thread's cycles, the processor's APERF and MPERF) count them.
+  void RunAdditions(std::uint64_t additions);
+
   // --- What happened ----------------------------------------------------
   std::uint64_t CpuidExecutions() const;
   std::uint64_t AffinityChanges() const;
@@ -50,7 +71,8 @@ class SimulatedMachine final : public Machine {
   // processors 0 to 31.
   std::vector<std::uint32_t> AffinityLog() const;
   // Priority and affinity changes, sleeps and counter reads, in order, as
-  // "process-priority 256", "thread-priority 15", "affinity 6", "sleep 500", "tsc".
+  // "process-priority 256", "thread-priority 15", "affinity 6", "sleep 500",
+  // "tsc", "together 0 1 2".
   std::vector<std::string> CallLog() const;
   void ClearLogs();
   // Virtual time since the machine was made, in nanoseconds.
@@ -82,6 +104,14 @@ class SimulatedMachine final : public Machine {
   ThreadPriority CurrentThreadPriority() override;
   void SetCurrentThreadPriority(ThreadPriority priority) override;
   void RunAtTimeCriticalPriority(const std::function<void()>& body) override;
+  // The bodies run one after another, each in a thread of its own pinned to
+  // its processor, and each from the same virtual moment: virtual time has
+  // them run at once. Afterwards it stands where the last of them ended.
+  void RunPinnedTogether(const std::vector<std::uint32_t>& processors,
+                         const std::function<void(std::size_t)>& body) override;
+  CycleCounterOpening OpenThreadCycleCounter() override;
+  ActivityReading ReadActivityCounters(std::uint32_t processor) override;
+  StatedRate OperatingSystemTscRate() override;
   std::optional<Uuid> CreateTimeBasedUuid() override;
 
  private:
@@ -90,6 +120,7 @@ class SimulatedMachine final : public Machine {
   void ChangeAffinity(const ProcessorSet& set);    // needs mutex_ held
   std::uint64_t CyclesAt(std::uint64_t ns) const;  // needs mutex_ held
   void Log(std::string entry);                     // needs mutex_ held
+  std::uint64_t ThreadCycles();
 
   mutable std::mutex mutex_;
   CpuidDump dump_;
@@ -113,6 +144,13 @@ class SimulatedMachine final : public Machine {
   PriorityClass process_priority_ = PriorityClass::Normal;
   std::vector<std::uint32_t> affinity_log_;
   std::vector<std::string> call_log_;
+  CoreClock core_clock_ = [](std::size_t, std::uint64_t, bool) { return 2000.0; };
+  bool together_ = false;
+  std::string cycle_counter_unavailable_;
+  std::string activity_counters_unavailable_;
+  StatedRate os_tsc_rate_{std::nullopt, "none: a replayed machine has no operating system"};
+  std::map<std::thread::id, std::uint64_t> thread_cycles_;
+  std::map<std::size_t, ActivityCounts> activity_;
 };
 
 }  // namespace platform

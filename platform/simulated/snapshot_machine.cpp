@@ -88,4 +88,20 @@ void SnapshotMachine::YieldTimeSlice() {
   Real().YieldTimeSlice();
 }
 
+void SnapshotMachine::RunPinnedTogether(const std::vector<std::uint32_t>& processors,
+                                        const std::function<void(std::size_t)>& body) {
+  real_.RunPinnedTogether(processors, [&](std::size_t i) {
+    // The real machine has pinned this thread already, its own way (on
+    // Windows a thread's pin is not the process's mask): the pin is kept as
+    // handed on, never handed on again.
+    ProcessorSet only;
+    only.Add(processors[i]);
+    ThreadAffinity& affinity = OfCallingThread();
+    Set(affinity, only);
+    affinity.handed_on = only;
+    affinity.yield_owed = false;
+    body(i);
+  });
+}
+
 }  // namespace platform

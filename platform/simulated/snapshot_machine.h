@@ -72,6 +72,16 @@ class SnapshotMachine final : public Machine {
   void RunAtTimeCriticalPriority(const std::function<void()>& body) override {
     Real().RunAtTimeCriticalPriority(body);
   }
+  // Each thread is pinned by the real machine, and its pin is kept here as
+  // well, so that its CPUID questions are answered with its own processor's
+  // registers.
+  void RunPinnedTogether(const std::vector<std::uint32_t>& processors,
+                         const std::function<void(std::size_t)>& body) override;
+  CycleCounterOpening OpenThreadCycleCounter() override { return Real().OpenThreadCycleCounter(); }
+  ActivityReading ReadActivityCounters(std::uint32_t processor) override {
+    return Real().ReadActivityCounters(processor);
+  }
+  StatedRate OperatingSystemTscRate() override { return Real().OperatingSystemTscRate(); }
   std::optional<Uuid> CreateTimeBasedUuid() override { return Real().CreateTimeBasedUuid(); }
 
  private:

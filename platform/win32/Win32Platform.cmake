@@ -2,6 +2,7 @@
 # compiled from the same texts.def as the Linux build's.
 enable_language(RC)
 target_sources(korvex_platform PRIVATE
+  win32/win32_clock_readers.cpp
   win32/win32_machine.cpp
   win32/win32_texts.cpp
   win32/web_address.cpp)

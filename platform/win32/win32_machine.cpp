@@ -9,7 +9,9 @@
 
 #include <exception>
 
+#include "platform/pinned_threads.h"
 #include "platform/texts.h"
+#include "platform/win32/win32_clock_readers.h"
 
 namespace platform {
 namespace {
@@ -159,6 +161,26 @@ void Win32Machine::RunAtTimeCriticalPriority(const std::function<void()>& body) 
   CloseHandle(worker);
   if (job.failure) std::rethrow_exception(job.failure);
 }
+
+void Win32Machine::RunPinnedTogether(const std::vector<std::uint32_t>& processors,
+                                     const std::function<void(std::size_t)>& body) {
+  const auto place = [](std::uint32_t processor) {
+    if (processor < 8 * sizeof(DWORD_PTR)) SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << processor);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+  };
+  RunTogether(processors, place, body);
+}
+
+CycleCounterOpening Win32Machine::OpenThreadCycleCounter() {
+  return win32_clocks::OpenThreadCycleTime(
+      reinterpret_cast<win32_clocks::ThreadCycleQuery>(lookup_("KERNEL32.DLL", "QueryThreadCycleTime")));
+}
+
+ActivityReading Win32Machine::ReadActivityCounters(std::uint32_t) {
+  return {std::nullopt, "not offered: Windows lets no program read APERF/MPERF"};
+}
+
+StatedRate Win32Machine::OperatingSystemTscRate() { return win32_clocks::RegistryProcessorMhz(); }
 
 std::optional<Uuid> Win32Machine::CreateTimeBasedUuid() {
   const char* const entry = WindowsMajorVersion() >= 5 ? "UuidCreateSequential" : "UuidCreate";

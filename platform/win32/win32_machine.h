@@ -51,6 +51,14 @@ class Win32Machine : public Machine {
   ThreadPriority CurrentThreadPriority() override;
   void SetCurrentThreadPriority(ThreadPriority priority) override;
   void RunAtTimeCriticalPriority(const std::function<void()>& body) override;
+  // Each thread pinned with SetThreadAffinityMask, its own pin only.
+  void RunPinnedTogether(const std::vector<std::uint32_t>& processors,
+                         const std::function<void(std::size_t)>& body) override;
+  // QueryThreadCycleTime, looked up by name in KERNEL32.DLL.
+  CycleCounterOpening OpenThreadCycleCounter() override;
+  // A user program cannot read model-specific registers on Windows.
+  ActivityReading ReadActivityCounters(std::uint32_t processor) override;
+  StatedRate OperatingSystemTscRate() override;
 
   // UuidCreateSequential of "RPCRT4.DLL" from Windows 5 on, UuidCreate before
   // it; nothing when the library, the entry or the call fails. The bytes are

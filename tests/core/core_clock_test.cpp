@@ -3,6 +3,7 @@
 // measurement on this machine and on a replayed one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -74,7 +75,7 @@ class InjectedCounter : public ::testing::Test {
   platform::SimulatedMachine machine{DumpOf({{{0, VendorLeaf("GenuineIntel", 1)}}})};
   std::vector<std::uint64_t> additions_per_run;
 
-  std::optional<double> Time(const std::function<std::uint32_t(std::size_t run)>& ms_of_run) {
+  std::optional<CoreClock> Time(const std::function<std::uint32_t(std::size_t run)>& ms_of_run) {
     return TimeAdditionChain(machine, [&](std::uint64_t additions) {
       additions_per_run.push_back(additions);
       machine.AdvanceMs(ms_of_run(additions_per_run.size() - 1));
@@ -82,23 +83,26 @@ class InjectedCounter : public ::testing::Test {
   }
 };
 
-TEST_F(InjectedCounter, TheMedianTimedRunGivesMegahertzWithOneDecimal) {
+TEST_F(InjectedCounter, EachWindowsMedianRunGivesMegahertzWithOneDecimal) {
   // 2^18 additions in 2 ms is 131.072 MHz. One run in three is slower (the
   // thread lost the processor), one faster: neither extreme nor the mean counts.
   const std::uint32_t ms[] = {1, 2, 5};
-  const auto mhz = Time([&](std::size_t run) { return ms[run % 3]; });
-  ASSERT_TRUE(mhz.has_value());
-  EXPECT_DOUBLE_EQ(*mhz, 131.1);
+  const auto clock = Time([&](std::size_t run) { return ms[run % 3]; });
+  ASSERT_TRUE(clock.has_value());
+  EXPECT_DOUBLE_EQ(clock->mhz, 131.1);
+  EXPECT_EQ(clock->windows_mhz.size(), static_cast<std::size_t>(kWindows));
+  EXPECT_DOUBLE_EQ(clock->spread_pct, 0.0) << "every window's median is the 2 ms run";
+  EXPECT_FALSE(clock->counter_mhz.has_value()) << "no second counter was given";
   for (const std::uint64_t additions : additions_per_run) EXPECT_EQ(additions, kChainAdditions);
 }
 
-TEST_F(InjectedCounter, WarmUpRunsAreNotTimedAndTheWholeTakesAQuarterSecond) {
-  // 50 warm-up runs of 1 ms outnumber the 40 timed runs of 5 ms, and still do not count.
-  const auto mhz = Time([](std::size_t run) { return run < 50 ? 1U : 5U; });
-  ASSERT_TRUE(mhz.has_value());
-  EXPECT_DOUBLE_EQ(*mhz, 52.4);
-  EXPECT_GE(machine.NowNs(), 250'000'000U);
-  EXPECT_LE(machine.NowNs(), 260'000'000U);
+TEST_F(InjectedCounter, WarmUpRunsAreNotTimedAndTheWholeTakesUnderAFifthOfASecond) {
+  // 30 warm-up runs of 1 ms are as many as the 30 timed runs of 5 ms, and still do not count.
+  const auto clock = Time([](std::size_t run) { return run < 30 ? 1U : 5U; });
+  ASSERT_TRUE(clock.has_value());
+  EXPECT_DOUBLE_EQ(clock->mhz, 52.4);
+  EXPECT_GE(machine.NowNs(), 180'000'000U);
+  EXPECT_LE(machine.NowNs(), 190'000'000U);
 }
 
 TEST_F(InjectedCounter, ACounterWithoutFrequencyOrMovementGivesNothing) {
@@ -109,12 +113,31 @@ TEST_F(InjectedCounter, ACounterWithoutFrequencyOrMovementGivesNothing) {
   EXPECT_FALSE(Time([](std::size_t) { return 1U; }).has_value()) << "and the runs are bounded";
 }
 
+// The spread is the windows' highest less their lowest, in % of the median:
+// a clock that moves between windows says so.
+TEST(CoreClockWindows, TheSpreadSaysHowFarTheWindowsMoved) {
+  platform::SimulatedMachine machine{DumpOf({{{0, VendorLeaf("GenuineIntel", 1)}}})};
+  machine.SetPerformanceFrequency(1'000'000'000);
+  const double window_mhz[] = {2000.0, 2010.0, 1990.0, 2000.0, 2020.0};
+  machine.SetCoreClock([&](std::size_t, std::uint64_t now_ns, bool) {
+    const std::uint64_t since_warm_up = now_ns < 30'000'000 ? 0 : now_ns - 30'000'000;
+    return window_mhz[std::min<std::uint64_t>(since_warm_up / 30'000'000, 4)];
+  });
+  const auto clock = TimeAdditionChain(machine, [&](std::uint64_t n) { machine.RunAdditions(n); });
+  ASSERT_TRUE(clock.has_value());
+  ASSERT_EQ(clock->windows_mhz.size(), 5U);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(clock->windows_mhz[i], window_mhz[i], 0.01) << i;
+  EXPECT_DOUBLE_EQ(clock->mhz, 2000.0);
+  EXPECT_DOUBLE_EQ(clock->spread_pct, 1.5);
+}
+
 TEST(CoreClock, ThisMachineRunsAtAPlausibleRate) {
-  const auto mhz = MeasureCoreClock(0);
-  ASSERT_TRUE(mhz.has_value());
-  EXPECT_GT(*mhz, 100.0);
-  EXPECT_LT(*mhz, 10000.0);
-  EXPECT_EQ(*mhz, std::round(*mhz * 10.0) / 10.0) << "one decimal";
+  const auto clock = MeasureCoreClock(0);
+  ASSERT_TRUE(clock.has_value());
+  EXPECT_GT(clock->mhz, 100.0);
+  EXPECT_LT(clock->mhz, 10000.0);
+  EXPECT_EQ(clock->mhz, std::round(clock->mhz * 10.0) / 10.0) << "one decimal";
+  EXPECT_GE(clock->spread_pct, 0.0);
 }
 
 TEST(CoreClock, AReplayedProcessorHasNoneAndIsLeftAlone) {

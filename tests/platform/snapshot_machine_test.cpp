@@ -137,6 +137,25 @@ TEST_F(SnapshotMachineTest, TheWorkerStartsWhereItsCallerIsPinned) {
   EXPECT_EQ(real_.AffinityMask(), 0b111U);
 }
 
+// Threads that run together are each pinned underneath and answered with
+// their own processor's registers; the caller's pin is untouched.
+TEST_F(SnapshotMachineTest, ThreadsThatRunTogetherAskAsTheirOwnProcessors) {
+  snapshot_.SetAffinityMask(0b001);
+  std::vector<std::size_t> ran_on(2, 99);
+  std::vector<CpuidRegisters> asked(2);
+  snapshot_.RunPinnedTogether({2, 1}, [&](std::size_t i) {
+    asked[i] = snapshot_.Cpuid(1, 1);
+    snapshot_.TimeStampCounter();
+    ran_on[i] = real_.CurrentProcessor();
+  });
+  EXPECT_EQ(ran_on, (std::vector<std::size_t>{2, 1}));
+  EXPECT_EQ(asked, (std::vector<CpuidRegisters>{SignatureOf(2), SignatureOf(1)}));
+  EXPECT_EQ(snapshot_.Cpuid(1, 1), SignatureOf(0));
+  // The threads' pins were the real machine's to make: none is handed on
+  // again (on Windows that would set the whole process's mask).
+  EXPECT_TRUE(real_.AffinityLog().empty());
+}
+
 TEST(SnapshotMachine, EachSnapshotKeepsItsOwnPins) {
   SimulatedMachine real{ThreeProcessors()};
   SnapshotMachine first{real};

@@ -135,7 +135,8 @@ TEST(ReportOfDumps, TheRecordOfAReplayReadsBackToTheSameReport) {
   }
 }
 
-// Each label's value starts in the same column as every other's.
+// Each label's value starts in the same column as every other's; a line
+// that starts there continues a value (which may hold ": " itself).
 TEST(ReportOfDumps, TextValuesLineUp) {
   if (!DumpsPresent()) GTEST_SKIP() << "no recorded dumps at " << DumpsFolder();
   for (const std::string& dump : korvex::test::AllDumpFiles()) {
@@ -148,6 +149,7 @@ TEST(ReportOfDumps, TextValuesLineUp) {
     while (std::getline(lines, line)) {
       const std::size_t colon = line.find(": ");
       if (colon == std::string::npos) continue;
+      if (value_column != 0 && line.find_first_not_of(' ') >= value_column) continue;
       const std::size_t column = line.find_first_not_of(' ', colon + 1);
       if (value_column == 0) value_column = column;
       EXPECT_EQ(column, value_column) << line;

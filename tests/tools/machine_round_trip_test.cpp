@@ -27,6 +27,12 @@ TEST(MachineRecord, ReplayingTheRecordGivesTheMachinesReport) {
   EXPECT_EQ(replayed["source"], "dump");
   machine.erase("source");
   replayed.erase("source");
+  // A record holds the processors' CPUID, not what the operating system states.
+  EXPECT_TRUE(replayed["machine"]["clock_sources"]["os_tsc_mhz"].is_null());
+  for (Document* report : {&machine, &replayed}) {
+    (*report)["machine"]["clock_sources"].erase("os_tsc_mhz");
+    (*report)["machine"]["clock_sources"].erase("os_tsc_source");
+  }
   EXPECT_EQ(replayed, machine) << record.out;
 }
 

@@ -88,11 +88,17 @@ TEST(ReportJson, KeysAndTypesAreExactlyTheDocumentedOnes) {
       "topology:{package:n,core:n,thread:n,apic_id:n,core_type:s},"
       "cache_levels:[{level:n,kind:s,size_kb:n,ways:n,fully_associative:b,line_size:n,sets:n,shared_by:n}],"
       "flags:[s],feature_level:s,microarchitecture:{name:s,codename:s,process:s},"
-      "speed:{measured:n,nominal:n,nominal_text:s,model_rating:s,core_clock:null,invariant_tsc:b}}";
+      "speed:{measured:n,nominal:n,nominal_text:s,model_rating:s,core_clock:null,invariant_tsc:b},"
+      // A replay measures no clock; an Athlon XP states no rated one.
+      "clocks:{core_mhz:null,core_spread_pct:null,all_core_mhz:null,all_core_spread_pct:null,method:s,"
+      "cycles_counter_mhz:null,rated_mhz:null,rated_source:null,rated_pct:null}}";
   EXPECT_EQ(Shape(report),
             "{korvex_report:n,source:s,processor_count:{count:n,logical_count:n,multi_processor:b},"
             "machine:{packages:n,core_types:[{type:s,cores_per_package:n,logical_per_package:n,processors:[n]}],"
-            "hypervisor:null},"
+            "hypervisor:null,"
+            "clock_sources:{tsc_measured_mhz:null,tsc_cpuid_15h_mhz:null,base_cpuid_16h_mhz:null,"
+            "max_cpuid_16h_mhz:null,hypervisor_tsc_mhz:null,os_tsc_mhz:null,os_tsc_source:null,virtual_machine:null},"
+            "core_type_clocks:[]},"
             "processors_shown:n,"
             "processors:[" +
                 processor + "]}");

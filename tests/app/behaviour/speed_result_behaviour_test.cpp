@@ -154,11 +154,11 @@ TEST_F(SpeedResultTest, SubmitOpensTheAddressOfTheFactsGatheredAtCreation) {
 TEST_F(SpeedResultTest, ACoreClockAddsItsLineAndChangesNothingElse) {
   EXPECT_TRUE(view.core_clock.empty()) << "no invariant counter on this machine: no line";
   RecordingResultView with_view;
-  SpeedResultBehaviour with_line{with_view, opener, cursors, [] { return std::optional<double>(3150.2); }};
+  SpeedResultBehaviour with_line{with_view, opener, cursors,
+                                 [] { return std::optional<CoreClockFacts>({.mhz = 3150.2, .spread_pct = 0.43}); }};
   with_line.Prepare();
-  EXPECT_EQ(with_view.core_clock,
-            std::vector<std::string>{"Core clock under load: 3150.2 MHz (the time-stamp counter runs at a fixed rate)"});
-  EXPECT_EQ(CoreClockText(3150.25, ","), "Core clock under load: 3150,2 MHz (the time-stamp counter runs at a fixed rate)");
+  EXPECT_EQ(with_view.core_clock, std::vector<std::string>{"Core clock under load: 3150.2 MHz \u00B10.4 % (the "
+                                                           "time-stamp counter runs at a fixed rate)"});
 
   // The headline, verdict and score address stay the counter's.
   EXPECT_EQ(with_line.Facts(), result.Facts());
@@ -175,7 +175,7 @@ TEST_F(SpeedResultTest, ACoreClockAddsItsLineAndChangesNothingElse) {
 TEST_F(SpeedResultTest, TheFactsComeFromTheSourceItIsGivenOnceWhenPrepared) {
   RecordingResultView given_view;
   int asked = 0;
-  SpeedResultBehaviour given{given_view, opener, cursors, [] { return std::optional<double>(); }, [&] {
+  SpeedResultBehaviour given{given_view, opener, cursors, [] { return std::optional<CoreClockFacts>(); }, [&] {
                                ++asked;
                                return ScoreFacts{"0011223344AA", "Given CPU", "Given Vendor", "1.0 Ghz", "x86 Family 6"};
                              }};
@@ -189,6 +189,25 @@ TEST_F(SpeedResultTest, TheFactsComeFromTheSourceItIsGivenOnceWhenPrepared) {
                                "korvex/addscore.php?macaddress=0011223344AA&speed=1000&cpudesc=Given%20CPU"
                                "&vendor=Given%20Vendor&speedpub=1.0%20Ghz&family=x86%20Family%206&ver=2.7";
   EXPECT_EQ(opener.opened, (std::vector<std::string>{expected, expected}));
+}
+
+// The spread always; the rated share and the virtual machine where known,
+// in place of the note on the counter, so that the line stays short.
+TEST(CoreClockText, SaysTheSpreadAndWhatIsKnownOfTheRatedClockAndTheMachine) {
+  struct Case {
+    CoreClockFacts facts;
+    const char* separator;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{.mhz = 3150.25, .spread_pct = 0.449}, ",", "Core clock under load: 3150,2 MHz \u00B10,4 % (the time-stamp counter runs at a fixed rate)"},
+      {{.mhz = 4320.0, .spread_pct = 1.25, .rated_pct = 120.0}, ".", "Core clock under load: 4320.0 MHz \u00B11.2 %, 120 % of rated"},
+      {{.mhz = 2596.1, .spread_pct = 3.0, .virtual_machine = true}, ".",
+       "Core clock under load: 2596.1 MHz \u00B13.0 %, in a virtual machine"},
+      {{.mhz = 3312.4, .spread_pct = 0.05, .rated_pct = 92.5, .virtual_machine = true}, ",",
+       "Core clock under load: 3312,4 MHz \u00B10,1 %, 93 % of rated, in a virtual machine"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CoreClockText(c.facts, c.separator), c.text);
 }
 
 TEST(CoreClockOfInvariantProcessor, AReplayedProcessorGivesNoLineInvariantOrNot) {

@@ -53,17 +53,23 @@ class TextFitTest : public QObject {
 
   void resultWindow_data() {
     QTest::addColumn<double>("mhz");
-    QTest::addColumn<std::optional<double>>("core_clock");
-    // One speed for each verdict, and the core clock line under the speed.
+    QTest::addColumn<std::optional<app::CoreClockFacts>>("core_clock");
+    // One speed for each verdict, and the core clock line under the speed in
+    // its two longest forms, wide digits.
     for (double mhz : {2400.0, 1800.0, 1200.0, 900.0, 500.0}) {
-      QTest::newRow(qPrintable(QString::number(mhz))) << mhz << std::optional<double>();
+      QTest::newRow(qPrintable(QString::number(mhz))) << mhz << std::optional<app::CoreClockFacts>();
     }
-    QTest::newRow("core clock line") << 8888.8 << std::optional<double>(3150.2);
+    QTest::newRow("core clock line") << 8888.8
+                                     << std::optional<app::CoreClockFacts>({.mhz = 8888.8, .spread_pct = 88.8});
+    QTest::newRow("core clock line, rated, in a virtual machine")
+        << 8888.8
+        << std::optional<app::CoreClockFacts>(
+               {.mhz = 8888.8, .spread_pct = 88.8, .rated_pct = 888.8, .virtual_machine = true});
   }
 
   void resultWindow() {
     QFETCH(double, mhz);
-    QFETCH(std::optional<double>, core_clock);
+    QFETCH(std::optional<app::CoreClockFacts>, core_clock);
     app::SpeedResultWindow result(*main, *opener, [core_clock] { return core_clock; });
     result.SetSpeed(mhz);
     const QString overflow = TextOverflow(result);

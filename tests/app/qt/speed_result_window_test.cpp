@@ -97,11 +97,16 @@ class SpeedResultWindowTest : public QObject {
     QVERIFY(Find<QLabel>(*result, "lblCoreClock")->isHidden());
     QCOMPARE(Find<QLabel>(*result, "lblSpeed")->geometry(), QRect(143, 78, 221, 30));
 
-    SpeedResultWindow with_line(*main, *opener, [] { return std::optional<double>(3150.2); });
+    // The longest line there is: every part of it, wide digits.
+    SpeedResultWindow with_line(*main, *opener, [] {
+      return std::optional<app::CoreClockFacts>(
+          {.mhz = 8888.8, .spread_pct = 88.8, .rated_pct = 888.8, .virtual_machine = true});
+    });
     with_line.SetSpeed(8888.8);
     const auto* line = Find<QLabel>(with_line, "lblCoreClock");
     QVERIFY(!line->isHidden());
-    QCOMPARE(line->text(), QStringLiteral("Core clock under load: 3150.2 MHz (the time-stamp counter runs at a fixed rate)"));
+    QCOMPARE(line->text(),
+             QString::fromUtf8("Core clock under load: 8888.8 MHz \u00B188.8 %, 889 % of rated, in a virtual machine"));
     QCOMPARE(with_line.size(), QSize(508, 386));
     const QString overflow = TextOverflow(with_line);
     QVERIFY2(overflow.isEmpty(), qPrintable(overflow));

@@ -53,14 +53,18 @@ TEST_F(WindowFramesTest, FixedSingleBorderExactClientSizeCentredCaptionAndNothin
 }
 
 TEST_F(WindowFramesTest, TheCoreClockLineShowsOnlyWithAClockAndFitsBetweenSpeedAndQuestion) {
-  SpeedResultWindow without_line(*main_window, opener, [] { return std::optional<double>(); });
+  SpeedResultWindow without_line(*main_window, opener, [] { return std::optional<app::CoreClockFacts>(); });
   EXPECT_FALSE(ControlOf<Label>(without_line.Handle(), kResultCoreClock).Visible());
 
-  SpeedResultWindow with_line(*main_window, opener, [] { return std::optional<double>(3150.2); });
+  // The longest line there is: every part of it, wide digits.
+  SpeedResultWindow with_line(*main_window, opener, [] {
+    return std::optional<app::CoreClockFacts>(
+        {.mhz = 8888.8, .spread_pct = 88.8, .rated_pct = 888.8, .virtual_machine = true});
+  });
   with_line.SetSpeed(8888.8);
   const HWND line = Descendant(with_line.Handle(), kResultCoreClock);
   EXPECT_TRUE(ControlOf<Label>(with_line.Handle(), kResultCoreClock).Visible());
-  EXPECT_EQ(WindowText(line), L"Core clock under load: 3150.2 MHz (the time-stamp counter runs at a fixed rate)");
+  EXPECT_EQ(WindowText(line), L"Core clock under load: 8888.8 MHz \u00B188.8 %, 889 % of rated, in a virtual machine");
   EXPECT_EQ(ClippedLabels(with_line.Handle()), std::vector<std::wstring>{});
   const auto place = [&](int id) {
     RECT rect{};

@@ -54,7 +54,7 @@ TEST(ReportAffinity, EveryPinIsUndoneAndTheProcessMaskIsAsItWas) {
   platform::UseMachine(machine);
   divir::StartLibrary();
   const DWORD_PTR before = ProcessMask();
-  const Document report = CollectReport({.from_dump = false, .measure_speed = true, .processor = std::nullopt});
+  const Document report = CollectReport({.from_dump = false, .measure_speed = true, .processor = std::nullopt, .progress = {}});
   const DWORD_PTR after = ProcessMask();
   platform::UseMachine(previous);
   divir::StartLibrary();
