@@ -1,6 +1,7 @@
 #include "tools/win32/report_console.h"
 
 #include <algorithm>
+#include <climits>
 #include <iostream>
 #include <sstream>
 
@@ -49,23 +50,7 @@ bool Measures(const std::vector<std::string>& args) {
   return options.measure_speed && !options.record && !options.dump_file;
 }
 
-// Widens the console's buffer, and its window as far as the screen allows,
-// to `columns`; a console already as wide is left as it is.
-void WidenTo(HANDLE console, int columns) {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(console, &info) || info.dwSize.X >= columns) return;
-  if (!SetConsoleScreenBufferSize(console, {static_cast<SHORT>(columns), info.dwSize.Y})) return;
-  const COORD largest = GetLargestConsoleWindowSize(console);
-  const int shown = std::min<int>(columns, largest.X);
-  if (shown <= info.srWindow.Right - info.srWindow.Left + 1) return;
-  SMALL_RECT window = info.srWindow;
-  window.Left = 0;
-  window.Right = static_cast<SHORT>(shown - 1);
-  SetConsoleWindowInfo(console, TRUE, &window);
-}
-
-}  // namespace
-
+// The columns the widest line of `utf8` takes: one per character.
 int WidestLineColumns(std::string_view utf8) {
   int widest = 0;
   int columns = 0;
@@ -79,6 +64,27 @@ int WidestLineColumns(std::string_view utf8) {
   }
   return std::max(widest, columns);
 }
+
+// Grows the console's buffer to hold `text` whole, so that it can be
+// scrolled back to, without a line wrapping, and widens its window as far as
+// the screen allows; a console already as large is left as it is.
+void GrowFor(HANDLE console, std::string_view text) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(console, &info)) return;
+  const int columns = WidestLineColumns(text);
+  const auto rows = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + info.dwCursorPosition.Y + 2;
+  const COORD size{static_cast<SHORT>(std::max<int>(info.dwSize.X, columns)),
+                   static_cast<SHORT>(std::clamp<int>(rows, info.dwSize.Y, SHRT_MAX))};
+  if ((size.X != info.dwSize.X || size.Y != info.dwSize.Y) && !SetConsoleScreenBufferSize(console, size)) return;
+  const int shown = std::min<int>(size.X, GetLargestConsoleWindowSize(console).X);
+  if (shown <= info.srWindow.Right - info.srWindow.Left + 1) return;
+  SMALL_RECT window = info.srWindow;
+  window.Left = 0;
+  window.Right = static_cast<SHORT>(shown - 1);
+  SetConsoleWindowInfo(console, TRUE, &window);
+}
+
+}  // namespace
 
 ReportConsole::ReportConsole()
     : out_(GetStdHandle(STD_OUTPUT_HANDLE)), out_is_console_(IsConsole(out_)), own_console_(ConsoleIsOwn()) {
@@ -100,7 +106,7 @@ int ReportConsole::Run(const std::vector<std::string>& args) {
   std::ostringstream text;
   const int exit_code = RunReport(args, text, std::cerr);
   if (measures) Write(out_, L"\r" + std::wstring(kMeasuring.size(), L' ') + L"\r");
-  WidenTo(out_, WidestLineColumns(text.str()));
+  GrowFor(out_, text.str());
   if (!Write(out_, Wide(text.str()))) {
     std::cerr << "korvex-report: the report could not be written\n";
     return kExitDumpUnreadable;

@@ -1,7 +1,7 @@
 #pragma once
 // korvex-report on a Windows console. The report reaches the console as
 // Unicode, whatever the console's code page, with the console widened to its
-// widest line so that no line wraps; while the clocks are measured a line
+// widest line so that no line wraps, and tall enough to scroll back through; while the clocks are measured a line
 // says so; and on a console of its own (the program double-clicked, the
 // console opened for it alone and closing with it) the program waits for a
 // key before it ends, so that the report can be read. Written to a file or
@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace korvex::report {
@@ -34,8 +33,5 @@ class ReportConsole {
   bool own_console_;
   UINT previous_output_code_page_ = 0;
 };
-
-// The columns the widest line of `utf8` takes: one per character.
-int WidestLineColumns(std::string_view utf8);
 
 }  // namespace korvex::report
