@@ -14,7 +14,8 @@
 # Each part says how long it took.
 #   scripts/test-windows.sh
 # Needs the Linux build's korvex-report (build/plain, as scripts/test.sh makes
-# it); builds it there when missing.
+# it); builds it there when missing. The windows show on virtual displays of
+# their own, or on the 1280 x 1024 X display KORVEX_DISPLAY names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -77,7 +78,13 @@ build_windows win32 mingw-w64-i686
 
 # The windows' tests show windows: a virtual display, and a prefix with
 # Wine's Tahoma in which Wine draws the frames itself.
-on_display() { xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$@"; }
+on_display() {
+  if [ -n "${KORVEX_DISPLAY:-}" ]; then
+    DISPLAY=$KORVEX_DISPLAY "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$@"
+  fi
+}
 WINEPREFIX="$PWD/build/win64/wine-prefix" scripts/wine-prefix.sh /usr/lib/wine/wine64
 
 part "Windows tests under Wine"

@@ -37,7 +37,14 @@ here=$(dirname "$(realpath "$0")")
 . "$here/wine-env.sh"
 # shellcheck source=scripts/wine-windows.sh
 . "$here/wine-windows.sh"
-fail() { echo "wine-install: $*" >&2; exit 1; }
+fail() {
+  echo "wine-install: $*" >&2
+  local id
+  for id in $(xdotool search --onlyvisible --name . 2> /dev/null); do
+    echo "  shown: $(xdotool getwindowname "$id"), $(xdotool getwindowgeometry "$id" | tr -s ' \n' ' ')" >&2
+  done
+  exit 1
+}
 work=$(mktemp -d)
 # What this script started and left running when it fails ends with it.
 trap 'kill $(jobs -p) 2> /dev/null || true; rm -rf "$work"' EXIT
@@ -89,29 +96,34 @@ shows() {  # title, line: waits until the window of that title shows the line
   done
   return 1
 }
+# A key goes only to a window whose program still runs: an X window of an
+# ended program may stay mapped with its title, and Wine hands a key sent
+# there to whichever window has the focus.
 press() {  # title, key: the key in the visible windows of exactly that title
-  local id
+  local id pid
   for id in $(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null); do
-    xdotool key --window "$id" "$2" 2> /dev/null || true
+    pid=$(xdotool getwindowpid "$id" 2> /dev/null || true)
+    if [ -n "$pid" ] && kill -0 "$pid" 2> /dev/null; then
+      xdotool key --window "$id" "$2" 2> /dev/null || true
+    fi
   done
 }
-# The key again until the window of the second title shows the line, as
-# Wine may give a window a new X window while it is shown.
-press_until() {  # title, key, title, line
-  for _ in 1 2 3 4 5 6; do
+# The key, and again only while nothing has come of it: a key Wine takes
+# late would otherwise land on the next page or the next program.
+press_until() {  # title, key, title, line: until the window of the second title shows the line
+  for _ in 1 2 3; do
     press "$1" "$2"
-    for _ in $(seq 10); do
+    for _ in $(seq 25); do
       texts "$3" | grep -q -x -F -- "$4" && return 0
       sleep 0.3
     done
   done
   return 1
 }
-# The key again until the program of the process ends.
-press_to_end() {  # title, key, process
-  for _ in 1 2 3 4 5 6; do
+press_to_end() {  # title, key, process: until the program of the process ends
+  for _ in 1 2 3; do
     press "$1" "$2"
-    timeout 3 tail --pid="$3" -f /dev/null && return 0
+    timeout 15 tail --pid="$3" -f /dev/null && return 0
   done
   return 1
 }
@@ -149,6 +161,7 @@ portable_main=$(window '^Korvex 2\.7 - ') || fail "the portable copy showed no w
 uninstall || fail "a copy running elsewhere stopped the uninstaller: status $?"
 [ ! -e "$folder" ] || fail "the uninstaller beside a copy running elsewhere left $installed"
 "$wine" "$setup" /S || fail "installing again beside a copy running elsewhere failed"
+portable_main=$(window '^Korvex 2\.7 - ')  # Wine may have given it a new X window
 close_program "$portable_main" || fail "the portable copy showed no About window"
 timeout 20 tail --pid="$portable_pid" -f /dev/null || fail "the portable copy did not end"
 rm -rf "$portable"
@@ -166,6 +179,7 @@ shown_setup=$!
 shows "$setup_title" "Choose Install Location" || fail "the installer shown has no folder page"
 asked_about "$setup_title" Return korvex.exe
 sleep 0.3
+main=$(window '^Korvex 2\.7 - ')
 close_program "$main" || fail "the installed program showed no About window"
 timeout 20 tail --pid="$pid" -f /dev/null || fail "the installed program did not end"
 wait "$pid" || fail "the installed program ended with status $?"
@@ -190,6 +204,7 @@ status=0
 wait "$shown_setup" || status=$?
 [ "$status" -eq 2 ] || fail "the cancelled installer ended with status $status, not 2"
 [ "$(installation)" = "$before" ] || fail "the cancelled installer changed the installation"
+main=$(window '^Korvex 2\.7 - ')
 close_program "$main" || fail "the program Run Korvex started showed no About window"
 gone '^Korvex 2\.7 - ' || fail "the program Run Korvex started did not end"
 
@@ -213,7 +228,7 @@ cp "$folder/uninstall.exe" "$work/uninstall.exe"
 read -r -a folder_words <<< "_?=$installed"
 "$wine" "$work/uninstall.exe" "${folder_words[@]}" < /dev/null > /dev/null 2>&1 3>&- &
 shown_uninstall=$!
-shows "$uninstall_title" "Remove Korvex 2.7 from your computer." || fail "the uninstaller shown has no first page"
+shows "$uninstall_title" "Remove Korvex 2.7 from your computer." || fail "the uninstaller shown has no first page: $(texts "$uninstall_title")"
 asked_about "$uninstall_title" Return korvex-report.exe
 press_until "${uninstall_title% }" Escape "$uninstall_title" "Nothing was removed." || fail "the cancelled uninstaller does not say so: $(texts "$uninstall_title")"
 texts "$uninstall_title" | grep -q -x -F '&Close' || fail "the cancelled uninstaller's Close is not enabled: $(texts "$uninstall_title")"

@@ -41,9 +41,10 @@ geometry() {
 on_screen() {  # what, window
   local left top width height
   read -r left top width height < <(geometry "$2")
-  [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + width)) -le "$screen_width" ] \
-    && [ $((top + height)) -le "$screen_height" ] \
-    || fail "$1 lies at $left,$top, $width x $height, beyond the $screen_width x $screen_height screen"
+  if [ "$left" -lt 0 ] || [ "$top" -lt 0 ] || [ $((left + width)) -gt "$screen_width" ] \
+     || [ $((top + height)) -gt "$screen_height" ]; then
+    fail "$1 lies at $left,$top, $width x $height, beyond the $screen_width x $screen_height screen"
+  fi
   echo "$width x $height at $left,$top"
 }
 
