@@ -7,7 +7,7 @@
 # over it and uninstalling both refuse (status 2) and change nothing; the
 # installer shown asks to close Korvex, which is left by Close and About,
 # then installs over it by Retry and ends on a finish page whose "Run Korvex"
-# (checked) starts it; Cancel there instead ends on a page that says
+# (checked) starts it, where a silent installation shows nothing; Cancel there instead ends on a page that says
 # "Nothing was installed.", and the uninstaller cancelled so says "Nothing
 # was removed." with Close enabled, both with status 2 and nothing changed;
 # with the programs ended, a silent installation over them succeeds;
@@ -144,6 +144,9 @@ asked_about() {  # page title, key, program
 [ -f "$folder/uninstall.exe" ] || fail "not installed: $installed\\uninstall.exe"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 registered || fail "no uninstaller registered"
+# A silent installation has no finish page and starts nothing.
+sleep 1
+! xdotool search --onlyvisible --name '^Korvex 2\.7' > /dev/null || fail "the silent installation showed a window"
 version=$(head -n 1 "$folder/README.txt" | cut -d ' ' -f 2)
 said=$("$wine" "$installed\\korvex-report.exe" --version | tr -d '\r')
 [ "$said" = "korvex-report $version" ] || fail "korvex-report.exe --version said '$said'"

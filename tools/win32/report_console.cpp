@@ -36,10 +36,19 @@ std::wstring Wide(std::string_view utf8) {
   return wide;
 }
 
+// In pieces: older consoles refuse a single write of more than about 64 KB.
 bool Write(HANDLE console, std::wstring_view text) {
-  DWORD written = 0;
-  return WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0 &&
-         written == text.size();
+  constexpr std::size_t kPiece = 8192;
+  while (!text.empty()) {
+    std::size_t size = std::min(kPiece, text.size());
+    if (size < text.size() && IS_HIGH_SURROGATE(text[size - 1])) --size;  // a pair stays whole
+    DWORD written = 0;
+    if (WriteConsoleW(console, text.data(), static_cast<DWORD>(size), &written, nullptr) == 0 || written != size) {
+      return false;
+    }
+    text.remove_prefix(size);
+  }
+  return true;
 }
 
 // Whether the run measures this machine's clocks, the part that takes seconds.
