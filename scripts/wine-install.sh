@@ -7,9 +7,10 @@
 # over it and uninstalling both refuse (status 2) and change nothing; the
 # installer shown asks to close Korvex, which is left by Close and About,
 # then installs over it by Retry and ends on a finish page whose "Run Korvex"
-# (checked) starts it, where a silent installation shows nothing; Cancel there instead ends on a page that says
-# "Nothing was installed.", and the uninstaller cancelled so says "Nothing
-# was removed." with Close enabled, both with status 2 and nothing changed;
+# (checked) starts it, where a silent installation shows nothing; Cancel at
+# the question instead ends on a page that says "Nothing was installed.",
+# and the uninstaller cancelled so says "Nothing was removed." with Close
+# enabled, both with status 2 and nothing changed;
 # with the programs ended, a silent installation over them succeeds;
 # uninstalling with /S leaves nothing behind; and Wine wrote nothing into
 # this user's menus.
@@ -96,14 +97,17 @@ shows() {  # title, line: waits until the window of that title shows the line
   done
   return 1
 }
-# A key goes only to a window whose program still runs: an X window of an
-# ended program may stay mapped with its title, and Wine hands a key sent
-# there to whichever window has the focus.
+# Wine hands a key to its foreground window, whichever X window it was sent
+# to, so the window is first brought forward by a click on its title bar,
+# as a user would; and only a window whose program still runs, since an X
+# window of an ended program may stay mapped with its title.
 press() {  # title, key: the key in the visible windows of exactly that title
   local id pid
   for id in $(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null); do
     pid=$(xdotool getwindowpid "$id" 2> /dev/null || true)
     if [ -n "$pid" ] && kill -0 "$pid" 2> /dev/null; then
+      xdotool mousemove --window "$id" 60 8 click 1 2> /dev/null || true
+      sleep 0.2
       xdotool key --window "$id" "$2" 2> /dev/null || true
     fi
   done
