@@ -97,26 +97,19 @@ shows() {  # title, line: waits until the window of that title shows the line
   done
   return 1
 }
-# Wine hands a key to its foreground window, whichever X window it was sent
-# to, so the window is first brought forward by a click on its title bar,
-# as a user would; and only a window whose program still runs, since an X
-# window of an ended program may stay mapped with its title.
-press() {  # title, key: the key in the visible windows of exactly that title
-  local id pid
-  for id in $(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null); do
-    pid=$(xdotool getwindowpid "$id" 2> /dev/null || true)
-    if [ -n "$pid" ] && kill -0 "$pid" 2> /dev/null; then
-      xdotool mousemove --window "$id" 60 8 click 1 2> /dev/null || true
-      sleep 0.2
-      xdotool key --window "$id" "$2" 2> /dev/null || true
-    fi
-  done
+# A click on a control of a window, found by its text, as a user would
+# click it: keys would go to Wine's foreground window, whichever window
+# they were sent to.
+click_on() {  # title, control's text
+  local at
+  at=$("$wine" "$window_texts" "$1" "$2" 2> /dev/null | tr -d '\r') || return 1
+  read -r -a at <<< "$at"
+  [ "${#at[@]}" -eq 2 ] && xdotool mousemove "${at[0]}" "${at[1]}" click 1
 }
-# The key, and again only while nothing has come of it: a key Wine takes
-# late would otherwise land on the next page or the next program.
-press_until() {  # title, key, title, line: until the window of the second title shows the line
+# The click, and again only while nothing has come of it.
+click_until() {  # title, control, title, line: until the window of the second title shows the line
   for _ in 1 2 3; do
-    press "$1" "$2"
+    click_on "$1" "$2" || true
     for _ in $(seq 25); do
       texts "$3" | grep -q -x -F -- "$4" && return 0
       sleep 0.3
@@ -124,9 +117,9 @@ press_until() {  # title, key, title, line: until the window of the second title
   done
   return 1
 }
-press_to_end() {  # title, key, process: until the program of the process ends
+click_to_end() {  # title, control, process: until the program of the process ends
   for _ in 1 2 3; do
-    press "$1" "$2"
+    click_on "$1" "$2" || true
     timeout 15 tail --pid="$3" -f /dev/null && return 0
   done
   return 1
@@ -138,8 +131,8 @@ shot() {  # title, file: a picture of the window, when pictures are asked for
 }
 # The question a running program of the installation brings, after the key
 # in the page before it.
-asked_about() {  # page title, key, program
-  press_until "$1" "$2" "${1% }" "$installed\\$3 is running. Close it, then choose Retry." \
+asked_about() {  # page title, button, program
+  click_until "$1" "$2" "${1% }" "$installed\\$3 is running. Close it, then choose Retry." \
     || fail "no question about the running $3: $(texts "${1% }")"
 }
 
@@ -184,16 +177,16 @@ refused "uninstalling while korvex.exe runs" uninstall
 "$wine" "$setup" &
 shown_setup=$!
 shows "$setup_title" "Choose Install Location" || fail "the installer shown has no folder page"
-asked_about "$setup_title" Return korvex.exe
+asked_about "$setup_title" "&Install" korvex.exe
 sleep 0.3
 main=$(window '^Korvex 2\.7 - ')
 close_program "$main" || fail "the installed program showed no About window"
 timeout 20 tail --pid="$pid" -f /dev/null || fail "the installed program did not end"
 wait "$pid" || fail "the installed program ended with status $?"
-press_until "${setup_title% }" Return "$setup_title" "Completing Korvex 2.7 Setup" || fail "Retry did not lead on to the finish page: $(texts "$setup_title")"
+click_until "${setup_title% }" "&Retry" "$setup_title" "Completing Korvex 2.7 Setup" || fail "Retry did not lead on to the finish page: $(texts "$setup_title")"
 texts "$setup_title" | grep -q -x -F '&Run Korvex' || fail "the finish page offers no Run Korvex"
 shot "$setup_title" win32-setup-finish.png
-press_to_end "$setup_title" Return "$shown_setup" || fail "Finish did not end the installer"
+click_to_end "$setup_title" "&Finish" "$shown_setup" || fail "Finish did not end the installer"
 wait "$shown_setup" || fail "the installer shown ended with status $?"
 main=$(window '^Korvex 2\.7 - ') || fail "Run Korvex on the finish page started no Korvex"
 
@@ -202,11 +195,11 @@ before=$(installation)
 "$wine" "$setup" &
 shown_setup=$!
 shows "$setup_title" "Choose Install Location" || fail "the installer shown has no folder page"
-asked_about "$setup_title" Return korvex.exe
-press_until "${setup_title% }" Escape "$setup_title" "Nothing was installed." || fail "the cancelled installer does not say so: $(texts "$setup_title")"
+asked_about "$setup_title" "&Install" korvex.exe
+click_until "${setup_title% }" Cancel "$setup_title" "Nothing was installed." || fail "the cancelled installer does not say so: $(texts "$setup_title")"
 ! texts "$setup_title" | grep -q -F 'Run Korvex' || fail "the cancelled installer offers to run Korvex"
 shot "$setup_title" win32-setup-cancelled.png
-press_to_end "$setup_title" Return "$shown_setup" || fail "Finish did not end the cancelled installer"
+click_to_end "$setup_title" "&Finish" "$shown_setup" || fail "Finish did not end the cancelled installer"
 status=0
 wait "$shown_setup" || status=$?
 [ "$status" -eq 2 ] || fail "the cancelled installer ended with status $status, not 2"
@@ -245,11 +238,11 @@ for _ in $(seq 60); do
   asking && break
   sleep 0.3
 done
-asking || asked_about "$uninstall_title" Return korvex-report.exe
-press_until "${uninstall_title% }" Escape "$uninstall_title" "Nothing was removed." || fail "the cancelled uninstaller does not say so: $(texts "$uninstall_title")"
+asking || asked_about "$uninstall_title" "&Uninstall" korvex-report.exe
+click_until "${uninstall_title% }" Cancel "$uninstall_title" "Nothing was removed." || fail "the cancelled uninstaller does not say so: $(texts "$uninstall_title")"
 texts "$uninstall_title" | grep -q -x -F '&Close' || fail "the cancelled uninstaller's Close is not enabled: $(texts "$uninstall_title")"
 shot "$uninstall_title" win32-uninstall-cancelled.png
-press_to_end "$uninstall_title" Return "$shown_uninstall" || fail "Close did not end the cancelled uninstaller"
+click_to_end "$uninstall_title" "&Close" "$shown_uninstall" || fail "Close did not end the cancelled uninstaller"
 status=0
 wait "$shown_uninstall" || status=$?
 [ "$status" -eq 2 ] || fail "the cancelled uninstaller ended with status $status, not 2"
