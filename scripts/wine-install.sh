@@ -228,9 +228,10 @@ cp "$folder/uninstall.exe" "$work/uninstall.exe"
 read -r -a folder_words <<< "_?=$installed"
 "$wine" "$work/uninstall.exe" "${folder_words[@]}" < /dev/null > /dev/null 2>&1 3>&- &
 shown_uninstall=$!
-# Its first page, Uninstall chosen there, and the question. On a busy machine
-# Wine has been seen to show the question with the first page passed
-# already; the question and what follows it are what is checked here.
+# Its first page, Uninstall chosen there, and the question; the question and
+# what follows it are what is checked here, so a first page that Wine passed
+# by itself (seen on a busy machine while keys, not clicks, drove the pages)
+# does not end the run.
 question="$installed\\korvex-report.exe is running. Close it, then choose Retry."
 asking() { texts "${uninstall_title% }" | grep -q -x -F -- "$question"; }
 for _ in $(seq 60); do
