@@ -3,7 +3,8 @@
 # installation folder: korvex.exe, korvex-report.exe and README.txt are
 # there; the read-me has Windows line ends (CR LF) throughout; and each
 # program carries a version resource naming its own file and the read-me's
-# version, and a manifest that asks for no elevation.
+# version, and a manifest that asks for no elevation and for UTF-8 as the
+# code page its arguments and file names arrive in.
 #   scripts/check-windows-files.sh <folder>
 set -euo pipefail
 folder=$1
@@ -29,8 +30,8 @@ resources() {
 for program in korvex.exe korvex-report.exe; do
   script=$(resources "$folder/$program") || fail "$program: its resources cannot be read"
   for line in "VALUE \"OriginalFilename\", \"$program\"" "VALUE \"FileVersion\", \"$version\"" \
-               "VALUE \"ProductVersion\", \"$version\"" "/* RT_MANIFEST */" 'requestedExecutionLevel level=""asInvoker""'; do
+               "VALUE \"ProductVersion\", \"$version\"" "/* RT_MANIFEST */" 'requestedExecutionLevel level=""asInvoker""' '>UTF-8</activeCodePage>'; do
     grep -q -F "$line" <<< "$script" || fail "$program: its resources lack $line"
   done
 done
-echo "check-windows-files: $folder: both programs with version $version and manifest, README.txt in CR LF"
+echo "check-windows-files: $folder: both programs with version $version and manifest (UTF-8), README.txt in CR LF"

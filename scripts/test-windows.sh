@@ -3,14 +3,19 @@
 # (PE32) and 64-bit (PE32+) Windows builds, runs their tests under Wine (the
 # windows' tests on a virtual display), checks that korvex-report.exe writes
 # the same JSON as the Linux build, for this machine and for every recorded
-# dump, packs both widths' zip and installer and checks what they hold, drives
-# korvex.exe's whole road with xdotool, and tries the x86-64 installer with
-# the programs running and not (the PE32 ones too where 32-bit Wine runs).
+# dump, and reads a dump named in Cyrillic and answers /? as Windows users
+# write them, packs both widths' zip and installer and checks what they hold,
+# drives korvex.exe's whole road with xdotool, measures its windows against
+# the screen at 100, 150 and 200 %, checks korvex-report.exe on a console of
+# its own, and tries the x86-64 installer with the programs running and not,
+# here and elsewhere, cancelled and not (the PE32 ones too where 32-bit Wine
+# runs).
 # Wine writes nothing into this user's menus meanwhile, which the end checks.
 # Each part says how long it took.
 #   scripts/test-windows.sh
 # Needs the Linux build's korvex-report (build/plain, as scripts/test.sh makes
-# it); builds it there when missing.
+# it); builds it there when missing. The windows show on virtual displays of
+# their own, or on the 1280 x 1024 X display KORVEX_DISPLAY names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -73,7 +78,13 @@ build_windows win32 mingw-w64-i686
 
 # The windows' tests show windows: a virtual display, and a prefix with
 # Wine's Tahoma in which Wine draws the frames itself.
-on_display() { xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$@"; }
+on_display() {
+  if [ -n "${KORVEX_DISPLAY:-}" ]; then
+    DISPLAY=$KORVEX_DISPLAY "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$@"
+  fi
+}
 WINEPREFIX="$PWD/build/win64/wine-prefix" scripts/wine-prefix.sh /usr/lib/wine/wine64
 
 part "Windows tests under Wine"
@@ -142,6 +153,24 @@ else
   echo "JSON equal on this machine (${#widths[@]} Windows widths); no recorded dumps at $dumps to replay"
 fi
 
+part "korvex-report.exe: a file name in another script, and /?"
+# A name the ANSI code page cannot hold: replayed as the Linux build replays
+# it, and, missing, named in the message as the Linux build names it.
+named=$(mktemp -d)
+trap '/usr/lib/wine/wineserver --kill 2> /dev/null || true; rm -rf "$started" "$named"' EXIT
+"$linux_report" --record > "$named/процессор.txt"
+compare "a dump named in Cyrillic" --json --no-speed --cpuid-dump "$named/процессор.txt"
+for width in "${widths[@]}"; do
+  read -r loader build <<< "$width"
+  missing='C:\dumps\процессор.txt'
+  said=$("$loader" "$build/tools/korvex-report.exe" --cpuid-dump "$missing" 2>&1 | tr -d '\r' || true)
+  [ "$said" = "$("$linux_report" --cpuid-dump "$missing" 2>&1 || true)" ] \
+    || { echo "$build/tools/korvex-report.exe on a missing $missing said: $said"; exit 1; }
+  help=$(windows_report "$loader" "$build" --help)
+  [ "$(windows_report "$loader" "$build" '/?')" = "$help" ] || { echo "$build/tools/korvex-report.exe /? is not its help"; exit 1; }
+done
+echo "a dump named процессор.txt replayed as on Linux, its missing name written whole; /? is the help"
+
 part "packages: the zip and the installer of each width"
 for width in win32 win64; do
   cmake --build "build/$width" --target korvex_packages
@@ -160,14 +189,16 @@ part "korvex.exe: the whole road and the installer under Wine"
 /usr/lib/wine/wineserver --kill 2> /dev/null || true
 /usr/lib/wine/wineserver --wait 2> /dev/null || true
 scripts/wine-road.sh build/win64/app/win32/korvex.exe build/win64/tools/korvex-report.exe
-scripts/wine-install.sh build/win64/dist/korvex-2.7-win64-setup.exe
+scripts/wine-screen-fit.sh build/win64/app/win32/korvex.exe
+scripts/wine-report-console.sh build/win64/tools/korvex-report.exe build/win64/tests/console-text.exe
+scripts/wine-install.sh build/win64/dist/korvex-2.7-win64-setup.exe build/win64/tests/window-texts.exe
 if $run_32_bit; then
   # The product itself: the PE32 program and its installer, as on 64-bit Windows.
   /usr/lib/wine/wineserver --kill 2> /dev/null || true
   /usr/lib/wine/wineserver --wait 2> /dev/null || true
   export WINEPREFIX="$PWD/build/win32/wine-prefix" KORVEX_WINE=/usr/lib/wine/wine
   scripts/wine-road.sh build/win32/app/win32/korvex.exe build/win32/tools/korvex-report.exe
-  scripts/wine-install.sh build/win32/dist/korvex-2.7-win32-setup.exe
+  scripts/wine-install.sh build/win32/dist/korvex-2.7-win32-setup.exe build/win32/tests/window-texts.exe
 fi
 part ""
 

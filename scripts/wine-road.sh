@@ -7,14 +7,17 @@
 # korvex-report.exe sees them.
 #   scripts/wine-road.sh <korvex.exe> <korvex-report.exe> [screenshot folder]
 # With a folder it also captures the four states there. WINEPREFIX names the
-# Wine prefix to use (made if missing); KORVEX_WINE names Wine's loader.
+# Wine prefix to use (made if missing); KORVEX_WINE names Wine's loader;
+# KORVEX_DISPLAY names an X display to use instead of a virtual one of its own.
 set -euo pipefail
 
 program=$(realpath "$1")
 report=$(realpath "$2")
 shots=${3:+$(realpath -m "$3")}
 
-if [ -z "${KORVEX_ROAD_DISPLAY:-}" ]; then
+if [ -n "${KORVEX_DISPLAY:-}" ]; then
+  export DISPLAY=$KORVEX_DISPLAY
+elif [ -z "${KORVEX_ROAD_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" env KORVEX_ROAD_DISPLAY=1 "$0" "$@"
 fi
 

@@ -4,13 +4,14 @@
 #include <vssym32.h>
 #include <windowsx.h>
 
+#include "app/win32/screen_fit.h"
 #include "app/win32/window_procedure.h"
 
 namespace korvex::win32 {
 namespace {
 
 constexpr const wchar_t* kFormClass = L"KorvexForm";
-constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFormStyle = kFrameStyle | WS_CLIPCHILDREN;
 
 bool IsButton(HWND window) {
   wchar_t kind[16] = {};
@@ -18,18 +19,12 @@ bool IsButton(HWND window) {
   return lstrcmpiW(kind, L"Button") == 0;
 }
 
-// The window rectangle that gives `client` inside the frame, centred in the
+// The window rectangle that gives `client` inside the frame, placed in the
 // screen's work area.
-RECT CentredFrame(SIZE client) {
+RECT PlacedFrame(SIZE client) {
   RECT frame{0, 0, client.cx, client.cy};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
-  RECT work{};
-  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
-    work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  }
-  const int left = work.left + (Width(work) - Width(frame)) / 2;
-  const int top = work.top + (Height(work) - Height(frame)) / 2;
-  return {left, top, left + Width(frame), top + Height(frame)};
+  return PlaceInWorkArea({Width(frame), Height(frame)}, WorkArea());
 }
 
 // The control numbered `number` among the form's descendants, or none.
@@ -86,7 +81,7 @@ ATOM Form::ClassAtom() {
 Form::Form(HWND owner, std::wstring_view caption, SIZE client, ApplicationCursors& cursors) : cursors_(cursors) {
   ClassAtom();
   const std::wstring title(caption);
-  const RECT frame = CentredFrame({Px(client.cx), Px(client.cy)});
+  const RECT frame = PlacedFrame({Px(client.cx), Px(client.cy)});
   CreateWindowExW(0, kFormClass, title.c_str(), kFormStyle, frame.left, frame.top, Width(frame), Height(frame), owner,
                   nullptr, GetModuleHandleW(nullptr), this);
 }

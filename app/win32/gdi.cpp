@@ -6,20 +6,11 @@
 #include <vector>
 
 #include "app/behaviour/font_fit.h"
+#include "app/win32/screen_fit.h"
 
 namespace korvex::win32 {
 
-int ScreenDpi() {
-  static const int dpi = [] {
-    HDC screen = GetDC(nullptr);
-    const int found = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
-    return found > 0 ? found : 96;
-  }();
-  return dpi;
-}
-
-int Px(int pixels) { return MulDiv(pixels, ScreenDpi(), 96); }
+int Px(int pixels) { return MulDiv(pixels, LayoutDpi(), 96); }
 
 RECT Rect(int x, int y, int width, int height) { return {Px(x), Px(y), Px(x + width), Px(y + height)}; }
 
@@ -35,7 +26,7 @@ HFONT Font(const FontSpec& spec) {
     if (known == spec) return font;
   }
   LOGFONTW face{};
-  face.lfHeight = spec.pixels > 0 ? -MulDiv(spec.pixels, ScreenDpi(), 96) : -MulDiv(spec.points, ScreenDpi(), 72);
+  face.lfHeight = spec.pixels > 0 ? -MulDiv(spec.pixels, LayoutDpi(), 96) : -MulDiv(spec.points, LayoutDpi(), 72);
   face.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
   face.lfCharSet = DEFAULT_CHARSET;
   face.lfQuality = DEFAULT_QUALITY;

@@ -12,8 +12,8 @@
 
 namespace korvex::win32 {
 
-// Layout is written in pixels of a 96-dpi screen; Px scales to this screen.
-int ScreenDpi();
+// Layout is written in pixels of a 96-dpi screen; Px scales it to the dpi
+// it is drawn at on this screen (app/win32/screen_fit.h).
 int Px(int pixels);
 RECT Rect(int x, int y, int width, int height);  // scaled
 int Width(const RECT& rect);

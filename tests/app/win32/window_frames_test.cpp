@@ -8,6 +8,7 @@
 
 #include "app/behaviour/site.h"
 #include "app/win32/about_window.h"
+#include "app/win32/screen_fit.h"
 #include "app/win32/speed_result_window.h"
 #include "tests/app/win32/win32_window_test.h"
 
@@ -138,7 +139,7 @@ TEST_F(WindowFramesTest, ControlsCarryTheirCaptionsAndFonts) {
     EXPECT_EQ(WindowText(control), row.caption);
     const LOGFONTW face = FontOf(control);
     EXPECT_STREQ(face.lfFaceName, L"Tahoma");
-    EXPECT_EQ(face.lfHeight, row.pixels > 0 ? -Px(row.pixels) : -MulDiv(8, ScreenDpi(), 72));
+    EXPECT_EQ(face.lfHeight, row.pixels > 0 ? -Px(row.pixels) : -MulDiv(8, LayoutDpi(), 72));
     EXPECT_EQ(face.lfWeight, row.bold ? FW_BOLD : FW_NORMAL);
   }
 }
