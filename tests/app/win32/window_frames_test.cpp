@@ -82,7 +82,7 @@ TEST_F(WindowFramesTest, ATextTooWideForItsLabelStepsItsFontDownUntilItFits) {
   constexpr int kLabel = 990;
   Label label(main_window->Handle(), kLabel, Rect(0, 0, 190, 14), L"Click here to view other people's CPU scores",
               StyleOf({}));
-  const LONG wanted = -MulDiv(8, ScreenDpi(), 72);
+  const LONG wanted = -MulDiv(8, LayoutDpi(), 72);
   EXPECT_GT(FontOf(label.Handle()).lfHeight, wanted);  // smaller: closer to zero
   EXPECT_EQ(ClippedLabels(main_window->Handle()), std::vector<std::wstring>{});
   EXPECT_EQ(ClientSize(label.Handle()).cx, Px(190));
