@@ -17,19 +17,32 @@ double Thousandths(double value) { return std::round(value * 1000.0) / 1000.0; }
 // Every processor's Speed and the counter's unrounded rate, all at once where
 // the machine's clocks are real: each of them sleeps through its 200 ms. A
 // replayed machine's virtual time is one for all threads, so there they run
-// one after another.
+// one after another; so they do on Windows, where threads that each start a
+// time-critical worker at the same moment were seen to wait for ever on the
+// system's loader lock (Wine 8).
+#ifdef _WIN32
+constexpr bool kSpeedsTogether = false;
+#else
+constexpr bool kSpeedsTogether = true;
+#endif
+
 void MeasureCounterRates(const std::vector<std::uint8_t>& processors, MeasuredClocks& measured) {
   platform::Machine& machine = platform::CurrentMachine();
   std::vector<divir::Ref<divir::IProcessorInformation>> informations;
   for (const std::uint8_t index : processors) informations.push_back(divir::GlobalCpu().Processors(index));
   measured.speeds.resize(processors.size());
+  const auto measure_speed = [&](std::size_t i) { measured.speeds[i] = informations[i]->Speed(); };
   if (!machine.CanTimeCode()) {
-    for (std::size_t i = 0; i < processors.size(); ++i) measured.speeds[i] = informations[i]->Speed();
+    for (std::size_t i = 0; i < processors.size(); ++i) measure_speed(i);
     return;
   }
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < processors.size(); ++i) {
-    threads.emplace_back([&, i] { measured.speeds[i] = informations[i]->Speed(); });
+    if (kSpeedsTogether) {
+      threads.emplace_back(measure_speed, i);
+    } else {
+      measure_speed(i);
+    }
   }
   double tsc_mhz = 0;
   machine.RunAtTimeCriticalPriority([&] { tsc_mhz = divir::MeasureClockMhz(machine); });
