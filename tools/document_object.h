@@ -1,0 +1,20 @@
+#pragma once
+// Objects of the report's document built in storage sized once. An ordered
+// object keeps its members in a vector of pairs with a constant key, which
+// cannot be moved: each time the vector grows, every member's whole value is
+// copied. Building a processor's facts that way copied them several times over.
+
+#include <vector>
+
+#include "tools/report_facts.h"
+
+namespace korvex::report {
+
+// The object of these key and value pairs, in their order, each value moved in;
+// a key given twice keeps its first value, as the document's own lists do.
+Document Object(Document::initializer_list_t members);
+
+// One object of the members of `parts`, in their order, each value moved in.
+Document Joined(std::vector<Document> parts);
+
+}  // namespace korvex::report
