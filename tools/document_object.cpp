@@ -5,15 +5,11 @@
 
 namespace korvex::report {
 
-Document Object(Document::initializer_list_t members) {
+Document Object(std::initializer_list<Member> members) {
   Document object = Document::object();
   auto& storage = object.get_ref<Document::object_t&>();
   storage.reserve(members.size());
-  for (const auto& member : members) {
-    // The pair's own document: moved out of the list when it was made there.
-    Document pair(member);
-    storage.emplace(std::move(pair[0].get_ref<std::string&>()), std::move(pair[1]));
-  }
+  for (const Member& member : members) storage.emplace(std::string(member.key), std::move(member.value));
   return object;
 }
 

@@ -4,15 +4,24 @@
 // cannot be moved: each time the vector grows, every member's whole value is
 // copied. Building a processor's facts that way copied them several times over.
 
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "tools/report_facts.h"
 
 namespace korvex::report {
 
-// The object of these key and value pairs, in their order, each value moved in;
-// a key given twice keeps its first value, as the document's own lists do.
-Document Object(Document::initializer_list_t members);
+// One member as written in a list: its value is moved out of the list, which
+// an initializer list allows only through a mutable member.
+struct Member {
+  std::string_view key;
+  mutable Document value;
+};
+
+// The object of these members, in their order, each value moved in; a key
+// given twice keeps its first value, as the document's own lists do.
+Document Object(std::initializer_list<Member> members);
 
 // One object of the members of `parts`, in their order, each value moved in.
 Document Joined(std::vector<Document> parts);
