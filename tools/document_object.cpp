@@ -13,7 +13,7 @@ Document Object(std::initializer_list<Member> members) {
   return object;
 }
 
-Document Joined(std::vector<Document> parts) {
+Document Joined(std::span<Document> parts) {
   std::size_t count = 0;
   for (const Document& part : parts) count += part.size();
   Document object = Document::object();

@@ -5,8 +5,8 @@
 // copied. Building a processor's facts that way copied them several times over.
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "tools/report_facts.h"
 
@@ -23,7 +23,8 @@ struct Member {
 // given twice keeps its first value, as the document's own lists do.
 Document Object(std::initializer_list<Member> members);
 
-// One object of the members of `parts`, in their order, each value moved in.
-Document Joined(std::vector<Document> parts);
+// One object of the members of `parts`, in their order, each value moved out
+// of its part (a list in braces would have been copied).
+Document Joined(std::span<Document> parts);
 
 }  // namespace korvex::report

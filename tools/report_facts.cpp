@@ -77,8 +77,9 @@ json SpeedFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInformatio
                     {"model_rating", Text(measured->ModelRating())}});
     core_clock = divir::MeasureCoreClock(index);
   }
-  return Joined({std::move(speed), Object({{"core_clock", core_clock ? json(*core_clock) : json(nullptr)},
-                                           {"invariant_tsc", invariant_tsc}})});
+  json parts[] = {std::move(speed), Object({{"core_clock", core_clock ? json(*core_clock) : json(nullptr)},
+                                           {"invariant_tsc", invariant_tsc}})};
+  return Joined(parts);
 }
 
 // The twelve bytes of leaf 0 as the processor returned them, which the
@@ -143,7 +144,8 @@ json ProcessorFacts(std::uint8_t index, bool measure_speed) {
   json identity = IdentityFacts(index, processor);
   json modern = ModernFacts(index);
   json speed = SpeedFacts(index, processor, measure_speed, divir::InvariantTimeStampCounter(index));
-  return Joined({std::move(identity), std::move(modern), Object({{"speed", std::move(speed)}})});
+  json parts[] = {std::move(identity), std::move(modern), Object({{"speed", std::move(speed)}})};
+  return Joined(parts);
 }
 
 }  // namespace
