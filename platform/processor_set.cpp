@@ -10,56 +10,66 @@ constexpr std::size_t kWordBits = 64;
 
 ProcessorSet ProcessorSet::FromMask(std::uint64_t mask) {
   ProcessorSet set;
-  if (mask != 0) set.words_.push_back(mask);
+  set.first_ = mask;
   return set;
 }
 
 ProcessorSet ProcessorSet::FirstProcessors(std::size_t count) {
   ProcessorSet set;
-  set.words_.assign(count / kWordBits, ~std::uint64_t{0});
-  if (count % kWordBits != 0) set.words_.push_back((std::uint64_t{1} << (count % kWordBits)) - 1U);
+  for (std::size_t processor = 0; processor < count; ++processor) set.Add(processor);
   return set;
+}
+
+std::uint64_t ProcessorSet::Word(std::size_t index) const {
+  if (index == 0) return first_;
+  return index - 1 < more_.size() ? more_[index - 1] : 0;
 }
 
 void ProcessorSet::Add(std::size_t processor) {
   const std::size_t word = processor / kWordBits;
-  if (words_.size() <= word) words_.resize(word + 1, 0);
-  words_[word] |= std::uint64_t{1} << (processor % kWordBits);
+  const std::uint64_t bit = std::uint64_t{1} << (processor % kWordBits);
+  if (word == 0) {
+    first_ |= bit;
+    return;
+  }
+  if (more_.size() < word) more_.resize(word, 0);
+  more_[word - 1] |= bit;
 }
 
 bool ProcessorSet::Contains(std::size_t processor) const {
-  const std::size_t word = processor / kWordBits;
-  return word < words_.size() && ((words_[word] >> (processor % kWordBits)) & 1U) != 0;
+  return ((Word(processor / kWordBits) >> (processor % kWordBits)) & 1U) != 0;
 }
 
 std::size_t ProcessorSet::Count() const {
-  std::size_t count = 0;
-  for (const std::uint64_t word : words_) count += static_cast<std::size_t>(std::popcount(word));
+  std::size_t count = static_cast<std::size_t>(std::popcount(first_));
+  for (const std::uint64_t word : more_) count += static_cast<std::size_t>(std::popcount(word));
   return count;
 }
 
 std::size_t ProcessorSet::End() const {
-  if (words_.empty()) return 0;
-  return words_.size() * kWordBits - static_cast<std::size_t>(std::countl_zero(words_.back()));
+  const std::uint64_t last = Word(WordCount() - 1);
+  if (last == 0) return 0;  // only when the set is empty: `more_` ends in a word that is not 0
+  return WordCount() * kWordBits - static_cast<std::size_t>(std::countl_zero(last));
 }
 
 std::optional<std::size_t> ProcessorSet::Lowest() const {
-  for (std::size_t i = 0; i < words_.size(); ++i) {
-    if (words_[i] != 0) return i * kWordBits + static_cast<std::size_t>(std::countr_zero(words_[i]));
+  for (std::size_t i = 0; i < WordCount(); ++i) {
+    if (Word(i) != 0) return i * kWordBits + static_cast<std::size_t>(std::countr_zero(Word(i)));
   }
   return std::nullopt;
 }
 
 ProcessorSet operator&(const ProcessorSet& a, const ProcessorSet& b) {
   ProcessorSet both;
-  both.words_.resize(std::min(a.words_.size(), b.words_.size()));
-  for (std::size_t i = 0; i < both.words_.size(); ++i) both.words_[i] = a.words_[i] & b.words_[i];
+  both.first_ = a.first_ & b.first_;
+  both.more_.resize(std::min(a.more_.size(), b.more_.size()));
+  for (std::size_t i = 0; i < both.more_.size(); ++i) both.more_[i] = a.more_[i] & b.more_[i];
   both.DropEmptyWords();
   return both;
 }
 
 void ProcessorSet::DropEmptyWords() {
-  while (!words_.empty() && words_.back() == 0) words_.pop_back();
+  while (!more_.empty() && more_.back() == 0) more_.pop_back();
 }
 
 }  // namespace platform

@@ -22,24 +22,30 @@ class ProcessorSet {
 
   void Add(std::size_t processor);
   bool Contains(std::size_t processor) const;
-  bool Empty() const { return words_.empty(); }
+  bool Empty() const { return first_ == 0 && more_.empty(); }
   std::size_t Count() const;
   // One past the highest processor in the set; 0 when it is empty.
   std::size_t End() const;
   std::optional<std::size_t> Lowest() const;
   // The processors below 32 (below 64), one bit each.
   std::uint32_t Mask32() const { return static_cast<std::uint32_t>(Mask64() & 0xFFFFFFFFU); }
-  std::uint64_t Mask64() const { return words_.empty() ? 0 : words_.front(); }
+  std::uint64_t Mask64() const { return first_; }
 
   friend ProcessorSet operator&(const ProcessorSet& a, const ProcessorSet& b);
   friend bool operator==(const ProcessorSet&, const ProcessorSet&) = default;
 
  private:
+  // Word `index` of the set, 64 processors a word; 0 past its end.
+  std::uint64_t Word(std::size_t index) const;
+  std::size_t WordCount() const { return 1 + more_.size(); }
   void DropEmptyWords();
 
-  // 64 processors a word, lowest first; never a zero word at the end, so that
-  // equal sets hold equal words.
-  std::vector<std::uint64_t> words_;
+  // Processors 0 to 63 in the first word, held here, because a set is saved
+  // and set again around every one of the library's pins and machines of more
+  // are rare; the words after it, lowest first, never with a zero word at the
+  // end, so that equal sets hold equal words.
+  std::uint64_t first_ = 0;
+  std::vector<std::uint64_t> more_;
 };
 
 }  // namespace platform

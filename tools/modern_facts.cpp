@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cpu/diVir40.h"
+#include "tools/document_object.h"
 #include "tools/text_encoding.h"
 
 namespace korvex::report {
@@ -20,26 +21,26 @@ json Text(const std::string& bytes) { return Latin1ToUtf8(bytes); }
 
 json HypervisorFacts(const std::optional<divir::Hypervisor>& hypervisor) {
   if (!hypervisor) return nullptr;
-  return {{"vendor", Text(hypervisor->vendor)},
-          {"tsc_khz", OrNull(hypervisor->tsc_khz)},
-          {"bus_khz", OrNull(hypervisor->bus_khz)}};
+  return Object({{"vendor", Text(hypervisor->vendor)},
+                 {"tsc_khz", OrNull(hypervisor->tsc_khz)},
+                 {"bus_khz", OrNull(hypervisor->bus_khz)}});
 }
 
 json CacheLevelFacts(const divir::CacheLevel& cache) {
-  return {{"level", cache.level},
-          {"kind", std::string(divir::CacheLevelKindText(cache.kind))},
-          {"size_kb", cache.size_kb},
-          {"ways", OrNull(cache.ways)},
-          {"fully_associative", cache.fully_associative},
-          {"line_size", cache.line_size},
-          {"sets", OrNull(cache.sets)},
-          {"shared_by", cache.shared_by}};
+  return Object({{"level", cache.level},
+                 {"kind", std::string(divir::CacheLevelKindText(cache.kind))},
+                 {"size_kb", cache.size_kb},
+                 {"ways", OrNull(cache.ways)},
+                 {"fully_associative", cache.fully_associative},
+                 {"line_size", cache.line_size},
+                 {"sets", OrNull(cache.sets)},
+                 {"shared_by", cache.shared_by}});
 }
 
 json MicroarchitectureFacts(const std::optional<divir::Microarchitecture>& found) {
   if (!found) return nullptr;
   const auto text = [](const std::optional<std::string>& value) { return value ? Text(*value) : json(nullptr); };
-  return {{"name", Text(found->name)}, {"codename", text(found->codename)}, {"process", text(found->process)}};
+  return Object({{"name", Text(found->name)}, {"codename", text(found->codename)}, {"process", text(found->process)}});
 }
 
 }  // namespace
@@ -48,33 +49,34 @@ Document MachineFacts() {
   const auto topology = divir::GlobalCpu().Topology();
   json core_types = json::array();
   for (const divir::CoreTypeGroup& group : topology->CoreTypes()) {
-    core_types.push_back({{"type", std::string(divir::CoreTypeText(group.type))},
-                          {"cores_per_package", group.cores_per_package},
-                          {"logical_per_package", group.logical_per_package},
-                          {"processors", group.processors}});
+    core_types.push_back(Object({{"type", std::string(divir::CoreTypeText(group.type))},
+                                 {"cores_per_package", group.cores_per_package},
+                                 {"logical_per_package", group.logical_per_package},
+                                 {"processors", group.processors}}));
   }
   // Every processor of a machine runs under the same hypervisor: processor 0 tells it.
-  return {{"packages", OrNull(topology->Packages())},
-          {"core_types", core_types},
-          {"hypervisor", HypervisorFacts(divir::GlobalCpu().Modern(0)->Hypervisor()->Value())}};
+  return Object({{"packages", OrNull(topology->Packages())},
+                 {"core_types", std::move(core_types)},
+                 {"hypervisor", HypervisorFacts(divir::GlobalCpu().Modern(0)->Hypervisor()->Value())}});
 }
 
-void AddModernFacts(std::uint8_t index, Document& processor) {
+Document ModernFacts(std::uint8_t index) {
   const auto modern = divir::GlobalCpu().Modern(index);
   const auto topology = modern->Topology();
   const divir::ProcessorPlace place = topology->Place();
-  processor["topology"] = {{"package", place.package},
-                           {"core", place.core},
-                           {"thread", place.thread},
-                           {"apic_id", place.apic_id},
-                           {"core_type", std::string(divir::CoreTypeText(topology->Type()))}};
+  json place_facts = Object({{"package", place.package},
+                             {"core", place.core},
+                             {"thread", place.thread},
+                             {"apic_id", place.apic_id},
+                             {"core_type", std::string(divir::CoreTypeText(topology->Type()))}});
   json caches = json::array();
   for (const divir::CacheLevel& cache : modern->CacheLevels()->Levels()) caches.push_back(CacheLevelFacts(cache));
-  processor["cache_levels"] = caches;
   const auto flags = modern->Flags();
-  processor["flags"] = flags->Names();
-  processor["feature_level"] = flags->Level();
-  processor["microarchitecture"] = MicroarchitectureFacts(modern->Microarchitecture()->Value());
+  return Object({{"topology", std::move(place_facts)},
+                 {"cache_levels", std::move(caches)},
+                 {"flags", flags->Names()},
+                 {"feature_level", flags->Level()},
+                 {"microarchitecture", MicroarchitectureFacts(modern->Microarchitecture()->Value())}});
 }
 
 }  // namespace korvex::report

@@ -12,8 +12,8 @@ namespace korvex::report {
 // The document's top-level "machine".
 Document MachineFacts();
 
-// Adds "topology", "cache_levels", "flags", "feature_level" and
-// "microarchitecture" to one processor's facts.
-void AddModernFacts(std::uint8_t index, Document& processor);
+// One processor's "topology", "cache_levels", "flags", "feature_level" and
+// "microarchitecture", to join its other facts.
+Document ModernFacts(std::uint8_t index);
 
 }  // namespace korvex::report

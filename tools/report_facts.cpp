@@ -8,6 +8,7 @@
 
 #include "cpu/diVir40.h"
 #include "tools/clock_facts.h"
+#include "tools/document_object.h"
 #include "tools/modern_facts.h"
 #include "tools/text_encoding.h"
 
@@ -19,21 +20,21 @@ using json = Document;
 json Text(const std::string& bytes) { return Latin1ToUtf8(bytes); }
 
 json CpuidRangeFacts(const divir::Ref<divir::ICpuidInformation>& range) {
-  return {{"supported", range->Supported()->Value()}, {"highest_leaf", range->HighestLeaf()->Value()}};
+  return Object({{"supported", range->Supported()->Value()}, {"highest_leaf", range->HighestLeaf()->Value()}});
 }
 
 json SignatureFacts(const divir::Ref<divir::IProcessorSignature>& signature) {
   const auto family = signature->Family();
   const auto model = signature->Model();
-  return {{"value", signature->Value()->Value()},
-          {"processor_type", signature->ProcessorType()->Value()->Value()},
-          {"family", family->Value()->Value()},
-          {"family_extended", family->IsExtended()->Value()},
-          {"model", model->Value()->Value()},
-          {"model_extended", model->IsExtended()->Value()},
-          {"stepping", signature->Stepping()->Value()->Value()},
-          {"brand", signature->Brand()->Value()->Value()},
-          {"text", Text(signature->AsString())}};
+  return Object({{"value", signature->Value()->Value()},
+                 {"processor_type", signature->ProcessorType()->Value()->Value()},
+                 {"family", family->Value()->Value()},
+                 {"family_extended", family->IsExtended()->Value()},
+                 {"model", model->Value()->Value()},
+                 {"model_extended", model->IsExtended()->Value()},
+                 {"stepping", signature->Stepping()->Value()->Value()},
+                 {"brand", signature->Brand()->Value()->Value()},
+                 {"text", Text(signature->AsString())}});
 }
 
 json FeatureSetFacts(const divir::Ref<divir::ICpuFeatureSet>& set) {
@@ -42,25 +43,25 @@ json FeatureSetFacts(const divir::Ref<divir::ICpuFeatureSet>& set) {
     const auto feature = set->FeatureByBit(bit);
     // A bit without a definition comes back as the unknown feature.
     if (feature->Bit() != bit) continue;
-    features.push_back({{"bit", feature->Bit()},
-                        {"short_name", Text(feature->ShortName())},
-                        {"description", Text(feature->Description())},
-                        {"available", feature->Available()->Value()}});
+    features.push_back(Object({{"bit", feature->Bit()},
+                               {"short_name", Text(feature->ShortName())},
+                               {"description", Text(feature->Description())},
+                               {"available", feature->Available()->Value()}}));
   }
-  return {{"available", set->Available()->Value()},
-          {"count", set->Count()->Value()},
-          {"features", std::move(features)}};
+  return Object({{"available", set->Available()->Value()},
+                 {"count", set->Count()->Value()},
+                 {"features", std::move(features)}});
 }
 
 json CacheFacts(const divir::Ref<divir::ICacheDetect>& cache) {
   const auto size = cache->Size();
   const auto associativity = cache->Associativity();
-  return {{"available", cache->Available()->Value()},
-          {"size", size->Value()},
-          {"size_text", Text(size->AsSize())},
-          {"line_size", cache->LineSize()->Value()},
-          {"associativity", Text(associativity->AsString())},
-          {"associativity_code", associativity->Code()->Value()}};
+  return Object({{"available", cache->Available()->Value()},
+                 {"size", size->Value()},
+                 {"size_text", Text(size->AsSize())},
+                 {"line_size", cache->LineSize()->Value()},
+                 {"associativity", Text(associativity->AsString())},
+                 {"associativity_code", associativity->Code()->Value()}});
 }
 
 // The time-stamp rate and the core clock alone, measured unless skipped, and
@@ -71,15 +72,15 @@ json SpeedFacts(const MeasuredClocks& clocks, std::size_t i, bool invariant_tsc)
   if (clocks.measured) {
     const auto& measured = clocks.speeds[i];
     const auto nominal = measured->Nominal();
-    speed = {{"measured", measured->Measured()->Value()},
-             {"nominal", nominal->Value()},
-             {"nominal_text", Text(nominal->AsSpeed())},
-             {"model_rating", Text(measured->ModelRating())}};
+    speed = Object({{"measured", measured->Measured()->Value()},
+                    {"nominal", nominal->Value()},
+                    {"nominal_text", Text(nominal->AsSpeed())},
+                    {"model_rating", Text(measured->ModelRating())}});
     if (i < clocks.clocks.size() && clocks.clocks[i].alone) core_clock = clocks.clocks[i].alone->mhz;
   }
-  speed["core_clock"] = core_clock ? json(*core_clock) : json(nullptr);
-  speed["invariant_tsc"] = invariant_tsc;
-  return speed;
+  json parts[] = {std::move(speed), Object({{"core_clock", core_clock ? json(*core_clock) : json(nullptr)},
+                                           {"invariant_tsc", invariant_tsc}})};
+  return Joined(parts);
 }
 
 // The twelve bytes of leaf 0 as the processor returned them, which the
@@ -100,52 +101,53 @@ json IdentityFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInforma
   const auto serial = processor->Serial();
   const auto errata = processor->Errata();
 
-  json facts = {
+  return Object({
       {"index", index},
       {"vendor",
-       {{"vendor_id", static_cast<unsigned>(vendor->VendorId())},
-        {"vendor_string", Text(VendorStringOf(index))},
-        {"signature", Text(vendor->Signature())},
-        {"name", Text(vendor->Name())},
-        // The naming reads the vendor table's short name directly; it has no operation.
-        {"short_name", Text(divir::VendorInfo(vendor->VendorId()).ShortName)},
-        {"feature_style", static_cast<unsigned>(vendor->FeatureStyle())},
-        {"cache_style", static_cast<unsigned>(vendor->CacheStyle())}}},
+       Object({{"vendor_id", static_cast<unsigned>(vendor->VendorId())},
+               {"vendor_string", Text(VendorStringOf(index))},
+               {"signature", Text(vendor->Signature())},
+               {"name", Text(vendor->Name())},
+               // The naming reads the vendor table's short name directly; it has no operation.
+               {"short_name", Text(divir::VendorInfo(vendor->VendorId()).ShortName)},
+               {"feature_style", static_cast<unsigned>(vendor->FeatureStyle())},
+               {"cache_style", static_cast<unsigned>(vendor->CacheStyle())}})},
       {"cpuid",
-       {{"standard", CpuidRangeFacts(cpuid->Standard())},
-        {"extended", CpuidRangeFacts(cpuid->Extended())},
-        {"transmeta", CpuidRangeFacts(cpuid->Transmeta())}}},
+       Object({{"standard", CpuidRangeFacts(cpuid->Standard())},
+               {"extended", CpuidRangeFacts(cpuid->Extended())},
+               {"transmeta", CpuidRangeFacts(cpuid->Transmeta())}})},
       {"signature", SignatureFacts(processor->Signature())},
-      {"name", {{"text", Text(name->AsString())}, {"from_lookup", name->FromLookup()->Value()}}},
+      {"name", Object({{"text", Text(name->AsString())}, {"from_lookup", name->FromLookup()->Value()}})},
       {"features",
-       {{"standard", FeatureSetFacts(features->Standard())},
-        {"standard_ecx", FeatureSetFacts(features->StandardEcx())},
-        {"extended", FeatureSetFacts(features->Extended())},
-        {"power_management", FeatureSetFacts(features->PowerManagement())}}},
+       Object({{"standard", FeatureSetFacts(features->Standard())},
+               {"standard_ecx", FeatureSetFacts(features->StandardEcx())},
+               {"extended", FeatureSetFacts(features->Extended())},
+               {"power_management", FeatureSetFacts(features->PowerManagement())}})},
       {"cache",
-       {{"l1_instruction", CacheFacts(level1->Instruction())},
-        {"l1_data", CacheFacts(level1->Data())},
-        {"l1_unified", CacheFacts(level1->Unified())},
-        {"l2", CacheFacts(cache->Level2())},
-        {"l3", CacheFacts(cache->Level3())},
-        {"trace", CacheFacts(cache->Trace())}}},
+       Object({{"l1_instruction", CacheFacts(level1->Instruction())},
+               {"l1_data", CacheFacts(level1->Data())},
+               {"l1_unified", CacheFacts(level1->Unified())},
+               {"l2", CacheFacts(cache->Level2())},
+               {"l3", CacheFacts(cache->Level3())},
+               {"trace", CacheFacts(cache->Trace())}})},
       {"serial",
-       {{"available", serial->Available()->Value()},
-        {"text", Text(serial->AsString())},
-        {"digits", Text(serial->AsDigits())}}},
+       Object({{"available", serial->Available()->Value()},
+               {"text", Text(serial->AsString())},
+               {"digits", Text(serial->AsDigits())}})},
       {"usage", processor->Usage()->Current()->Value()},
-      {"errata", {{"fdiv_flaw", errata->FdivFlaw()->Value()}, {"flawed_stepping", errata->FlawedStepping()->Value()}}},
-  };
-  return facts;
+      {"errata",
+       Object({{"fdiv_flaw", errata->FdivFlaw()->Value()}, {"flawed_stepping", errata->FlawedStepping()->Value()}})},
+  });
 }
 
 json ProcessorFacts(std::uint8_t index, const MeasuredClocks& clocks, std::size_t i, bool from_dump) {
   const auto processor = divir::GlobalCpu().Processors(index);
-  json facts = IdentityFacts(index, processor);
-  AddModernFacts(index, facts);
-  facts["speed"] = SpeedFacts(clocks, i, divir::InvariantTimeStampCounter(index));
-  facts["clocks"] = ProcessorClockFacts(index, clocks, i, from_dump);
-  return facts;
+  json identity = IdentityFacts(index, processor);
+  json modern = ModernFacts(index);
+  json speed = SpeedFacts(clocks, i, divir::InvariantTimeStampCounter(index));
+  json parts[] = {std::move(identity), std::move(modern),
+                  Object({{"speed", std::move(speed)}, {"clocks", ProcessorClockFacts(index, clocks, i, from_dump)}})};
+  return Joined(parts);
 }
 
 }  // namespace
@@ -169,18 +171,17 @@ Document CollectReport(const FactsRequest& request) {
   for (std::size_t i = 0; i < indices.size(); ++i) {
     processors.push_back(ProcessorFacts(indices[i], clocks, i, request.from_dump));
   }
-  json report = {{"korvex_report", 1},
-          {"source", request.from_dump ? "dump" : "machine"},
-          {"processor_count",
-           {{"count", count->Count()->Value()},
-            {"logical_count", count->LogicalCount()->Value()},
-            {"multi_processor", divir::GlobalCpu().MultiProcessor()}}},
-          {"machine", MachineFacts()},
-          // Fewer than the count with --processor, or above 256 processors.
-          {"processors_shown", processors.size()},
-          {"processors", std::move(processors)}};
-  report["machine"].update(MachineClockFacts(indices, clocks));
-  return report;
+  json machine[] = {MachineFacts(), MachineClockFacts(indices, clocks)};
+  return Object({{"korvex_report", 1},
+                 {"source", request.from_dump ? "dump" : "machine"},
+                 {"processor_count",
+                  Object({{"count", count->Count()->Value()},
+                          {"logical_count", count->LogicalCount()->Value()},
+                          {"multi_processor", divir::GlobalCpu().MultiProcessor()}})},
+                 {"machine", Joined(machine)},
+                 // Fewer than the count with --processor, or above 256 processors.
+                 {"processors_shown", processors.size()},
+                 {"processors", std::move(processors)}});
 }
 
 }  // namespace korvex::report

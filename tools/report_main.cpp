@@ -1,5 +1,6 @@
 #include "tools/report_main.h"
 
+#include <iomanip>
 #include <optional>
 
 #include "tools/command_line.h"
@@ -73,7 +74,13 @@ int Report(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.processor) request.processor = static_cast<std::uint8_t>(*options.processor);
   request.progress = ProgressOnTerminal(err);
   const Document report = CollectReport(request);
-  out << (options.json ? report.dump(2) + "\n" : RenderText(report));
+  // Written straight to the stream, as dump(2) writes it: not first into a
+  // string of its own, which grew by copies to twice the text's size.
+  if (options.json) {
+    out << std::setw(2) << report << '\n';
+  } else {
+    out << RenderText(report);
+  }
   return kExitOk;
 }
 

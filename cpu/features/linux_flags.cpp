@@ -318,15 +318,17 @@ std::uint32_t RegisterOf(const platform::CpuidRegisters& registers, Register reg
   return 0;
 }
 
+bool AmdOrHygon(const std::string& vendor) { return vendor == "AuthenticAMD" || vendor == "HygonGenuine"; }
+
+// Compares the vendor only for the rows that name one: most rows are for all.
 bool AppliesTo(Vendors vendors, const std::string& vendor) {
-  const bool amd_or_hygon = vendor == "AuthenticAMD" || vendor == "HygonGenuine";
   switch (vendors) {
     case Vendors::All:
       return true;
     case Vendors::AmdOrHygon:
-      return amd_or_hygon;
+      return AmdOrHygon(vendor);
     case Vendors::NotAmdHygonCyrixCentaur:
-      return !amd_or_hygon && vendor != "CyrixInstead" && vendor != "CentaurHauls";
+      return !AmdOrHygon(vendor) && vendor != "CyrixInstead" && vendor != "CentaurHauls";
     case Vendors::Cyrix:
       return vendor == "CyrixInstead";
   }

@@ -66,8 +66,11 @@ class LeafReader {
  public:
   LeafReader(Machine& machine, RecordedProcessor& into) : machine_(machine), into_(into) {}
 
-  void ReadLeaf(std::uint32_t leaf) {
-    const CpuidRegisters first = machine_.CpuidSubleaf(leaf, 0);
+  void ReadLeaf(std::uint32_t leaf) { Record(leaf, machine_.CpuidSubleaf(leaf, 0)); }
+
+  // A leaf whose sub-leaf 0 is read already (a range's first leaf, which told
+  // the range's end): not executed again.
+  void Record(std::uint32_t leaf, const CpuidRegisters& first) {
     into_.leaves[leaf] = first;
     const SubleafRule* rule = RuleOf(leaf);
     if (rule == nullptr) return;
@@ -120,17 +123,19 @@ class LeafReader {
   RecordedProcessor& into_;
 };
 
-// The leaves from `base` to `highest`, at most 256 of them.
-void ReadRange(LeafReader& reader, std::uint32_t base, std::uint32_t highest) {
+// The leaves from `base`, whose registers are `first`, to `highest`, at most
+// 256 of them.
+void ReadRange(LeafReader& reader, std::uint32_t base, const CpuidRegisters& first, std::uint32_t highest) {
   const std::uint32_t count = std::min(highest - base, kMostLeavesInRange - 1) + 1;
-  for (std::uint32_t offset = 0; offset < count; ++offset) reader.ReadLeaf(base + offset);
+  reader.Record(base, first);
+  for (std::uint32_t offset = 1; offset < count; ++offset) reader.ReadLeaf(base + offset);
 }
 
 // A range whose first leaf names its highest one; nothing when that answer
 // lies below the range, as on a processor without it.
 void ReadRangeIfOffered(Machine& machine, LeafReader& reader, std::uint32_t base) {
-  const std::uint32_t highest = machine.CpuidSubleaf(base, 0).eax;
-  if (highest >= base) ReadRange(reader, base, highest);
+  const CpuidRegisters first = machine.CpuidSubleaf(base, 0);
+  if (first.eax >= base) ReadRange(reader, base, first, first.eax);
 }
 
 constexpr std::uint32_t kHypervisorBase = 0x40000000U;
@@ -141,13 +146,14 @@ constexpr std::uint32_t kHypervisorPresent = 1U << 31;  // leaf 1 ECX
 RecordedProcessor ReadEveryLeaf(Machine& machine) {
   RecordedProcessor processor;
   LeafReader reader(machine, processor);
-  ReadRange(reader, 0, machine.CpuidSubleaf(0, 0).eax);
+  const CpuidRegisters leaf0 = machine.CpuidSubleaf(0, 0);
+  ReadRange(reader, 0, leaf0, leaf0.eax);
   if ((processor.Answer(1, 0).ecx & kHypervisorPresent) != 0) {
     // KVM once answered 0 for its highest leaf, meaning 0x40000001 (Linux,
     // Documentation/virt/kvm/x86/cpuid.rst).
-    const std::uint32_t highest = machine.CpuidSubleaf(kHypervisorBase, 0).eax;
-    const bool plausible = highest > kHypervisorBase && highest < kHypervisorBase + kMostLeavesInRange;
-    ReadRange(reader, kHypervisorBase, plausible ? highest : kHypervisorBase + 1);
+    const CpuidRegisters first = machine.CpuidSubleaf(kHypervisorBase, 0);
+    const bool plausible = first.eax > kHypervisorBase && first.eax < kHypervisorBase + kMostLeavesInRange;
+    ReadRange(reader, kHypervisorBase, first, plausible ? first.eax : kHypervisorBase + 1);
   }
   for (const std::uint32_t base : {0x80000000U, 0x80860000U, 0xC0000000U}) ReadRangeIfOffered(machine, reader, base);
   return processor;

@@ -64,6 +64,16 @@ TEST(CpuidReading, EachLeafKeepsTheSubleavesItNames) {
   }
 }
 
+TEST(CpuidReading, ExecutesEachLeafAndSubleafOnce) {
+  SimulatedMachine machine(CpuidDump{{ProcessorOfEveryKind()}});
+  const RecordedProcessor read = ReadEveryLeaf(machine);
+  // Beyond what it keeps: the null sub-leaf that ends each of leaves 4, 0xB
+  // and 0x8000001D, and the first leaves of the Transmeta and Centaur ranges,
+  // which tell that those ranges are not offered.
+  EXPECT_EQ(machine.CpuidExecutions(), read.leaves.size() + read.subleaves.size() + 5U)
+      << "a range's first leaf, which tells where the range ends, is not executed twice";
+}
+
 TEST(CpuidReading, NoHypervisorRangeWithoutTheHypervisorBit) {
   RecordedProcessor p = ProcessorOfEveryKind();
   p.leaves[1].ecx = 0;
