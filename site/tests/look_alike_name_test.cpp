@@ -1,5 +1,6 @@
 // Names that look the same are one processor: each look-alike spelling of a
-// name is either stored as that name or refused naming its key.
+// name is either kept as sent and compared as that name, or refused naming
+// its key.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ std::string Query(const std::string& key, const std::string& encoded) {
 
 constexpr const char* kName = "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz";
 
-TEST(LookAlikeNameTest, EverySpellingThatReadsTheSameIsStoredAsOneName) {
+TEST(LookAlikeNameTest, EverySpellingThatReadsTheSameIsKeptAsSentAndComparedAsOneName) {
   const char* spellings[] = {
       "Intel(R)%20Core(TM)%20i7-9700K%E2%80%8B%20CPU%20@%203.60GHz",      // zero-width space before " CPU"
       "Intel(R)%C2%A0Core(TM)%20i7-9700K%20CPU%20@%203.60GHz",            // a no-break space
@@ -33,11 +34,14 @@ TEST(LookAlikeNameTest, EverySpellingThatReadsTheSameIsStoredAsOneName) {
       const auto checked = CheckSubmission(Query(key, spellings[i]));
       ASSERT_TRUE(std::holds_alternative<Submission>(checked)) << key << "=" << spellings[i];
       const auto& s = std::get<Submission>(checked);
-      EXPECT_EQ(key == "cpudesc" ? s.cpu_name : s.vendor, kName) << spellings[i];
+      const std::string& sent = key == "cpudesc" ? s.cpu_name : s.vendor;
+      EXPECT_NE(sent, kName) << spellings[i];
+      EXPECT_EQ(ComparableName(sent), kName) << spellings[i];
     }
   }
-  EXPECT_EQ(std::get<Submission>(CheckSubmission(Query("cpudesc", spellings[5]))).cpu_name,
-            "Intel(R) CoreTM i7-9700K CPU @ 3.60GHz");
+  const std::string trade_mark = std::get<Submission>(CheckSubmission(Query("cpudesc", spellings[5]))).cpu_name;
+  EXPECT_EQ(trade_mark, "Intel(R) Core\u2122 i7-9700K CPU @ 3.60GHz");
+  EXPECT_EQ(ComparableName(trade_mark), "Intel(R) CoreTM i7-9700K CPU @ 3.60GHz");
 }
 
 TEST(LookAlikeNameTest, WhatNoFormCanRepairIsRefusedNamingTheKey) {
