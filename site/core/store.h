@@ -45,7 +45,9 @@ struct TableRow {
 };
 
 struct TableQuery {
-  std::string vendor;  // a vendor's ComparableName; empty for all
+  // Compared as names are (ComparableName), so any spelling that reads the
+  // same finds the same rows.
+  std::string vendor;  // a vendor's name; empty for all
   std::string search;  // part of the processor name, any letter case; empty for all
   int page = 1;        // from 1
 };
@@ -139,7 +141,8 @@ class Store {
   // The best rows under one processor name, in the table's order; ranks are
   // over the whole table.
   virtual TablePage ProcessorTable(const std::string& id, int page) = 0;
-  // Up to `limit` processors whose name holds `search` (any letter case),
+  // Up to `limit` processors whose name holds `search` (any letter case,
+  // compared as names are),
   // by name: their ids and names.
   virtual std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string& search, int limit) = 0;
   // A submission by its public id.

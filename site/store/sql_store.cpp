@@ -92,7 +92,10 @@ class SqlStore final : public Store {
     return stored;
   }
 
-  TablePage Table(const TableQuery& q) override {
+  TablePage Table(const TableQuery& asked) override {
+    TableQuery q = asked;
+    q.vendor = ComparableName(asked.vendor);
+    q.search = ComparableName(asked.search);
     auto t = driver_->Read();  // one snapshot for the count and the rows
     TablePage page;
     const std::int64_t offset = std::int64_t{kRowsPerPage} * (std::max(q.page, 1) - 1);
@@ -222,7 +225,7 @@ class SqlStore final : public Store {
   std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string& search, int limit) override {
     auto t = driver_->Read();
     std::vector<std::pair<std::string, std::string>> found;
-    for (const auto& r : t->Query(sql::FindProcessors(dialect_), {SearchFold(search), std::int64_t{limit}}))
+    for (const auto& r : t->Query(sql::FindProcessors(dialect_), {SearchFold(ComparableName(search)), std::int64_t{limit}}))
       found.emplace_back(Text(r[0]), Text(r[1]));
     t->Commit();
     return found;

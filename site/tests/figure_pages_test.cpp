@@ -132,7 +132,11 @@ TEST_F(FigurePagesTest, LookAlikeSpellingsAreOneProcessorWhileEachResultShowsIts
   }
   const std::string list = Get("/korvex/cpulist.php")->body;
   EXPECT_THAT(list, AllOf(HasSubstr(Html(sign)), HasSubstr(Html(wide)), Not(HasSubstr("CoreTM"))));
+  // A filter finds every spelling, and the page shows it as typed.
   EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/scores?q=core%E2%84%A2%20i7")->body)["total"], 2);
+  const std::string filtered = Get("/korvex/cpulist.php?vendor=%EF%BC%A9ntel%20Corporation&q=Core%E2%84%A2")->body;
+  EXPECT_THAT(filtered, AllOf(HasSubstr("value=\"Core\u2122\""), HasSubstr("<option value=\"Intel Corporation\" selected>"),
+                              HasSubstr("2 machines")));
 }
 
 // The vendor and signature a submission carries name the microarchitecture,

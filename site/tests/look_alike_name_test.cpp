@@ -86,11 +86,11 @@ TEST(LookAlikeNameTest, TheLengthBoundHoldsForTheFormThatIsShown) {
   EXPECT_TRUE(std::holds_alternative<Rejection>(CheckSubmission(Query("cpudesc", wide))));
 }
 
-TEST(LookAlikeNameTest, TheTableFiltersCompareTheSameWayAndRefuseDirectionControls) {
+TEST(LookAlikeNameTest, TheTableFiltersAreKeptAsTypedAndRefuseDirectionControls) {
   const auto search = CheckTableQuery("q=Core%C2%A0i7%E2%80%8B&vendor=%EF%BC%A9ntel");
   ASSERT_TRUE(std::holds_alternative<TableFilter>(search));
-  EXPECT_EQ(std::get<TableFilter>(search).search, "Core i7");
-  EXPECT_EQ(std::get<TableFilter>(search).vendor, "Intel");
+  EXPECT_EQ(std::get<TableFilter>(search).search, "Core\u00A0i7\u200B");
+  EXPECT_EQ(std::get<TableFilter>(search).vendor, "\uFF29ntel");
   for (const char* query : {"q=%E2%80%AEx", "vendor=x%E2%81%A6"}) {
     const auto refused = CheckTableQuery(query);
     ASSERT_TRUE(std::holds_alternative<Rejection>(refused)) << query;
