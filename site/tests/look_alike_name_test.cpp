@@ -44,6 +44,16 @@ TEST(LookAlikeNameTest, EverySpellingThatReadsTheSameIsKeptAsSentAndComparedAsOn
   EXPECT_EQ(ComparableName(trade_mark), "Intel(R) CoreTM i7-9700K CPU @ 3.60GHz");
 }
 
+// The form of a form is itself, even where a removed character lets a letter
+// and its mark compose, so a stored form and its spelling are one processor.
+TEST(LookAlikeNameTest, TheComparableFormIsItsOwnForm) {
+  for (const std::string sent : {"e\u200D\u0301 Core", "Core\u2122\u00A0i7\u200B", "\uFF29ntel"}) {
+    const std::string form = ComparableName(sent);
+    EXPECT_EQ(ComparableName(form), form) << sent;
+  }
+  EXPECT_EQ(ComparableName("e\u200D\u0301"), "\u00E9");
+}
+
 TEST(LookAlikeNameTest, WhatNoFormCanRepairIsRefusedNamingTheKey) {
   const struct {
     const char* encoded;
