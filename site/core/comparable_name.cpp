@@ -89,9 +89,8 @@ bool MixesScripts(const icu::UnicodeString& word) {
   return false;
 }
 
-}  // namespace
-
-std::string ComparableName(std::string_view utf8) {
+// NFKC, then the invisible characters and the blanks made plain.
+std::string OnePass(std::string_view utf8) {
   const icu::UnicodeString text = Normalized(utf8, true);
   icu::UnicodeString kept;
   bool blank_pending = false;
@@ -108,6 +107,18 @@ std::string ComparableName(std::string_view utf8) {
   std::string out;
   kept.toUTF8String(out);
   return out;
+}
+
+}  // namespace
+
+std::string ComparableName(std::string_view utf8) {
+  // A character removed may let the letter before it and a mark after it
+  // compose, so the passes go on until the form stays as it is: each one
+  // that changes it makes it shorter. The form of a form is itself, so a
+  // stored form and the name it came from give one processor id.
+  std::string form = OnePass(utf8);
+  for (std::string next = OnePass(form); next != form; next = OnePass(form)) form = std::move(next);
+  return form;
 }
 
 std::optional<std::string> LookAlikeFault(std::string_view utf8) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "site/core/comparable_name.h"
+
 namespace korvex::site {
 namespace {
 
@@ -51,7 +53,7 @@ std::string DeleteTokenHash(std::string_view token) {
 }
 
 std::string ProcessorId(std::string_view cpu_name) {
-  const auto digest = Sha256(cpu_name);
+  const auto digest = Sha256(ComparableName(cpu_name));
   return Hex(digest.data(), kProcessorIdLength / 2);
 }
 

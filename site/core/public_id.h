@@ -18,6 +18,8 @@ std::string NewResultId();
 // same form as a result id. Only its hash is stored.
 std::string NewDeleteToken();
 std::string DeleteTokenHash(std::string_view token);  // SHA-256, 64 lower-case hexadecimal digits
+// The id of the processor a name belongs to: every spelling that reads the
+// same (ComparableName) gives the same id.
 std::string ProcessorId(std::string_view cpu_name);
 
 // Whether a text has the form of such an id (lower-case hexadecimal of its

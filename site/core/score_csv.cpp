@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "site/core/comparable_name.h"
 #include "site/core/query.h"
 #include "site/core/submission.h"
 
@@ -139,10 +138,8 @@ bool ScoreCsvReader::Next(NewScore& score) {
   score.submitted_at = ParseIsoTime((*fields)[0]).value();  // checked above
   score.machine_hash = (*fields)[1].empty() ? std::nullopt : std::optional<std::string>((*fields)[1]);
   score.speed = std::stoi((*fields)[2]);
-  // Grouped as a submission's names are: a file written before names were
-  // compared in one form comes back in that form (this site writes no other).
-  score.cpu_name = ComparableName((*fields)[3]);
-  score.vendor = ComparableName((*fields)[4]);
+  score.cpu_name = std::move((*fields)[3]);  // as sent; the store groups them
+  score.vendor = std::move((*fields)[4]);
   score.speed_published = std::move((*fields)[5]);
   score.signature = std::move((*fields)[6]);
   score.version = std::move((*fields)[7]);

@@ -15,12 +15,14 @@
 
 namespace korvex::site {
 
-inline constexpr int kSchemaVersion = 6;
+inline constexpr int kSchemaVersion = 7;
 inline constexpr int kRowsPerPage = 50;
 
 struct NewScore {
   std::optional<std::string> machine_hash;  // keyed hash; nullopt when the program sent no identifier
   int speed = 0;
+  // As sent, and so shown everywhere; the store groups, counts and searches
+  // them by ComparableName (site/core/comparable_name.h).
   std::string cpu_name;
   std::string vendor;
   std::string speed_published;
@@ -43,7 +45,9 @@ struct TableRow {
 };
 
 struct TableQuery {
-  std::string vendor;  // exact vendor name; empty for all
+  // Compared as names are (ComparableName), so any spelling that reads the
+  // same finds the same rows.
+  std::string vendor;  // a vendor's name; empty for all
   std::string search;  // part of the processor name, any letter case; empty for all
   int page = 1;        // from 1
 };
@@ -120,6 +124,8 @@ class Store {
   // Stores one submission durably before returning.
   virtual Stored Add(const NewScore& score) = 0;
   virtual TablePage Table(const TableQuery& query) = 0;
+  // Every vendor with machines, each spelt as its first row in the table's
+  // order spells it.
   virtual std::vector<std::string> Vendors() = 0;
   virtual Spread SpeedSpread() = 0;
   virtual std::int64_t SubmissionCount() = 0;
@@ -135,7 +141,8 @@ class Store {
   // The best rows under one processor name, in the table's order; ranks are
   // over the whole table.
   virtual TablePage ProcessorTable(const std::string& id, int page) = 0;
-  // Up to `limit` processors whose name holds `search` (any letter case),
+  // Up to `limit` processors whose name holds `search` (any letter case,
+  // compared as names are),
   // by name: their ids and names.
   virtual std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string& search, int limit) = 0;
   // A submission by its public id.

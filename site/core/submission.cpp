@@ -136,7 +136,7 @@ std::variant<Submission, Rejection> CheckSubmission(std::string_view raw_query) 
     if (count > 1) return Rejection{std::string(rule.key), "is given more than once"};
     const std::string value = ToUtf8(*FirstValue(*pairs, rule.key));
     if (auto fault = ValueFault(rule.key, value)) return Rejection{std::string(rule.key), std::move(*fault)};
-    if (rule.field != nullptr) submission.*rule.field = IsNameKey(rule.key) ? ComparableName(value) : value;
+    if (rule.field != nullptr) submission.*rule.field = value;  // names as sent; the store groups them
   }
   std::transform(submission.machine.begin(), submission.machine.end(), submission.machine.begin(),
                  [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });

@@ -51,9 +51,9 @@ std::variant<TableFilter, Rejection> CheckTableQuery(std::string_view raw_query)
       if (!page) return Rejection{"page", "must be a page number from 1 to " + std::to_string(kMaxPageNumber)};
       filter.page = *page;
     } else if (*key == "vendor") {
-      filter.vendor = ComparableName(value);  // names are stored in this form
+      filter.vendor = value;  // as typed, and so shown; the store compares it
     } else if (*key == "q") {
-      filter.search = ComparableName(value);
+      filter.search = value;
     } else {
       filter.thanks = value == "ex";
     }

@@ -12,7 +12,8 @@
 namespace korvex::site {
 
 struct TableFilter {
-  std::string vendor;   // exact vendor name; empty for all
+  // As typed; the store compares them as it compares names (ComparableName).
+  std::string vendor;   // a vendor's name; empty for all
   std::string search;   // part of the processor name; empty for all
   int page = 1;         // from 1
   bool thanks = false;  // "v=ex", the program's thank-you address

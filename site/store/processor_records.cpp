@@ -39,8 +39,8 @@ void MarkNewSubmission(const NewScore& s, Stored& stored) {
   stored.delete_token = NewDeleteToken();
 }
 
-void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewScore& s, const std::string& group,
-                           bool new_row, std::int64_t old_plausible_speed, bool plausible) {
+void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewScore& s, const NewScore& sent,
+                           const std::string& group, bool new_row, std::int64_t old_plausible_speed, bool plausible) {
   const std::string processor = ProcessorId(s.cpu_name);
   // The figures count a machine once, at its best plausible speed. The
   // scopes here never meet the table's own.
@@ -59,7 +59,7 @@ void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewSco
   // commit, so it is taken as late as can be; and two transactions that
   // take the counts and the processor in one order never wait in a circle.
   t.Send(sql::kRecordProcessor, {processor, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.submitted_at,
-                                 std::int64_t{new_row ? 1 : 0}});
+                                 std::int64_t{new_row ? 1 : 0}, sent.cpu_name, sent.vendor});
   t.Send(sql::kRecordSignature, {processor, s.signature});
 }
 
@@ -85,7 +85,7 @@ void RebuildProcessorFigures(db::Transaction& t) {
   for (const auto& r : t.Query(sql::kProcessorNames)) {
     const std::string name = Text(r[0]);
     t.Query(sql::kInsertProcessor,
-            {ProcessorId(name), name, SearchFold(name), r[3], r[1], r[2], best_rows[name]});
+            {ProcessorId(name), name, SearchFold(name), r[3], r[1], r[2], best_rows[name], r[4], r[5]});
   }
   for (const auto& step : sql::ProcessorCounts()) t.Execute(step);
 }
@@ -126,7 +126,7 @@ void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& 
     best_rows = -1;
   } else if (shown == d.id) {
     const auto& r = next[0];
-    t.Query(sql::kReplaceBest, {group, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]});
+    t.Query(sql::kReplaceBest, {group, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10]});
     move_row(old_vendor, old_speed, -1);
     move_row(Text(r[2]), Integer(r[1]), +1);
   }

@@ -18,9 +18,10 @@ void MarkNewSubmission(const NewScore& score, Stored& stored);
 // the group's best row is settled: its processor, the group's best plausible
 // speed and the counts over it. `new_row` when the group's best row was made
 // by this submission; `old_plausible_speed` the group's best plausible speed
-// before it (0 for none); `plausible` its mark. Needs no rows back.
-void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewScore& score, const std::string& group,
-                           bool new_row, std::int64_t old_plausible_speed, bool plausible);
+// before it (0 for none); `plausible` its mark. `score` holds the grouped
+// names, `sent` the names as sent. Needs no rows back.
+void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewScore& score, const NewScore& sent,
+                           const std::string& group, bool new_row, std::int64_t old_plausible_speed, bool plausible);
 
 // Gives every submission lacking them a public id and a plausibility mark.
 void CompleteSubmissions(db::Transaction& t, db::Dialect dialect);

@@ -50,18 +50,18 @@ std::vector<std::string> DropBest(Dialect dialect) {
 }
 
 std::string PageOfProcessor() {
-  return "SELECT speed, cpu_name, speed_published, vendor, signature, submitted_at, result_id, plausible, reason "
-         "FROM best WHERE cpu_name = $1 ORDER BY speed DESC, submitted_at, submission_id LIMIT $2 OFFSET $3";
+  return "SELECT speed, name_sent, speed_published, vendor_sent, signature, submitted_at, result_id, plausible, "
+         "reason FROM best WHERE cpu_name = $1 ORDER BY speed DESC, submitted_at, submission_id LIMIT $2 OFFSET $3";
 }
 
 std::string FastestProcessors(Dialect dialect) {
   const char* scope = IsSqlite(dialect) ? "'cpu:' || p.id" : "('cpu:' || p.id) COLLATE \"C\"";
-  return std::string("SELECT cpu_name, best FROM (SELECT p.cpu_name, (SELECT MAX(speed) FROM speed_count WHERE scope = ") +
+  return std::string("SELECT name_sent, best FROM (SELECT p.cpu_name, p.name_sent, (SELECT MAX(speed) FROM speed_count WHERE scope = ") +
          scope + ") AS best FROM processor p) AS named WHERE best IS NOT NULL ORDER BY best DESC, cpu_name LIMIT $1";
 }
 
 std::string FindProcessors(Dialect dialect) {
-  return std::string("SELECT id, cpu_name FROM processor WHERE ") +
+  return std::string("SELECT id, name_sent FROM processor WHERE ") +
          (IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0") +
          " ORDER BY cpu_name LIMIT $2";
 }

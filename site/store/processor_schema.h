@@ -31,8 +31,10 @@ std::string FastestProcessors(Dialect dialect);
 // included, fastest first.
 inline constexpr const char* kNamesOfFastestRows =
     "SELECT cpu_name, speed FROM best ORDER BY speed DESC, submitted_at, submission_id LIMIT $1";
-// $1 a processor's scope: its best plausible speed, or none.
-inline constexpr const char* kBestOfScope = "SELECT MAX(speed) FROM speed_count WHERE scope = $1";
+// $1 a processor's scope, $2 its id: its best plausible speed (or none) and
+// its name as shown; no row when there is no such processor.
+inline constexpr const char* kBestOfProcessor =
+    "SELECT (SELECT MAX(speed) FROM speed_count WHERE scope = $1), name_sent FROM processor WHERE id = $2";
 
 // Brings the schema from version 2 to 3 (the figures are filled afterwards
 // by CompleteSubmissions and RebuildProcessorFigures).
@@ -57,15 +59,17 @@ std::string LockedBest(Dialect dialect);
 inline constexpr const char* kDeleteSubmission = "DELETE FROM submission WHERE id = $1";
 // $1 machine hash, $2 name: the group's best remaining submission.
 inline constexpr const char* kGroupBest =
-    "SELECT id, speed, vendor, speed_published, signature, submitted_at, public_id, plausible, reason "
-    "FROM submission WHERE machine_hash = $1 AND cpu_name = $2 ORDER BY speed DESC, id LIMIT 1";
+    "SELECT id, speed, vendor, speed_published, signature, submitted_at, public_id, plausible, reason, name_sent, "
+    "vendor_sent FROM submission WHERE machine_hash = $1 AND cpu_name = $2 ORDER BY speed DESC, id LIMIT 1";
 inline constexpr const char* kGroupBestPlausible =
     "SELECT COALESCE(MAX(speed), 0) FROM submission WHERE machine_hash = $1 AND cpu_name = $2 AND plausible = 1";
 // $1 group, $2 submission id, $3 speed, $4 vendor, $5 published speed,
-// $6 signature, $7 time, $8 public id, $9 plausible, $10 reason.
+// $6 signature, $7 time, $8 public id, $9 plausible, $10 reason, $11 name
+// and $12 vendor as sent.
 inline constexpr const char* kReplaceBest =
     "UPDATE best SET submission_id = $2, speed = $3, vendor = $4, speed_published = $5, signature = $6, "
-    "submitted_at = $7, result_id = $8, plausible = $9, reason = $10 WHERE group_key = $1";
+    "submitted_at = $7, result_id = $8, plausible = $9, reason = $10, name_sent = $11, vendor_sent = $12 "
+    "WHERE group_key = $1";
 // $1 group: the statements that remove its best row (SQLite first takes it out of the substring index).
 std::vector<std::string> DropBest(Dialect dialect);
 // $1 name: its remaining submissions, first and latest time.
@@ -86,10 +90,12 @@ inline constexpr const char* kDropSignatures = "DELETE FROM processor_signature 
 // $1 group.
 // $1 group, $2 speed.
 inline constexpr const char* kSetPlausibleSpeed = "UPDATE best SET plausible_speed = $2 WHERE group_key = $1";
-// $1 id, $2 name, $3 folded name, $4 vendor, $5 time, $6 new best rows (0 or 1).
+// $1 id, $2 name, $3 folded name, $4 vendor, $5 time, $6 new best rows (0 or
+// 1), $7 name and $8 vendor as sent. A processor is shown as its first
+// stored submission spelt it.
 inline constexpr const char* kRecordProcessor =
-    "INSERT INTO processor (id, cpu_name, name_folded, vendor, first_at, latest_at, best_rows) "
-    "VALUES ($1, $2, $3, $4, $5, $5, $6) ON CONFLICT (id) DO UPDATE SET vendor = excluded.vendor, "
+    "INSERT INTO processor (id, cpu_name, name_folded, vendor, first_at, latest_at, best_rows, name_sent, vendor_sent) "
+    "VALUES ($1, $2, $3, $4, $5, $5, $6, $7, $8) ON CONFLICT (id) DO UPDATE SET vendor = excluded.vendor, "
     "latest_at = CASE WHEN excluded.latest_at > processor.latest_at THEN excluded.latest_at "
     "ELSE processor.latest_at END, best_rows = processor.best_rows + excluded.best_rows";
 // $1 processor id, $2 signature.
@@ -99,14 +105,15 @@ inline constexpr const char* kRecordSignature =
 
 // $1 id.
 inline constexpr const char* kProcessor =
-    "SELECT cpu_name, vendor, first_at, latest_at, best_rows FROM processor WHERE id = $1";
+    "SELECT name_sent, vendor_sent, first_at, latest_at, best_rows FROM processor WHERE id = $1";
 // $1 id: the signatures seen, at most 50.
 inline constexpr const char* kSignaturesOf =
     "SELECT signature FROM processor_signature WHERE processor_id = $1 ORDER BY signature LIMIT 50";
 // $1 scope: its counts, in no order (the store sorts them: PostgreSQL's
 // sort cost a fifth of the read).
 inline constexpr const char* kCountsOfScope = "SELECT speed, machines FROM speed_count WHERE scope = $1";
-// $1 name, $2 limit, $3 offset: that name's best rows in the table's order.
+// $1 name (grouped form), $2 limit, $3 offset: that name's best rows in the
+// table's order.
 std::string PageOfProcessor();
 // $1 folded part of a name, $2 limit.
 std::string FindProcessors(Dialect dialect);
@@ -120,25 +127,30 @@ inline constexpr const char* kOrderOfName =
     "ORDER BY speed DESC, submitted_at, submission_id LIMIT $2";
 // $1 public id.
 inline constexpr const char* kResult =
-    "SELECT public_id, speed, cpu_name, vendor, speed_published, signature, submitted_at, plausible, reason "
+    "SELECT public_id, speed, name_sent, vendor_sent, speed_published, signature, submitted_at, plausible, reason "
     "FROM submission WHERE public_id = $1";
 
 // $1 after this id, $2 how many: submissions as published, oldest first.
 inline constexpr const char* kResultsAfter =
-    "SELECT id, COALESCE(machine_hash, ''), public_id, speed, cpu_name, vendor, speed_published, signature, "
+    "SELECT id, COALESCE(machine_hash, ''), public_id, speed, name_sent, vendor_sent, speed_published, signature, "
     "submitted_at, plausible, reason FROM submission WHERE id > $1 ORDER BY id LIMIT $2";
 
 // The processor rows, rebuilt once the best rows are (which carry their
 // marks and plausible speeds): emptied (kClearProcessors), filled
 // (kProcessorNames, kBestRowsByName, kInsertProcessor), then ProcessorCounts.
 inline constexpr const char* kClearProcessors = "DELETE FROM processor; DELETE FROM processor_signature";
+// Each name's times, vendor, and the name and vendor of its first submission.
 inline constexpr const char* kProcessorNames =
-    "SELECT cpu_name, MIN(submitted_at), MAX(submitted_at), MAX(vendor) FROM submission GROUP BY cpu_name";
+    "SELECT p.cpu_name, p.first_at, p.latest_at, p.vendor, f.name_sent, f.vendor_sent FROM (SELECT cpu_name, "
+    "MIN(submitted_at) AS first_at, MAX(submitted_at) AS latest_at, MAX(vendor) AS vendor FROM submission "
+    "GROUP BY cpu_name) p JOIN submission f ON f.id = (SELECT o.id FROM submission o WHERE o.cpu_name = p.cpu_name "
+    "ORDER BY o.submitted_at, o.id LIMIT 1)";
 inline constexpr const char* kBestRowsByName = "SELECT cpu_name, COUNT(*) FROM best GROUP BY cpu_name";
-// $1 id, $2 name, $3 folded name, $4 vendor, $5 first, $6 latest, $7 best rows.
+// $1 id, $2 name, $3 folded name, $4 vendor, $5 first, $6 latest, $7 best
+// rows, $8 name and $9 vendor as sent.
 inline constexpr const char* kInsertProcessor =
-    "INSERT INTO processor (id, cpu_name, name_folded, vendor, first_at, latest_at, best_rows) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7)";
+    "INSERT INTO processor (id, cpu_name, name_folded, vendor, first_at, latest_at, best_rows, name_sent, vendor_sent) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
 // The signatures and the counts over plausible speeds, from the processor rows.
 std::vector<std::string> ProcessorCounts();
 

@@ -121,6 +121,15 @@ std::vector<std::string> Migrations(Dialect dialect) {
                       : "SELECT 0");
   // 5 -> 6: the bands of the counts.
   steps.push_back(FillBands());
+  // 6 -> 7: each name and vendor as sent beside the form it is grouped by
+  // (filled by the store after the step).
+  steps.push_back(
+      "ALTER TABLE submission ADD COLUMN name_sent TEXT NOT NULL DEFAULT '';"
+      "ALTER TABLE submission ADD COLUMN vendor_sent TEXT NOT NULL DEFAULT '';"
+      "ALTER TABLE best ADD COLUMN name_sent TEXT NOT NULL DEFAULT '';"
+      "ALTER TABLE best ADD COLUMN vendor_sent TEXT NOT NULL DEFAULT '';"
+      "ALTER TABLE processor ADD COLUMN name_sent TEXT NOT NULL DEFAULT '';"
+      "ALTER TABLE processor ADD COLUMN vendor_sent TEXT NOT NULL DEFAULT ''");
   return steps;
 }
 
@@ -203,7 +212,7 @@ std::string MigrationLock(Dialect dialect) {
 std::string InsertSubmissions(std::size_t rows) {
   std::string sql =
       "INSERT INTO submission (machine_hash, speed, cpu_name, vendor, speed_published, signature, version, "
-      "submitted_at, public_id, plausible, reason) VALUES ";
+      "submitted_at, public_id, plausible, reason, name_sent, vendor_sent) VALUES ";
   for (std::size_t r = 0; r < rows; ++r) {
     const auto p = [r](int i) { return "$" + std::to_string(r * kImportedColumns + static_cast<std::size_t>(i)); };
     sql += (r == 0 ? "(" : ", (") + ("NULLIF(CAST(" + p(1) + " AS TEXT), '')");
@@ -228,9 +237,10 @@ std::string InsertBestOfLastSubmission(Dialect dialect) {
   // submission is found by its key rather than by a scan.
   const char* last = IsSqlite(dialect) ? "last_insert_rowid()" : "(SELECT currval('submission_id_seq'))";
   return "INSERT INTO best (group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, "
-         "signature, submitted_at, result_id, plausible, reason) SELECT " +
+         "signature, submitted_at, result_id, plausible, reason, name_sent, vendor_sent) SELECT " +
          GroupOfSubmission(dialect) +
-         ", id, speed, cpu_name, $1, vendor, speed_published, signature, submitted_at, public_id, plausible, reason "
+         ", id, speed, cpu_name, $1, vendor, speed_published, signature, submitted_at, public_id, plausible, reason, "
+         "name_sent, vendor_sent "
          "FROM submission WHERE id = " +
          last + " ON CONFLICT (group_key) DO NOTHING RETURNING speed";
 }
@@ -311,7 +321,8 @@ std::string BestRows(Dialect dialect) {
     const std::string order = "PARTITION BY group_key ORDER BY speed DESC, id";
     return "SELECT group_key, id, speed, cpu_name, "
            "translate(cpu_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz'), vendor, "
-           "speed_published, signature, submitted_at, public_id, plausible, reason, COALESCE(plausible_speed, 0) "
+           "speed_published, signature, submitted_at, public_id, plausible, reason, COALESCE(plausible_speed, 0), "
+           "name_sent, vendor_sent "
            "FROM (SELECT g.*, ROW_NUMBER() OVER (" +
            order + ") AS n, MAX(CASE WHEN plausible = 1 THEN speed END) OVER (" + order +
            " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS plausible_speed FROM (SELECT submission.*, " +
@@ -327,7 +338,8 @@ std::string BestRows(Dialect dialect) {
   return "SELECT b.group_key, s.id, s.speed, s.cpu_name, lower(s.cpu_name), s.vendor, s.speed_published, s.signature, "
          "s.submitted_at, s.public_id, s.plausible, s.reason, CASE WHEN s.plausible = 1 THEN s.speed "
          "WHEN s.machine_hash IS NULL THEN 0 ELSE (SELECT COALESCE(MAX(o.speed), 0) FROM submission o "
-         "WHERE o.machine_hash = s.machine_hash AND o.cpu_name = s.cpu_name AND o.plausible = 1) END "
+         "WHERE o.machine_hash = s.machine_hash AND o.cpu_name = s.cpu_name AND o.plausible = 1) END, "
+         "s.name_sent, s.vendor_sent "
          "FROM (SELECT '#' || id AS group_key, " +
          top + " AS top FROM submission WHERE machine_hash IS NULL UNION ALL SELECT machine_hash || char(10) || "
                "cpu_name, MAX(" +
@@ -345,7 +357,7 @@ std::vector<std::string> Rebuild(Dialect dialect) {
   // that segment then stood on the lowest level, where the next submissions'
   // merges copied all of it again: 1.1 s for one submission, now and then.)
   if (sqlite) steps.emplace_back("INSERT INTO best_search (best_search) VALUES ('delete-all')");
-  steps.push_back(std::string("INSERT INTO best (") + kBestColumns + ", result_id, plausible, reason, plausible_speed) " +
+  steps.push_back(std::string("INSERT INTO best (") + kBestColumns + ", result_id, plausible, reason, plausible_speed, name_sent, vendor_sent) " +
                   BestRows(dialect));
   return steps;
 }

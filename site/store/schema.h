@@ -35,14 +35,16 @@ inline constexpr const char* kVendorScopePrefix = "vendor:";
 
 // $1 hash ('' when none), $2 speed, $3 name, $4 vendor, $5 published speed,
 // $6 signature, $7 version, $8 time, $9 public id, $10 plausible (0 or 1),
-// $11 reason, $12 delete token's hash.
+// $11 reason, $12 name as sent, $13 vendor as sent, $14 delete token's hash.
+// `cpu_name` and `vendor` hold the forms names are grouped, counted and
+// searched by (ComparableName); `name_sent` and `vendor_sent` what is shown.
 inline constexpr const char* kInsertSubmission =
     "INSERT INTO submission (machine_hash, speed, cpu_name, vendor, speed_published, signature, version, "
-    "submitted_at, public_id, plausible, reason, delete_hash) "
-    "VALUES (NULLIF(CAST($1 AS TEXT), ''), $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) RETURNING id";
-// `rows` submissions at once, each as kInsertSubmission's first 11
+    "submitted_at, public_id, plausible, reason, name_sent, vendor_sent, delete_hash) "
+    "VALUES (NULLIF(CAST($1 AS TEXT), ''), $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14) RETURNING id";
+// `rows` submissions at once, each as kInsertSubmission's first 13
 // parameters (no delete token).
-inline constexpr std::size_t kImportedColumns = 11;
+inline constexpr std::size_t kImportedColumns = 13;
 std::string InsertSubmissions(std::size_t rows);
 // $1 `submission` or `best`: the name and the creating statement of each of
 // its indexes that a bulk load may drop and build again afterwards, which is
@@ -57,11 +59,12 @@ std::string InsertBestOfLastSubmission(Dialect dialect);
 // transaction ends.
 std::string LockBestOfGroup(Dialect dialect);
 // $1 group, $2 submission id, $3 speed, $4 vendor, $5 published speed,
-// $6 signature, $7 time, $8 public id, $9 plausible, $10 reason: the group's
-// new best (the store decides when).
+// $6 signature, $7 time, $8 public id, $9 plausible, $10 reason, $11 name
+// and $12 vendor as sent: the group's new best (the store decides when).
 inline constexpr const char* kRaiseBest =
     "UPDATE best SET submission_id = $2, speed = $3, vendor = $4, speed_published = $5, signature = $6, "
-    "submitted_at = $7, result_id = $8, plausible = $9, reason = $10 WHERE group_key = $1";
+    "submitted_at = $7, result_id = $8, plausible = $9, reason = $10, name_sent = $11, vendor_sent = $12 "
+    "WHERE group_key = $1";
 
 // `rows` changes of counts in one statement, each three parameters: scope,
 // speed, change. No two may name the same count.
@@ -108,8 +111,9 @@ inline constexpr const char* kCountsBetween =
 inline constexpr const char* kCountsBelow =
     "SELECT speed, machines FROM speed_count WHERE scope = $1 AND speed < $2 ORDER BY speed DESC LIMIT $3";
 
+// A row shows its best submission's name and vendor as sent.
 inline constexpr const char* kRowColumns =
-    "speed, cpu_name, speed_published, vendor, signature, submitted_at, result_id, plausible, reason";
+    "speed, name_sent, speed_published, vendor_sent, signature, submitted_at, result_id, plausible, reason";
 inline constexpr const char* kTableOrder = " ORDER BY speed DESC, submitted_at, submission_id";
 // $1 start speed, $2 limit, $3 offset.
 std::string PageOfAll();
@@ -146,6 +150,9 @@ inline constexpr const char* kVendorScopes =
     "WITH RECURSIVE v (scope) AS (SELECT MIN(scope) FROM speed_count WHERE scope > 'vendor:' AND scope < 'vendor;' "
     "UNION ALL SELECT (SELECT MIN(scope) FROM speed_count WHERE scope > v.scope AND scope < 'vendor;') FROM v "
     "WHERE v.scope IS NOT NULL) SELECT scope FROM v WHERE scope IS NOT NULL";
+// $1 a vendor: its name as its first row in the table's order spells it.
+inline constexpr const char* kVendorShown =
+    "SELECT vendor_sent FROM best WHERE vendor = $1 ORDER BY speed DESC, submitted_at, submission_id LIMIT 1";
 // The chart counts every machine by its best plausible speed, so a few
 // impossible results neither stretch it nor crowd it into one bar.
 inline constexpr const char* kMaxSpeed = "SELECT COALESCE(MAX(speed), 0) FROM speed_count WHERE scope = 'plausible'";
@@ -155,10 +162,18 @@ inline constexpr const char* kBars =
     "FROM speed_count WHERE scope = 'plausible' GROUP BY edge ORDER BY edge";
 
 inline constexpr const char* kSubmissionCount = "SELECT COUNT(*) FROM submission";
-// $1 after this id, $2 how many: submissions oldest first.
+// $1 after this id, $2 how many: submissions oldest first, names as sent.
 inline constexpr const char* kSubmissionsAfter =
-    "SELECT id, COALESCE(machine_hash, ''), speed, cpu_name, vendor, speed_published, signature, version, "
+    "SELECT id, COALESCE(machine_hash, ''), speed, name_sent, vendor_sent, speed_published, signature, version, "
     "submitted_at FROM submission WHERE id > $1 ORDER BY id LIMIT $2";
+
+// Upgrading to version 7, where the names as sent were kept in the grouped
+// columns: $1 after this id, $2 how many: those names, by id; then $1 id,
+// $2 name's and $3 vendor's comparable forms, the names as sent moved aside.
+inline constexpr const char* kNamesAfter =
+    "SELECT id, cpu_name, vendor FROM submission WHERE id > $1 ORDER BY id LIMIT $2";
+inline constexpr const char* kCompareNames =
+    "UPDATE submission SET name_sent = cpu_name, vendor_sent = vendor, cpu_name = $2, vendor = $3 WHERE id = $1";
 
 // The SQL expression of a submission's group key (the rule of GroupKey).
 std::string GroupOfSubmission(Dialect dialect);

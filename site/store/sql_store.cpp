@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "site/core/comparable_name.h"
 #include "site/core/plausibility.h"
 #include "site/core/public_id.h"
 #include "site/store/group_commit.h"
@@ -29,7 +30,7 @@ constexpr std::size_t kImportBatch = 500;     // submissions per INSERT while im
 constexpr std::int64_t kExportChunk = 10000;  // submissions read at a time while exporting
 constexpr std::int64_t kCountChunk = 256;          // speeds' counts read at a time while finding a page
 constexpr std::size_t kSubmissionsPerCommit = 64;  // a longer transaction would keep views of the new scores waiting
-constexpr std::int64_t kFirstVersionWithProcessors = 3;
+constexpr std::int64_t kFirstVersionWithSentNames = 7;
 // Rows of the table's order a common term's page is first looked for in.
 constexpr std::int64_t kSearchWalkBound = 4000;
 // Processor names a search merges the rows of; a term in more is looked for
@@ -41,6 +42,15 @@ constexpr std::size_t kMergedNamesBound = 100;
 constexpr std::int64_t kSortedSearchBound = 100000;
 
 std::string VendorScope(const std::string& vendor) { return sql::kVendorScopePrefix + vendor; }
+
+// A submission as the store groups, counts and searches it: its names in the
+// form people read them as (the names as sent are kept beside, for showing).
+NewScore Grouped(const NewScore& sent) {
+  NewScore s = sent;
+  s.cpu_name = ComparableName(sent.cpu_name);
+  s.vendor = ComparableName(sent.vendor);
+  return s;
+}
 
 // The rule that makes a table row: a machine's submissions under one
 // processor name; a submission without a machine identifier stands alone.
@@ -59,13 +69,14 @@ class SqlStore final : public Store {
     if (dialect_ == db::Dialect::kSqlite) group_commit_.emplace(*driver_, kSubmissionsPerCommit);
   }
 
-  Stored Add(const NewScore& s) override {
+  Stored Add(const NewScore& sent) override {
+    const NewScore s = Grouped(sent);
     Stored stored;
     std::vector<db::Rows> rows;
     if (group_commit_) {
       // Read after the commit, outside the write turn that every submission
       // waits for: the sums cost more than the writing.
-      stored = group_commit_->Run([this, &s](db::Transaction& t) { return AddIn(t, s); });
+      stored = group_commit_->Run([this, &s, &sent](db::Transaction& t) { return AddIn(t, s, sent); });
       auto t = driver_->Read();
       rows = t->QueryEach(AnswerStatements(s, stored));
       t->Commit();
@@ -74,14 +85,17 @@ class SqlStore final : public Store {
       // its commit: the band sums are short, and the answer costs no round
       // trip of its own.
       auto t = driver_->Write();
-      stored = AddIn(*t, s);
+      stored = AddIn(*t, s, sent);
       rows = t->QueryEachAndCommit(AnswerStatements(s, stored));
     }
     AnswerFromRows(rows, s, stored);
     return stored;
   }
 
-  TablePage Table(const TableQuery& q) override {
+  TablePage Table(const TableQuery& asked) override {
+    TableQuery q = asked;
+    q.vendor = ComparableName(asked.vendor);
+    q.search = ComparableName(asked.search);
     auto t = driver_->Read();  // one snapshot for the count and the rows
     TablePage page;
     const std::int64_t offset = std::int64_t{kRowsPerPage} * (std::max(q.page, 1) - 1);
@@ -107,9 +121,11 @@ class SqlStore final : public Store {
 
   std::vector<std::string> Vendors() override {
     auto t = driver_->Read();
-    std::vector<std::string> vendors;
     const std::size_t prefix = std::string_view(sql::kVendorScopePrefix).size();
-    for (const auto& r : t->Query(sql::kVendorScopes)) vendors.push_back(Text(r[0]).substr(prefix));
+    std::vector<db::Statement> shown;
+    for (const auto& r : t->Query(sql::kVendorScopes)) shown.push_back({sql::kVendorShown, {Text(r[0]).substr(prefix)}});
+    std::vector<std::string> vendors;
+    for (const auto& rows : t->QueryEach(shown)) vendors.push_back(Text(Single(rows)));
     t->Commit();
     return vendors;
   }
@@ -166,11 +182,13 @@ class SqlStore final : public Store {
       batch.clear();
     };
     // Each submission gets its public id and mark as it goes in.
-    for (NewScore s; next(s); s = NewScore{}) {
+    for (NewScore sent; next(sent); sent = NewScore{}) {
+      const NewScore s = Grouped(sent);
       const Plausibility judged = JudgePlausibility(s.speed, s.cpu_name, s.vendor, s.signature);
       for (Value v : {Value{s.machine_hash.value_or("")}, Value{s.speed}, Value{s.cpu_name}, Value{s.vendor},
                       Value{s.speed_published}, Value{s.signature}, Value{s.version}, Value{s.submitted_at},
-                      Value{NewResultId()}, Value{std::int64_t{judged.plausible ? 1 : 0}}, Value{judged.reason}})
+                      Value{NewResultId()}, Value{std::int64_t{judged.plausible ? 1 : 0}}, Value{judged.reason},
+                      Value{sent.cpu_name}, Value{sent.vendor}})
         batch.push_back(std::move(v));
       ++imported;
       if (batch.size() == kImportBatch * sql::kImportedColumns) flush();
@@ -197,7 +215,8 @@ class SqlStore final : public Store {
     if (const auto facts = ReadProcessor(*t, id)) {
       page.total = facts->best_rows;
       const std::int64_t offset = std::int64_t{kRowsPerPage} * (std::max(page_number, 1) - 1);
-      page.rows = Ranked(*t, t->Query(sql::PageOfProcessor(), {facts->cpu_name, std::int64_t{kRowsPerPage}, offset}));
+      page.rows = Ranked(*t, t->Query(sql::PageOfProcessor(),
+                                      {ComparableName(facts->cpu_name), std::int64_t{kRowsPerPage}, offset}));
     }
     t->Commit();
     return page;
@@ -206,7 +225,7 @@ class SqlStore final : public Store {
   std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string& search, int limit) override {
     auto t = driver_->Read();
     std::vector<std::pair<std::string, std::string>> found;
-    for (const auto& r : t->Query(sql::FindProcessors(dialect_), {SearchFold(search), std::int64_t{limit}}))
+    for (const auto& r : t->Query(sql::FindProcessors(dialect_), {SearchFold(ComparableName(search)), std::int64_t{limit}}))
       found.emplace_back(Text(r[0]), Text(r[1]));
     t->Commit();
     return found;
@@ -248,8 +267,9 @@ class SqlStore final : public Store {
 
  private:
   // One submission inside a write transaction: the submission, its
-  // machine's best row, the counts and the processor's figures.
-  Stored AddIn(db::Transaction& t, const NewScore& s) const {
+  // machine's best row, the counts and the processor's figures. `s` is
+  // Grouped(sent).
+  Stored AddIn(db::Transaction& t, const NewScore& s, const NewScore& sent) const {
     Stored stored;
     MarkNewSubmission(s, stored);
     const Value plausible{std::int64_t{stored.plausible ? 1 : 0}};
@@ -265,7 +285,8 @@ class SqlStore final : public Store {
     std::vector<db::Statement> writes{
         {sql::kInsertSubmission,
          {s.machine_hash.value_or(""), s.speed, s.cpu_name, s.vendor, s.speed_published, s.signature, s.version,
-          s.submitted_at, stored.result_id, plausible, stored.reason, DeleteTokenHash(stored.delete_token)}},
+          s.submitted_at, stored.result_id, plausible, stored.reason, sent.cpu_name, sent.vendor,
+          DeleteTokenHash(stored.delete_token)}},
         {sql::InsertBestOfLastSubmission(dialect_), {SearchFold(s.cpu_name)}}};
     if (s.machine_hash) writes.push_back({sql::LockBestOfGroup(dialect_), {GroupKey(s, 0)}});
     const auto placed = t.QueryEach(writes);
@@ -285,7 +306,7 @@ class SqlStore final : public Store {
       // again keeps its earlier date and its place among equals.
       if (s.speed > old_speed) {
         t.Send(sql::kRaiseBest, {group, stored.id, s.speed, s.vendor, s.speed_published, s.signature, s.submitted_at,
-                                 stored.result_id, plausible, stored.reason});
+                                 stored.result_id, plausible, stored.reason, sent.cpu_name, sent.vendor});
         count(Text(current[0][1]), old_speed, -1);
         count(s.vendor, s.speed, +1);
       } else {
@@ -295,7 +316,7 @@ class SqlStore final : public Store {
     stored.own_best_faster = stored.best_speed > s.speed;
     stored.own_plausible_best_faster = old_plausible_speed > s.speed;
     ApplyCountChanges(t, dialect_, changes);
-    RecordSubmissionFacts(t, dialect_, s, group, new_row, old_plausible_speed, stored.plausible);
+    RecordSubmissionFacts(t, dialect_, s, sent, group, new_row, old_plausible_speed, stored.plausible);
     return stored;
   }
 
@@ -365,9 +386,27 @@ class SqlStore final : public Store {
     if (version > wanted)
       throw StoreError("the database has schema version " + std::to_string(version) + ", newer than this site knows");
     for (auto step = version; step < wanted; ++step) t->Execute(steps[static_cast<std::size_t>(step)]);
-    if (version > 0 && version < kFirstVersionWithProcessors) RebuildAll(*t);
+    if (version > 0 && version < kFirstVersionWithSentNames) {
+      KeepSentNames(*t);
+      RebuildAll(*t);  // look-alike names that were groups of their own become one
+    }
     t->Query(sql::kSetVersion, {wanted});
     t->Commit();
+  }
+
+  // Before version 7 the names were kept only in one column, as sent (or, on
+  // the site that first compared them, already in their comparable form):
+  // they move aside, and the grouped columns get the form that a new
+  // submission's names get.
+  static void KeepSentNames(db::Transaction& t) {
+    for (std::int64_t after = 0;;) {
+      const auto chunk = t.Query(sql::kNamesAfter, {after, kExportChunk});
+      for (const auto& r : chunk) {
+        after = Integer(r[0]);
+        t.Query(sql::kCompareNames, {after, ComparableName(Text(r[1])), ComparableName(Text(r[2]))});
+      }
+      if (static_cast<std::int64_t>(chunk.size()) < kExportChunk) break;
+    }
   }
 
   // Every submission's public id and mark, then the best rows and counts of
@@ -547,12 +586,15 @@ class SqlStore final : public Store {
     for (const auto& r : top)
       if (std::find(candidates.begin(), candidates.end(), Text(r[0])) == candidates.end()) candidates.push_back(Text(r[0]));
     std::vector<db::Statement> bests;
-    for (const auto& name : candidates) bests.push_back({sql::kBestOfScope, {sql::kProcessorScopePrefix + ProcessorId(name)}});
-    const auto found = t.QueryEach(bests);
+    for (const auto& name : candidates) {
+      const std::string id = ProcessorId(name);
+      bests.push_back({sql::kBestOfProcessor, {sql::kProcessorScopePrefix + id, id}});
+    }
+    // Each name as its processor is shown.
     std::vector<std::pair<std::string, int>> names;
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-      if (!found[i].empty() && std::holds_alternative<std::int64_t>(found[i][0][0]))
-        names.emplace_back(candidates[i], static_cast<int>(Integer(found[i][0][0])));
+    for (const auto& found : t.QueryEach(bests))
+      if (!found.empty() && std::holds_alternative<std::int64_t>(found[0][0]))
+        names.emplace_back(Text(found[0][1]), static_cast<int>(Integer(found[0][0])));
     const bool every_row = static_cast<std::int64_t>(top.size()) < kCandidateRows;
     const std::int64_t last = top.empty() ? 0 : Integer(top.back()[1]);
     const auto above = std::count_if(names.begin(), names.end(), [last](const auto& n) { return n.second > last; });

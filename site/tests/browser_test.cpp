@@ -48,7 +48,7 @@ TEST(BrowserTest, HostileNamesAreTextInTheDomAndNoneOfTheirScriptsRuns) {
       "<script>document.body.dataset.pwned='script'</script>",
       "<img src=x onerror=\"document.body.dataset.pwned='img'\">",
       "\"Quoted\" & 'single' AT&T",
-      "Ünïcödé Prozessor® Straße",
+      "Ünïcödé Prozessor™ Straße",
   };
   for (std::size_t i = 0; i < names.size(); ++i) {
     const auto res = site.Client().Get(test::ScoreQuery("", 3000 - static_cast<int>(i), names[i], names[i]).c_str());
@@ -65,7 +65,7 @@ TEST(BrowserTest, HostileNamesAreTextInTheDomAndNoneOfTheirScriptsRuns) {
   // Text nodes serialise "<", ">" and "&" as entities and quotes as they are.
   const std::vector<std::string> as_text{"&lt;script&gt;document.body.dataset.pwned='script'&lt;/script&gt;",
                                          "&lt;img src=x onerror=\"document.body.dataset.pwned='img'\"&gt;",
-                                         "\"Quoted\" &amp; 'single' AT&amp;T", "Ünïcödé Prozessor® Straße"};
+                                         "\"Quoted\" &amp; 'single' AT&amp;T", "Ünïcödé Prozessor™ Straße"};
   // Attributes serialise "&", "<", ">" and double quotes as entities.
   const auto as_attribute = [](const std::string& text) {
     std::string out;
@@ -77,7 +77,7 @@ TEST(BrowserTest, HostileNamesAreTextInTheDomAndNoneOfTheirScriptsRuns) {
     EXPECT_THAT(dom, HasSubstr("<td class=\"name\"><a href=\"processor/" + ProcessorId(names[i]) + "\" title=\"" +
                                as_attribute(names[i]) + "\">" + as_text[i] + "</a></td>"));
   }
-  EXPECT_THAT(dom, HasSubstr("<option value=\"Ünïcödé Prozessor® Straße\">"));
+  EXPECT_THAT(dom, HasSubstr("<option value=\"Ünïcödé Prozessor™ Straße\">"));
 }
 
 // The processor page, the comparison and the page after a submission, for
@@ -87,8 +87,8 @@ TEST(BrowserTest, ProcessorPagesShowHostileNamesAsTextAtEveryWidth) {
   test::TempDir dir;
   auto store = OpenStore("sqlite:" + (dir.path() / "s.db").string(), 2);
   test::RunningSite site(*store);
-  const std::string hostile = "<img src=x onerror=\"document.body.dataset.pwned=1\"> Straße® «Ü»";
-  const std::string as_text = "&lt;img src=x onerror=\"document.body.dataset.pwned=1\"&gt; Straße® «Ü»";
+  const std::string hostile = "<img src=x onerror=\"document.body.dataset.pwned=1\"> Straße™ «Ü»";
+  const std::string as_text = "&lt;img src=x onerror=\"document.body.dataset.pwned=1\"&gt; Straße™ «Ü»";
   const std::string other = "Ω mega <b>bold</b>";
   for (const auto& name : {hostile, hostile, other}) {
     const auto res = site.Client().Get(test::ScoreQuery("", 3000, name, "Intel Corporation").c_str());

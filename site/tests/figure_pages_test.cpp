@@ -106,6 +106,39 @@ TEST_F(FigurePagesTest, SubmittedTextIsEscapedOnEveryPageAndInTheSvg) {
   EXPECT_THAT(page, HasSubstr("href=\"processor/" + id + "\""));
 }
 
+// Two spellings that read the same are one processor, with one page and one
+// set of figures, while each result and table row shows its name as sent, the
+// trade mark sign as a trade mark sign.
+TEST_F(FigurePagesTest, LookAlikeSpellingsAreOneProcessorWhileEachResultShowsItsOwn) {
+  const std::string sign = "Intel(R) Core\u2122 i7-3770 CPU @ 3.40GHz";
+  const std::string wide = "Intel(R)\u00A0Core\u2122 i7-3770\u200B CPU @ 3.40GHz";  // no-break and zero-width spaces
+  Submit("0000000000E1", 3500, sign);
+  Submit("0000000000E2", 3600, wide);
+  const auto table = nlohmann::json::parse(Get("/api/v1/scores")->body);
+  ASSERT_EQ(table["rows"].size(), 2u);
+  EXPECT_EQ(table["rows"][0]["cpu_name"], wide);
+  EXPECT_EQ(table["rows"][1]["cpu_name"], sign);
+  EXPECT_EQ(table["rows"][0]["processor"], table["rows"][1]["processor"]);
+  EXPECT_EQ(ProcessorId(wide), ProcessorId(sign));
+
+  const auto processor = nlohmann::json::parse(Get("/api/v1/processors/" + ProcessorId(sign))->body);
+  EXPECT_EQ(processor["machines"], 2);
+  EXPECT_EQ(processor["cpu_name"], sign);  // as its first submission spelt it
+  for (const auto& [row, own, other] : {std::tuple{0u, wide, sign}, std::tuple{1u, sign, wide}}) {
+    const std::string result = table["rows"][row]["result"];
+    const std::string page = Get("/korvex/result/" + result)->body;
+    EXPECT_THAT(page, HasSubstr(Html(own))) << row;
+    EXPECT_THAT(page, Not(HasSubstr(Html(other)))) << row;
+  }
+  const std::string list = Get("/korvex/cpulist.php")->body;
+  EXPECT_THAT(list, AllOf(HasSubstr(Html(sign)), HasSubstr(Html(wide)), Not(HasSubstr("CoreTM"))));
+  // A filter finds every spelling, and the page shows it as typed.
+  EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/scores?q=core%E2%84%A2%20i7")->body)["total"], 2);
+  const std::string filtered = Get("/korvex/cpulist.php?vendor=%EF%BC%A9ntel%20Corporation&q=Core%E2%84%A2")->body;
+  EXPECT_THAT(filtered, AllOf(HasSubstr("value=\"Core\u2122\""), HasSubstr("<option value=\"Intel Corporation\" selected>"),
+                              HasSubstr("2 machines")));
+}
+
 // The vendor and signature a submission carries name the microarchitecture,
 // through diVir40's table: the model field alone (1 of 0x61) with the name's
 // series picks Raphael; a name that tells no generation leaves it unsaid.

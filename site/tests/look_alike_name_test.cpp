@@ -1,5 +1,6 @@
 // Names that look the same are one processor: each look-alike spelling of a
-// name is either stored as that name or refused naming its key.
+// name is either kept as sent and compared as that name, or refused naming
+// its key.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ std::string Query(const std::string& key, const std::string& encoded) {
 
 constexpr const char* kName = "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz";
 
-TEST(LookAlikeNameTest, EverySpellingThatReadsTheSameIsStoredAsOneName) {
+TEST(LookAlikeNameTest, EverySpellingThatReadsTheSameIsKeptAsSentAndComparedAsOneName) {
   const char* spellings[] = {
       "Intel(R)%20Core(TM)%20i7-9700K%E2%80%8B%20CPU%20@%203.60GHz",      // zero-width space before " CPU"
       "Intel(R)%C2%A0Core(TM)%20i7-9700K%20CPU%20@%203.60GHz",            // a no-break space
@@ -33,11 +34,24 @@ TEST(LookAlikeNameTest, EverySpellingThatReadsTheSameIsStoredAsOneName) {
       const auto checked = CheckSubmission(Query(key, spellings[i]));
       ASSERT_TRUE(std::holds_alternative<Submission>(checked)) << key << "=" << spellings[i];
       const auto& s = std::get<Submission>(checked);
-      EXPECT_EQ(key == "cpudesc" ? s.cpu_name : s.vendor, kName) << spellings[i];
+      const std::string& sent = key == "cpudesc" ? s.cpu_name : s.vendor;
+      EXPECT_NE(sent, kName) << spellings[i];
+      EXPECT_EQ(ComparableName(sent), kName) << spellings[i];
     }
   }
-  EXPECT_EQ(std::get<Submission>(CheckSubmission(Query("cpudesc", spellings[5]))).cpu_name,
-            "Intel(R) CoreTM i7-9700K CPU @ 3.60GHz");
+  const std::string trade_mark = std::get<Submission>(CheckSubmission(Query("cpudesc", spellings[5]))).cpu_name;
+  EXPECT_EQ(trade_mark, "Intel(R) Core\u2122 i7-9700K CPU @ 3.60GHz");
+  EXPECT_EQ(ComparableName(trade_mark), "Intel(R) CoreTM i7-9700K CPU @ 3.60GHz");
+}
+
+// The form of a form is itself, even where a removed character lets a letter
+// and its mark compose, so a stored form and its spelling are one processor.
+TEST(LookAlikeNameTest, TheComparableFormIsItsOwnForm) {
+  for (const std::string sent : {"e\u200D\u0301 Core", "Core\u2122\u00A0i7\u200B", "\uFF29ntel"}) {
+    const std::string form = ComparableName(sent);
+    EXPECT_EQ(ComparableName(form), form) << sent;
+  }
+  EXPECT_EQ(ComparableName("e\u200D\u0301"), "\u00E9");
 }
 
 TEST(LookAlikeNameTest, WhatNoFormCanRepairIsRefusedNamingTheKey) {
@@ -82,11 +96,11 @@ TEST(LookAlikeNameTest, TheLengthBoundHoldsForTheFormThatIsShown) {
   EXPECT_TRUE(std::holds_alternative<Rejection>(CheckSubmission(Query("cpudesc", wide))));
 }
 
-TEST(LookAlikeNameTest, TheTableFiltersCompareTheSameWayAndRefuseDirectionControls) {
+TEST(LookAlikeNameTest, TheTableFiltersAreKeptAsTypedAndRefuseDirectionControls) {
   const auto search = CheckTableQuery("q=Core%C2%A0i7%E2%80%8B&vendor=%EF%BC%A9ntel");
   ASSERT_TRUE(std::holds_alternative<TableFilter>(search));
-  EXPECT_EQ(std::get<TableFilter>(search).search, "Core i7");
-  EXPECT_EQ(std::get<TableFilter>(search).vendor, "Intel");
+  EXPECT_EQ(std::get<TableFilter>(search).search, "Core\u00A0i7\u200B");
+  EXPECT_EQ(std::get<TableFilter>(search).vendor, "\uFF29ntel");
   for (const char* query : {"q=%E2%80%AEx", "vendor=x%E2%81%A6"}) {
     const auto refused = CheckTableQuery(query);
     ASSERT_TRUE(std::holds_alternative<Rejection>(refused)) << query;

@@ -92,7 +92,7 @@ TEST(ScoreCsvTest, ScoresWithAwkwardNamesSurviveARoundTrip) {
   const std::vector<NewScore> scores{
       Score("Intel(R) Pentium(R) III", kHash),
       Score("AMD \"Athlon\", the fast one"),
-      Score("Ünïcödé Prozessor® Straße, 中文"),
+      Score("Ünïcödé Prozessor™ Straße, 中文"),
       Score("=cmd|' /C calc'!A0"),
   };
   std::string text = ScoreCsvHeaderLine();
@@ -120,16 +120,16 @@ TEST(ScoreCsvTest, ScoresWithAwkwardNamesSurviveARoundTrip) {
   EXPECT_FALSE(reader.Next(none));
 }
 
-// A file from before names were compared in one form groups its look-alikes
-// as the site now does.
-TEST(ScoreCsvTest, ImportedNamesTakeTheirComparableForm) {
+// Names come back as they were sent, invisible characters and all: the
+// store compares them as it compares a submission's.
+TEST(ScoreCsvTest, ImportedNamesAreKeptAsSent) {
   const std::string text = std::string(kHeader) + "2026-12-16T12:00:00Z,,2395,Intel(R)\xC2\xA0" "Core\xE2\x84\xA2 i7\xE2\x80\x8B,"
                            "\xEF\xBC\xA9ntel,2.4 Ghz,x86 Family 6 Model 7 Stepping 3,2.7\r\n";
   ScoreCsvReader reader(text);
   NewScore read;
   ASSERT_TRUE(reader.Next(read));
-  EXPECT_EQ(read.cpu_name, "Intel(R) CoreTM i7");
-  EXPECT_EQ(read.vendor, "Intel");
+  EXPECT_EQ(read.cpu_name, "Intel(R)\xC2\xA0" "Core\xE2\x84\xA2 i7\xE2\x80\x8B");
+  EXPECT_EQ(read.vendor, "\xEF\xBC\xA9ntel");
 }
 
 TEST(ScoreCsvTest, TimesAreUtcInOneExactForm) {

@@ -216,7 +216,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   const std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
       {sql::LockBestOfGroup(d), {"h1\nAMD Ryzen 7 13"}},
       {sql::InsertBestOfLastSubmission(d), {"amd ryzen 7 13"}},
-      {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, ""}},
+      {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, "", "AMD Ryzen 7 13", "v"}},
       {sql::kFaster, {"all", 1500}},
       {sql::ScopeTotal(d), {"vendor:Intel Corporation"}},
       {sql::kCountsBelow, {"all", 3000, 256}},
@@ -227,10 +227,11 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::PageOfSearchWithin(d, false), {"intel", 1500, 50, 0}},
       {sql::PageOfSearchWithin(d, true), {"intel", "Intel Corporation", 1500, 50, 0}},
       {sql::kVendorScopes, {}},
+      {sql::kVendorShown, {"Intel Corporation"}},
       {sql::kMaxSpeed, {}},
       {sql::kBars, {250}},
       {sql::kNamesOfFastestRows, {256}},
-      {sql::kBestOfScope, {"cpu:0123456789abcdef"}},
+      {sql::kBestOfProcessor, {"cpu:0123456789abcdef", "0123456789abcdef"}},
       {sql::FastestProcessors(d), {10}},
       {sql::kOrderOfName, {"AMD Ryzen 7 13", 100}},
       {sql::PageOfProcessor(), {"AMD Ryzen 7 13", 50, 20}},
@@ -326,7 +327,11 @@ TEST_P(StoreScaleTest, ADatabaseWithoutBandsGetsThemFromItsCountsOnUpgrade) {
                                          : db::OpenPostgresql(database_->address(), 1, false);
     auto t = driver->Write(db::Pace::kBulk);
     t->Execute("DELETE FROM speed_count WHERE scope LIKE 'band:%'");
-    t->Query(sql::kSetVersion, {std::int64_t{kSchemaVersion - 1}});
+    // Version 5: before the bands and the names as sent.
+    for (const char* table : {"submission", "best", "processor"})
+      for (const char* column : {"name_sent", "vendor_sent"})
+        t->Execute(std::string("ALTER TABLE ") + table + " DROP COLUMN " + column);
+    t->Query(sql::kSetVersion, {std::int64_t{5}});
     t->Commit();
   }
   auto store = OpenStore(database_->address(), 1);
@@ -336,6 +341,57 @@ TEST_P(StoreScaleTest, ADatabaseWithoutBandsGetsThemFromItsCountsOnUpgrade) {
   EXPECT_EQ(stored.rank, 3);  // behind 2600 and 1500, level with the two at 1000
   EXPECT_EQ(stored.plausible_machines, 6);
   EXPECT_EQ(stored.machines_slower, 1);
+}
+
+// A database of version 6 kept each name in one column, as sent (or, on the
+// site that first compared names, in its comparable form): upgraded, it
+// keeps every row and spelling, and groups look-alike spellings as one name.
+TEST_P(StoreScaleTest, AVersionSixDatabaseKeepsItsSpellingsAndGroupsLookAlikesOnUpgrade) {
+  const std::string plain = "Intel(R) Core\u2122 i7";
+  const std::string spaced = "Intel(R)\u00A0Core\u2122 i7\u200B";  // a no-break space, a zero-width space
+  {
+    auto driver = GetParam() == "sqlite" ? db::OpenSqlite(database_->address().substr(7), 1, false)
+                                         : db::OpenPostgresql(database_->address(), 1, false);
+    auto t = driver->Write(db::Pace::kBulk);
+    t->Execute(sql::kCreateVersionTable);
+    t->Execute("INSERT INTO schema_version (version) VALUES (6)");
+    const auto steps = sql::Migrations(driver->dialect());
+    for (std::size_t step = 0; step < 6; ++step) t->Execute(steps[step]);
+    const struct {
+      const char* machine;
+      std::int64_t speed;
+      std::string name;
+      const char* vendor;
+    } rows[] = {{"a", 1500, plain, "Intel"}, {"a", 1600, spaced, "\uFF29ntel"}, {"b", 1000, plain, "Intel"}};
+    std::int64_t at = 0;
+    for (const auto& r : rows) {
+      ++at;
+      t->Query("INSERT INTO submission (machine_hash, speed, cpu_name, vendor, speed_published, signature, version, "
+               "submitted_at, public_id, plausible) VALUES ($1, $2, $3, $4, 'p', 's', '2.7', $5, $6, 1)",
+               {std::string(r.machine), r.speed, r.name, std::string(r.vendor), at, "r" + std::to_string(at)});
+    }
+    t->Commit();
+  }
+  auto store = OpenStore(database_->address(), 1);
+  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
+  EXPECT_EQ(store->SubmissionCount(), 3);
+  const TablePage page = store->Table({});
+  ASSERT_EQ(page.total, 2);  // machine a's two spellings are one row
+  ASSERT_EQ(page.rows.size(), 2u);
+  EXPECT_EQ(page.rows[0].speed, 1600);
+  EXPECT_EQ(page.rows[0].cpu_name, spaced);  // as its best submission spelt it
+  EXPECT_EQ(page.rows[0].vendor, "\uFF29ntel");
+  EXPECT_EQ(page.rows[1].cpu_name, plain);
+  EXPECT_EQ(store->Table({"Intel", "coretm", 1}).total, 2);
+  EXPECT_EQ(store->Result("r2")->cpu_name, spaced);
+  EXPECT_EQ(store->Result("r1")->cpu_name, plain);
+  const auto processor = store->Processor(ProcessorId(spaced));
+  ASSERT_TRUE(processor);
+  EXPECT_EQ(processor->cpu_name, plain);  // as its first submission spelt it
+  EXPECT_EQ(processor->best_rows, 2);
+  std::vector<std::string> exported;
+  store->ForEachSubmission([&](const NewScore& s) { exported.push_back(s.cpu_name); });
+  EXPECT_EQ(exported, (std::vector<std::string>{plain, spaced, plain}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreScaleTest, ::testing::Values("sqlite", "postgresql"));

@@ -34,9 +34,8 @@ TEST(SubmissionTest, ValuesAreReadAsUtf8OrElseAsWindows1252) {
     const char* text;
   };
   const Case cases[] = {
-      {"Caf%C3%A9%20%C2%AE", "Café ®"},           // UTF-8 stays
-      {"Caf%E9%20%AE", "Café ®"},                   // the program's ANSI bytes
-      {"Caf%E9%20%99", "Café TM"},                  // and is kept in its NFKC form
+      {"Caf%C3%A9%20%E2%84%A2", "Café ™"},         // UTF-8 stays
+      {"Caf%E9%20%99", "Café ™"},                   // the program's ANSI bytes
       {"%80%20(R)", "€ (R)"},
       {"(R)&x", nullptr},  // a bare "&" cuts the value: the rest is an unknown key
       {"AMD%20Athlon(tm)%20%26%20more", "AMD Athlon(tm) & more"},

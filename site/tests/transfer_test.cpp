@@ -110,8 +110,8 @@ TEST_P(TransferTest, ASiteExportedAndImportedElsewhereShowsTheSameTable) {
         Score(a.c_str(), 1500, "Intel(R) Pentium(R) III", 200),  // the same machine, better
         Score(a.c_str(), 1400, "Intel(R) Pentium(R) III", 300),
         Score(b.c_str(), 1500, "AMD \"Athlon\", the fast one", 400, "AuthenticAMD"),  // ties, later
-        Score(nullptr, 800, "Ünïcödé Prozessor®, 中文", 500, "Ünïcödé"),
-        Score(nullptr, 800, "Ünïcödé Prozessor®, 中文", 500, "Ünïcödé"),
+        Score(nullptr, 800, "Ünïcödé Prozessor™, 中文", 500, "Ünïcödé"),
+        Score(nullptr, 800, "Ünïcödé Prozessor™, 中文", 500, "Ünïcödé"),
     };
     for (const auto& s : scores) store->Add(s);
   }

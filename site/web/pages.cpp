@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "site/core/comparable_name.h"
 #include "site/core/html.h"
 #include "site/core/public_id.h"
 #include "site/web/chart.h"
@@ -22,7 +23,7 @@ std::string FilterForm(const TableView& v) {
   std::string form = "<form class=\"filter\" method=\"get\" action=\"cpulist.php\">"
                      "<label>Vendor <select name=\"vendor\"><option value=\"\">all</option>";
   for (const auto& vendor : v.vendors) {
-    form += "<option value=\"" + Html(vendor) + "\"" + (vendor == v.query.vendor ? " selected" : "") + ">" +
+    form += "<option value=\"" + Html(vendor) + "\"" + (ComparableName(vendor) == ComparableName(v.query.vendor) ? " selected" : "") + ">" +
             Html(vendor) + "</option>";
   }
   form += "</select></label> <label>Processor name <input type=\"search\" name=\"q\" maxlength=\"64\" value=\"" +

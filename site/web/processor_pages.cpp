@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cpu/naming/microarchitecture.h"
+#include "site/core/comparable_name.h"
 #include "site/core/figures.h"
 #include "site/core/html.h"
 #include "site/core/public_id.h"
@@ -28,10 +29,14 @@ std::string ConfidenceText(std::int64_t machines) {
 }
 
 // The microarchitecture (and codename) that the first of the processor's
-// signatures to name one gives; nothing where none does.
+// signatures to name one gives; nothing where none does. Read from the
+// names as compared, so a fullwidth letter or a trade mark sign reads as the
+// program's own names do.
 std::string MicroarchitectureEntry(const ProcessorFacts& p) {
+  const std::string vendor = ComparableName(p.vendor);
+  const std::string name = ComparableName(p.cpu_name);
   for (const std::string& signature : p.signatures) {
-    const auto facts = divir::SubmittedSignature(p.vendor, signature, p.cpu_name);
+    const auto facts = divir::SubmittedSignature(vendor, signature, name);
     const auto m = facts ? divir::MicroarchitectureOf(*facts) : std::nullopt;
     if (!m) continue;
     const bool own_codename = m->codename && *m->codename != m->name;
