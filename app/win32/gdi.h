@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/behaviour/palette.h"
+#include "platform/win32/wide_text.h"
 
 namespace korvex::win32 {
 
@@ -45,8 +46,8 @@ HFONT Font(const FontSpec& spec);
 // (layout::FittingFontSize).
 HFONT FittedFont(HDC dc, const FontSpec& wanted, const std::wstring& text, UINT format, SIZE room);
 
-std::wstring Wide(std::string_view utf8);
-std::string Utf8(std::wstring_view wide);
+using platform::Utf8;
+using platform::Wide;
 std::wstring WindowText(HWND window);
 
 // A picture resource (a 32-bit bitmap with alpha) as a premultiplied DIB

@@ -5,11 +5,12 @@ target_sources(korvex_platform PRIVATE
   win32/win32_clock_readers.cpp
   win32/win32_machine.cpp
   win32/win32_texts.cpp
-  win32/web_address.cpp)
+  win32/web_address.cpp
+  win32/wide_text.cpp)
 # windows.h without its rarely used parts, and without the min and max macros
 # that would hide std::min and std::max.
 target_compile_definitions(korvex_platform PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
-korvex_stage_headers(korvex_platform INTERFACE platform/win32/web_address.h)
+korvex_stage_headers(korvex_platform INTERFACE platform/win32/web_address.h platform/win32/wide_text.h)
 
 # A resource in a static library is never pulled into a program, since no code
 # refers to it: the compiled table goes into every program that links the

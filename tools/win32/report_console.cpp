@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/win32/wide_text.h"
 #include "tools/command_line.h"
 #include "tools/report_main.h"
 
@@ -25,15 +26,6 @@ bool IsConsole(HANDLE handle) {
 bool ConsoleIsOwn() {
   DWORD processes[2] = {};
   return GetConsoleProcessList(processes, 2) == 1;
-}
-
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-  return wide;
 }
 
 // In pieces: older consoles refuse a single write of more than about 64 KB.
@@ -116,7 +108,7 @@ int ReportConsole::Run(const std::vector<std::string>& args) {
   const int exit_code = RunReport(args, text, std::cerr);
   if (measures) Write(out_, L"\r" + std::wstring(kMeasuring.size(), L' ') + L"\r");
   GrowFor(out_, text.str());
-  if (!Write(out_, Wide(text.str()))) {
+  if (!Write(out_, platform::Wide(text.str()))) {
     std::cerr << "korvex-report: the report could not be written\n";
     return kExitDumpUnreadable;
   }
