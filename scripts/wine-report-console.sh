@@ -64,8 +64,8 @@ first_row_written() {
 own=$!
 timeout 60 bash -c "$(declare -f console_window first_row_written); until first_row_written; do sleep 0.1; done" \
   || fail "the console shows nothing"
-measuring="Measuring the processors' clock rates, about half a second each..."
-if screen | grep -q -x -F -- "$measuring"; then
+measuring="korvex-report: measuring"  # the progress line's start
+if screen | grep -q -- "^$measuring"; then
   shot win32-report-measuring.png
   seen="said what it measured"
 else

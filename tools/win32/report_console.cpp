@@ -12,7 +12,6 @@
 namespace korvex::report {
 namespace {
 
-constexpr std::wstring_view kMeasuring = L"Measuring the processors' clock rates, about half a second each...";
 constexpr std::wstring_view kPressAnyKey = L"\nPress any key to close this window.";
 
 bool IsConsole(HANDLE handle) {
@@ -41,14 +40,6 @@ bool Write(HANDLE console, std::wstring_view text) {
     text.remove_prefix(size);
   }
   return true;
-}
-
-// Whether the run measures this machine's clocks, the part that takes seconds.
-bool Measures(const std::vector<std::string>& args) {
-  const CommandLine command_line = ParseCommandLine(args);
-  if (!command_line.options) return false;
-  const Options& options = *command_line.options;
-  return options.measure_speed && !options.record && !options.dump_file;
 }
 
 // The columns the widest line of `utf8` takes: one per character.
@@ -102,11 +93,10 @@ ReportConsole::~ReportConsole() {
 
 int ReportConsole::Run(const std::vector<std::string>& args) {
   if (!out_is_console_) return RunReport(args, std::cout, std::cerr);
-  const bool measures = Measures(args);
-  if (measures) Write(out_, kMeasuring);
+  // While the clocks are measured, the report's progress line on standard
+  // error (the same console) says what it measures; it wipes itself after.
   std::ostringstream text;
   const int exit_code = RunReport(args, text, std::cerr);
-  if (measures) Write(out_, L"\r" + std::wstring(kMeasuring.size(), L' ') + L"\r");
   GrowFor(out_, text.str());
   if (!Write(out_, platform::Wide(text.str()))) {
     std::cerr << "korvex-report: the report could not be written\n";
