@@ -20,14 +20,14 @@ int Height(const RECT& rect) { return rect.bottom - rect.top; }
 COLORREF FaceColour() { return GetSysColor(COLOR_BTNFACE); }
 COLORREF WindowTextColour() { return GetSysColor(COLOR_WINDOWTEXT); }
 
-HFONT Font(const FontSpec& spec) {
+HFONT Font(const FontSpec& wanted) {
   static std::vector<std::pair<FontSpec, HFONT>> made;
   for (const auto& [known, font] : made) {
-    if (known == spec) return font;
+    if (known == wanted) return font;
   }
   LOGFONTW face{};
-  face.lfHeight = spec.pixels > 0 ? -MulDiv(spec.pixels, LayoutDpi(), 96) : -MulDiv(spec.points, LayoutDpi(), 72);
-  face.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+  face.lfHeight = wanted.pixels > 0 ? -MulDiv(wanted.pixels, LayoutDpi(), 96) : -MulDiv(wanted.points, LayoutDpi(), 72);
+  face.lfWeight = wanted.bold ? FW_BOLD : FW_NORMAL;
   face.lfCharSet = DEFAULT_CHARSET;
   face.lfQuality = DEFAULT_QUALITY;
   face.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -35,7 +35,7 @@ HFONT Font(const FontSpec& spec) {
   face.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
   wcsncpy(face.lfFaceName, Wide(app::palette::kWindowFontFace).c_str(), LF_FACESIZE - 1);
   HFONT font = CreateFontIndirectW(&face);
-  made.emplace_back(spec, font);
+  made.emplace_back(wanted, font);
   return font;
 }
 

@@ -40,7 +40,7 @@ struct FontSpec {
   friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 // Fonts live as long as the program; asking twice gives the same handle.
-HFONT Font(const FontSpec& spec);
+HFONT Font(const FontSpec& wanted);
 // `wanted`, or where `text` drawn in it with DrawText's `format` would not
 // fit `room`, that font stepped down a pixel at a time until it does
 // (layout::FittingFontSize).
