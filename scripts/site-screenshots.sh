@@ -39,7 +39,7 @@ while IFS='|' read -r speed name vendor published signature; do
 done << DATA
 4998|AMD Ryzen 9 7950X 16-Core Processor|$amd|5.0 Ghz|x86 Family 25 Model 97 Stepping 2
 4700|Intel(R) Core(TM) i9-13900K|$intel|4.7 Ghz|x86 Family 6 Model 183 Stepping 1
-4392|Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz|$intel|4.4 Ghz|x86 Family 6 Model 158 Stepping 13
+4392|Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz|$intel|4.4 Ghz|x86 Family 6 Model 14 Stepping 13
 3801|AMD Ryzen 7 5800X 8-Core Processor|$amd|3.8 Ghz|x86 Family 25 Model 33 Stepping 0
 3600|Intel(R) Core(TM) i7-4790 CPU @ 3.60GHz|$intel|3.6 Ghz|x86 Family 6 Model 60 Stepping 3
 3200|AMD Phenom(tm) II X4 955 Processor|$amd|3.2 Ghz|x86 Family 16 Model 4 Stepping 3
@@ -66,7 +66,7 @@ DATA
 for speed in 4301 4350 4392 4410 4455 4480 4520 4600 7900; do
   n=$((n + 1))
   submit "$(printf '0050BA%06X' "$n")" "$speed" "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz" "$intel" "3.6 Ghz" \
-    "x86 Family 6 Model 158 Stepping 12"
+    "x86 Family 6 Model 14 Stepping 12"
 done
 for speed in 4450 4500 4550 4600 4700; do
   n=$((n + 1))
@@ -144,6 +144,6 @@ shoot compare 1200 "${base}korvex/compare?a=$i7&b=$ryzen"
 shoot compare-choice 500 "${base}korvex/compare?a=$i7&q=ryzen"
 shoot result 650 "${base}korvex/result/$marked"
 shoot bad-address 450 "${base}korvex/result/not-an-id"
-curl -sf -o "$work/last.html" "$(score 0050BAFFFFFD 4440 "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz" "3.6 Ghz" "x86 Family 6 Model 158 Stepping 12")"
+curl -sf -o "$work/last.html" "$(score 0050BAFFFFFD 4440 "Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz" "3.6 Ghz" "x86 Family 6 Model 14 Stepping 12")"
 token=$(grep -o 'href="delete/[0-9a-f]*"' "$work/last.html" | head -1 | sed 's|href="delete/||; s|"||')
 shoot delete 600 "${base}korvex/delete/$token"
