@@ -1,11 +1,11 @@
 #include "tools/report_main.h"
 
-#include <iomanip>
 #include <optional>
 
 #include "tools/command_line.h"
 #include "platform/simulated/cpuid_dump.h"
 #include "tools/cpuid_record.h"
+#include "tools/json_writer.h"
 #include "cpu/diVir40.h"
 #include "tools/progress_line.h"
 #include "tools/report_facts.h"
@@ -74,10 +74,9 @@ int Report(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.processor) request.processor = static_cast<std::uint8_t>(*options.processor);
   request.progress = ProgressOnTerminal(err);
   const Document report = CollectReport(request);
-  // Written straight to the stream, as dump(2) writes it: not first into a
-  // string of its own, which grew by copies to twice the text's size.
   if (options.json) {
-    out << std::setw(2) << report << '\n';
+    WriteJson(report, out);
+    out << '\n';
   } else {
     out << RenderText(report);
   }

@@ -1,0 +1,173 @@
+#include "tools/json_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvex::report {
+namespace {
+
+constexpr std::size_t kIndent = 2;
+
+// What a byte asks of the writer: nothing, an escape, or the document's own
+// handling of text beyond ASCII.
+constexpr unsigned char kEscaped = 1;
+constexpr unsigned char kBeyondAscii = 2;
+constexpr std::array<unsigned char, 256> kKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (std::size_t byte = 0; byte < 0x20; ++byte) kinds[byte] = kEscaped;
+  kinds['"'] = kEscaped;
+  kinds['\\'] = kEscaped;
+  for (std::size_t byte = 0x80; byte < 0x100; ++byte) kinds[byte] = kBeyondAscii;
+  return kinds;
+}();
+
+// Pieces gathered into a buffer and handed to the stream a buffer at a time.
+class JsonOut {
+ public:
+  explicit JsonOut(std::ostream& out) : out_(out) {}
+  JsonOut(const JsonOut&) = delete;
+  JsonOut& operator=(const JsonOut&) = delete;
+  ~JsonOut() { Flush(); }
+
+  void Put(char c) {
+    if (used_ == buffer_.size()) Flush();
+    buffer_[used_++] = c;
+  }
+  void Put(std::string_view text) {
+    while (!text.empty()) {
+      if (used_ == buffer_.size()) Flush();
+      const std::size_t n = std::min(text.size(), buffer_.size() - used_);
+      text.copy(buffer_.data() + used_, n);
+      used_ += n;
+      text.remove_prefix(n);
+    }
+  }
+  void Spaces(std::size_t count) {
+    static constexpr std::string_view kSpaces = "                                                                ";
+    for (; count > kSpaces.size(); count -= kSpaces.size()) Put(kSpaces);
+    Put(kSpaces.substr(0, count));
+  }
+
+  // Whole numbers as the document writes them: plain decimal.
+  template <typename Integer>
+  void Whole(Integer value) {
+    std::array<char, 24> digits;
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    Put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+  }
+
+  // A string in quotes, escaped as the document escapes it. Text beyond
+  // ASCII is rare here and is left to the document, which also checks that it
+  // is UTF-8.
+  void Quoted(const std::string& text) {
+    unsigned kinds = 0;
+    for (const char c : text) kinds |= kKinds[static_cast<unsigned char>(c)];
+    if ((kinds & kBeyondAscii) != 0) {
+      Put(Document(text).dump());
+      return;
+    }
+    Put('"');
+    if (kinds == 0) {
+      Put(std::string_view(text));
+    } else {
+      for (const char c : text) Escaped(c);
+    }
+    Put('"');
+  }
+
+  void Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+ private:
+  void Escaped(char c) {
+    switch (c) {
+      case '"': Put("\\\""); return;
+      case '\\': Put("\\\\"); return;
+      case '\b': Put("\\b"); return;
+      case '\f': Put("\\f"); return;
+      case '\n': Put("\\n"); return;
+      case '\r': Put("\\r"); return;
+      case '\t': Put("\\t"); return;
+      default: break;
+    }
+    if (static_cast<unsigned char>(c) >= 0x20) {
+      Put(c);
+      return;
+    }
+    constexpr std::string_view kHex = "0123456789abcdef";
+    Put("\\u00");
+    Put(kHex[static_cast<unsigned char>(c) >> 4]);
+    Put(kHex[static_cast<unsigned char>(c) & 0xF]);
+  }
+
+  std::ostream& out_;
+  std::array<char, 1 << 16> buffer_;
+  std::size_t used_ = 0;
+};
+
+void Write(const Document& value, std::size_t depth, JsonOut& out) {
+  switch (value.type()) {
+    case Document::value_t::object: {
+      const auto& members = value.get_ref<const Document::object_t&>();
+      if (members.empty()) {
+        out.Put("{}");
+        return;
+      }
+      out.Put("{\n");
+      bool first = true;
+      for (const auto& [key, member] : members) {
+        if (!first) out.Put(",\n");
+        first = false;
+        out.Spaces((depth + 1) * kIndent);
+        out.Quoted(key);
+        out.Put(": ");
+        Write(member, depth + 1, out);
+      }
+      out.Put('\n');
+      out.Spaces(depth * kIndent);
+      out.Put('}');
+      return;
+    }
+    case Document::value_t::array: {
+      const auto& elements = value.get_ref<const Document::array_t&>();
+      if (elements.empty()) {
+        out.Put("[]");
+        return;
+      }
+      out.Put("[\n");
+      bool first = true;
+      for (const Document& element : elements) {
+        if (!first) out.Put(",\n");
+        first = false;
+        out.Spaces((depth + 1) * kIndent);
+        Write(element, depth + 1, out);
+      }
+      out.Put('\n');
+      out.Spaces(depth * kIndent);
+      out.Put(']');
+      return;
+    }
+    case Document::value_t::string: out.Quoted(value.get_ref<const std::string&>()); return;
+    case Document::value_t::boolean: out.Put(value.get<bool>() ? "true" : "false"); return;
+    case Document::value_t::null: out.Put("null"); return;
+    case Document::value_t::number_integer: out.Whole(value.get<Document::number_integer_t>()); return;
+    case Document::value_t::number_unsigned: out.Whole(value.get<Document::number_unsigned_t>()); return;
+    // The shortest digits that read back the same, in the document's own layout.
+    default: out.Put(value.dump()); return;
+  }
+}
+
+}  // namespace
+
+void WriteJson(const Document& document, std::ostream& out) {
+  JsonOut buffered(out);
+  Write(document, 0, buffered);
+}
+
+}  // namespace korvex::report
