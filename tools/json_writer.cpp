@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -111,6 +112,28 @@ class JsonOut {
   std::size_t used_ = 0;
 };
 
+void Write(const Document& value, std::size_t depth, JsonOut& out);
+
+// One object member, at `depth` within its object, after `first` or not.
+void Member(std::string_view key, std::size_t depth, bool first, JsonOut& out) {
+  if (!first) out.Put(",\n");
+  out.Spaces(depth * kIndent);
+  out.Quoted(std::string(key));
+  out.Put(": ");
+}
+
+void Element(std::size_t depth, bool first, JsonOut& out) {
+  if (!first) out.Put(",\n");
+  out.Spaces(depth * kIndent);
+}
+
+// A non-empty list's end: the line break and the indent of its opening line.
+void Close(char bracket, std::size_t depth, JsonOut& out) {
+  out.Put('\n');
+  out.Spaces(depth * kIndent);
+  out.Put(bracket);
+}
+
 void Write(const Document& value, std::size_t depth, JsonOut& out) {
   switch (value.type()) {
     case Document::value_t::object: {
@@ -122,16 +145,11 @@ void Write(const Document& value, std::size_t depth, JsonOut& out) {
       out.Put("{\n");
       bool first = true;
       for (const auto& [key, member] : members) {
-        if (!first) out.Put(",\n");
+        Member(key, depth + 1, first, out);
         first = false;
-        out.Spaces((depth + 1) * kIndent);
-        out.Quoted(key);
-        out.Put(": ");
         Write(member, depth + 1, out);
       }
-      out.Put('\n');
-      out.Spaces(depth * kIndent);
-      out.Put('}');
+      Close('}', depth, out);
       return;
     }
     case Document::value_t::array: {
@@ -143,14 +161,11 @@ void Write(const Document& value, std::size_t depth, JsonOut& out) {
       out.Put("[\n");
       bool first = true;
       for (const Document& element : elements) {
-        if (!first) out.Put(",\n");
+        Element(depth + 1, first, out);
         first = false;
-        out.Spaces((depth + 1) * kIndent);
         Write(element, depth + 1, out);
       }
-      out.Put('\n');
-      out.Spaces(depth * kIndent);
-      out.Put(']');
+      Close(']', depth, out);
       return;
     }
     case Document::value_t::string: out.Quoted(value.get_ref<const std::string&>()); return;
@@ -165,9 +180,28 @@ void Write(const Document& value, std::size_t depth, JsonOut& out) {
 
 }  // namespace
 
-void WriteJson(const Document& document, std::ostream& out) {
+void WriteJsonEndingInArray(const Document& head, std::string_view key, std::size_t count,
+                            const std::function<Document(std::size_t)>& element, std::ostream& out) {
   JsonOut buffered(out);
-  Write(document, 0, buffered);
+  buffered.Put("{\n");
+  bool first = true;
+  for (const auto& [name, member] : head.get_ref<const Document::object_t&>()) {
+    Member(name, 1, first, buffered);
+    first = false;
+    Write(member, 1, buffered);
+  }
+  Member(key, 1, first, buffered);
+  if (count == 0) {
+    buffered.Put("[]");
+  } else {
+    buffered.Put("[\n");
+    for (std::size_t i = 0; i < count; ++i) {
+      Element(2, i == 0, buffered);
+      Write(element(i), 2, buffered);
+    }
+    Close(']', 1, buffered);
+  }
+  Close('}', 0, buffered);
 }
 
 }  // namespace korvex::report

@@ -73,12 +73,13 @@ int Report(const Options& options, std::ostream& out, std::ostream& err) {
   request.measure_speed = options.measure_speed;
   if (options.processor) request.processor = static_cast<std::uint8_t>(*options.processor);
   request.progress = ProgressOnTerminal(err);
-  const Document report = CollectReport(request);
   if (options.json) {
-    WriteJson(report, out);
+    ReportFacts facts(request);
+    WriteJsonEndingInArray(facts.TakeHead(), kProcessorsKey, facts.ProcessorsShown(),
+                           [&facts](std::size_t i) { return facts.Processor(i); }, out);
     out << '\n';
   } else {
-    out << RenderText(report);
+    out << RenderText(CollectReport(request));
   }
   return kExitOk;
 }

@@ -1,6 +1,6 @@
 // The report's JSON writer against the document's own dump(2): every kind of
-// value and every escape in one table, and the whole report of every
-// recorded dump.
+// value and every escape in one table, the array written an element at a
+// time, and the whole report of every recorded dump.
 
 #include "tools/json_writer.h"
 
@@ -17,10 +17,18 @@
 namespace korvex::report {
 namespace {
 
-std::string Written(const Document& document) {
+// `value` as the head's one member and as each of `count` elements.
+std::string Written(const Document& value, std::size_t count = 2) {
   std::ostringstream out;
-  WriteJson(document, out);
+  WriteJsonEndingInArray(Document::object({{"head", value}}), "list", count,
+                         [&value](std::size_t) { return value; }, out);
   return out.str();
+}
+
+std::string Dumped(const Document& value, std::size_t count = 2) {
+  Document whole = Document::object({{"head", value}, {"list", Document::array()}});
+  for (std::size_t i = 0; i < count; ++i) whole["list"].push_back(value);
+  return whole.dump(2);
 }
 
 TEST(JsonWriter, WritesEveryValueAsTheDocumentDoes) {
@@ -47,8 +55,19 @@ TEST(JsonWriter, WritesEveryValueAsTheDocumentDoes) {
   };
   for (const Document& value : cases) {
     SCOPED_TRACE(value.dump());
-    EXPECT_EQ(Written(value), value.dump(2));
+    EXPECT_EQ(Written(value), Dumped(value));
   }
+}
+
+// The array when it has no element or one, and a head with no member.
+TEST(JsonWriter, WritesShortArraysAndAnEmptyHead) {
+  for (const std::size_t count : {0U, 1U}) {
+    SCOPED_TRACE(count);
+    EXPECT_EQ(Written(Document::parse(R"({"a": [1, {}]})"), count), Dumped(Document::parse(R"({"a": [1, {}]})"), count));
+  }
+  std::ostringstream out;
+  WriteJsonEndingInArray(Document::object(), "list", 1, [](std::size_t) { return Document(7); }, out);
+  EXPECT_EQ(out.str(), Document::parse(R"({"list": [7]})").dump(2));
 }
 
 // Text that is not UTF-8 is refused as the document refuses it, not written.
