@@ -16,7 +16,7 @@ RegisterView ProcessorRegisters(std::uint8_t processor) {
   return [processor, answers](std::uint32_t leaf, std::uint32_t subleaf) {
     const auto found = answers->find({leaf, subleaf});
     if (found != answers->end()) return found->second;
-    const Ref<ICpuAffinity> pin = Make<TCpuAffinity>(processor);
+    const TCpuAffinity pin(processor);
     return answers->emplace(std::pair{leaf, subleaf}, platform::CurrentMachine().CpuidSubleaf(leaf, subleaf))
         .first->second;
   };
