@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,29 @@ constexpr std::array<unsigned char, 256> kKinds = [] {
   for (std::size_t byte = 0x80; byte < 0x100; ++byte) kinds[byte] = kBeyondAscii;
   return kinds;
 }();
+
+// Whether no byte of `text` asks for anything (kKinds), eight bytes at a
+// time: a byte below 0x20, a quote or a backslash, or one above 0x7F.
+bool Plain(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  // Bit 7 of a byte set where the byte is below n (n at most 0x80), as a whole
+  // word tells it; exact for whether there is any.
+  const auto below = [](std::uint64_t word, std::uint64_t n) { return (word - kOnes * n) & ~word & kHighBits; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1) |
+         (word & kHighBits)) != 0) {
+      return false;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (kKinds[static_cast<unsigned char>(text[i])] != 0) return false;
+  }
+  return true;
+}
 
 // Pieces gathered into a buffer and handed to the stream a buffer at a time.
 class JsonOut {
@@ -64,16 +89,16 @@ class JsonOut {
   // A string in quotes, escaped as the document escapes it. Text beyond
   // ASCII is rare here and is left to the document, which also checks that it
   // is UTF-8.
-  void Quoted(const std::string& text) {
-    unsigned kinds = 0;
-    for (const char c : text) kinds |= kKinds[static_cast<unsigned char>(c)];
-    if ((kinds & kBeyondAscii) != 0) {
-      Put(Document(text).dump());
+  void Quoted(std::string_view text) {
+    const bool plain = Plain(text);
+    const auto beyond_ascii = [](char c) { return kKinds[static_cast<unsigned char>(c)] == kBeyondAscii; };
+    if (!plain && std::any_of(text.begin(), text.end(), beyond_ascii)) {
+      Put(Document(std::string(text)).dump());
       return;
     }
     Put('"');
-    if (kinds == 0) {
-      Put(std::string_view(text));
+    if (plain) {
+      Put(text);
     } else {
       for (const char c : text) Escaped(c);
     }
@@ -118,7 +143,7 @@ void Write(const Document& value, std::size_t depth, JsonOut& out);
 void Member(std::string_view key, std::size_t depth, bool first, JsonOut& out) {
   if (!first) out.Put(",\n");
   out.Spaces(depth * kIndent);
-  out.Quoted(std::string(key));
+  out.Quoted(key);
   out.Put(": ");
 }
 
