@@ -18,13 +18,17 @@ namespace korvex::report {
 namespace {
 
 // A replayed dump chosen as the machine, and the library started on it, for
-// as long as this object lives; then the machine that was chosen before.
+// as long as this object lives; then the machine that was chosen before. The
+// library asks a snapshot of the replay, read once, as it asks one of the
+// live machine: the replay itself logs every call for the tests that check
+// them.
 class ReplayedMachine {
  public:
-  ReplayedMachine(platform::CpuidDump dump, double tsc_mhz) : machine_(std::move(dump), tsc_mhz) {}
+  ReplayedMachine(platform::CpuidDump dump, double tsc_mhz) : replay_(std::move(dump), tsc_mhz) {}
 
  private:
-  platform::SimulatedMachine machine_;
+  platform::SimulatedMachine replay_;
+  platform::SnapshotMachine machine_{replay_};
   divir::ScopedMachine chosen_{machine_};
 };
 
