@@ -76,14 +76,20 @@ TEST(JsonWriter, RefusesWhatIsNotUtf8) {
   EXPECT_THROW(Written(Document::object({{"ok", "a\xc3"}})), Document::type_error);
 }
 
-// Every recorded dump's report, text and all, as the document writes it.
-TEST(JsonWriter, WritesEveryDumpsReportAsTheDocumentDoes) {
+// Every recorded dump's report as the program writes it, a processor at a
+// time from a snapshot of the replay, against the whole document gathered
+// on the replay itself and written by the document.
+TEST(JsonWriter, WritesEveryDumpsReportAsTheWholeDocumentReads) {
   if (!korvex::test::DumpsPresent()) GTEST_SKIP() << "no recorded dumps at " << korvex::test::DumpsFolder();
   for (const std::string& dump : korvex::test::AllDumpFiles()) {
     SCOPED_TRACE(dump);
     const auto run = test::RunInProcess({"--json", "--no-speed", "--cpuid-dump", dump});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out, test::JsonOf(run).dump(2) + "\n");
+    korvex::test::SimulatedMachineScope machine(dump);
+    FactsRequest request;
+    request.from_dump = true;
+    request.measure_speed = false;
+    EXPECT_EQ(run.out, CollectReport(request).dump(2) + "\n");
   }
 }
 
