@@ -2,7 +2,7 @@
 // Where submissions are kept. Every submission is stored; the score table
 // shows one row per machine and processor name, its best score, fastest
 // first. A submission without a machine identifier is a machine of its own.
-// Implementations throw StoreError (site/store/store_error.h) when the
+// Implementations throw StoreError (store_error.h) when the
 // database fails, StoreUnavailable when it cannot serve the call now.
 
 #include <cstdint>

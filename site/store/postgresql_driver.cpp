@@ -4,9 +4,9 @@
 #include <mutex>
 #include <optional>
 
+#include "site/core/store_error.h"
 #include "site/store/pg_pipeline.h"
 #include "site/store/pool.h"
-#include "site/store/store_error.h"
 
 namespace korvex::site::db {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "site/core/plausibility.h"
 #include "site/core/public_id.h"
+#include "site/core/store_error.h"
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
 #include "site/store/speed_counts.h"
-#include "site/store/store_error.h"
 
 namespace korvex::site {
 namespace {

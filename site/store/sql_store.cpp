@@ -10,12 +10,12 @@
 #include "site/core/comparable_name.h"
 #include "site/core/plausibility.h"
 #include "site/core/public_id.h"
+#include "site/core/store_error.h"
 #include "site/store/group_commit.h"
 #include "site/store/processor_records.h"
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
 #include "site/store/speed_counts.h"
-#include "site/store/store_error.h"
 
 namespace korvex::site {
 namespace {

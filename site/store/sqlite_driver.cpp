@@ -15,9 +15,9 @@
 
 #include "site/core/event_log.h"
 #include "site/core/html.h"
+#include "site/core/store_error.h"
 #include "site/store/pool.h"
 #include "site/store/sqlite_file_guard.h"
-#include "site/store/store_error.h"
 #include "site/store/wal_sync.h"
 
 namespace korvex::site::db {

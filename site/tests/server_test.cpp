@@ -15,8 +15,8 @@
 
 #include "site/core/html.h"
 #include "site/core/public_id.h"
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
-#include "site/store/store_error.h"
 #include "site/web/request.h"
 #include "site_test_support.h"
 

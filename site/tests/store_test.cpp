@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <map>
 
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
-#include "site/store/store_error.h"
 #include "site_test_support.h"
 
 namespace korvex::site {
