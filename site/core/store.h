@@ -15,7 +15,6 @@
 
 namespace korvex::site {
 
-inline constexpr int kSchemaVersion = 7;
 inline constexpr int kRowsPerPage = 50;
 
 struct NewScore {

@@ -78,7 +78,7 @@ class EmptyStore : public Store {
   std::vector<std::string> Vendors() override { return {}; }
   Spread SpeedSpread() override { return {}; }
   std::int64_t SubmissionCount() override { return 0; }
-  int SchemaVersion() override { return kSchemaVersion; }
+  int SchemaVersion() override { return 0; }
   void ForEachSubmission(const std::function<void(const NewScore&)>&) override {}
   std::int64_t Import(const std::function<bool(NewScore&)>&) override { return 0; }
   std::optional<ProcessorFacts> Processor(const std::string&) override { return std::nullopt; }

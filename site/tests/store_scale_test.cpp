@@ -291,7 +291,7 @@ TEST_P(StoreScaleTest, AVersionOneDatabaseIsUpgradedWithItsRows) {
     t->Commit();
   }
   auto store = OpenStore(database_->address(), 1);
-  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
+  EXPECT_EQ(store->SchemaVersion(), 7);
   const TablePage page = store->Table({});
   EXPECT_EQ(page.total, 3);
   ASSERT_EQ(page.rows.size(), 3u);
@@ -335,7 +335,7 @@ TEST_P(StoreScaleTest, ADatabaseWithoutBandsGetsThemFromItsCountsOnUpgrade) {
     t->Commit();
   }
   auto store = OpenStore(database_->address(), 1);
-  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
+  EXPECT_EQ(store->SchemaVersion(), 7);
   const Stored stored = store->Add({"new", 1000, name, "Intel Corporation", "p", "s", "2.7", 9});
   EXPECT_EQ(stored.table_rows, 6);
   EXPECT_EQ(stored.rank, 3);  // behind 2600 and 1500, level with the two at 1000
@@ -373,7 +373,7 @@ TEST_P(StoreScaleTest, AVersionSixDatabaseKeepsItsSpellingsAndGroupsLookAlikesOn
     t->Commit();
   }
   auto store = OpenStore(database_->address(), 1);
-  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
+  EXPECT_EQ(store->SchemaVersion(), 7);
   EXPECT_EQ(store->SubmissionCount(), 3);
   const TablePage page = store->Table({});
   ASSERT_EQ(page.total, 2);  // machine a's two spellings are one row
