@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "site/core/plausibility.h"
 #include "site/core/public_id.h"
 #include "site/core/store_error.h"
 #include "site/store/processor_schema.h"
@@ -31,21 +30,14 @@ std::string ProcessorScope(const std::string& id) { return sql::kProcessorScopeP
 
 }  // namespace
 
-void MarkNewSubmission(const NewScore& s, Stored& stored) {
-  const Plausibility judged = JudgePlausibility(s.speed, s.cpu_name, s.vendor, s.signature);
-  stored.result_id = NewResultId();
-  stored.plausible = judged.plausible;
-  stored.reason = judged.reason;
-  stored.delete_token = NewDeleteToken();
-}
-
-void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewScore& s, const NewScore& sent,
-                           const std::string& group, bool new_row, std::int64_t old_plausible_speed, bool plausible) {
-  const std::string processor = ProcessorId(s.cpu_name);
+void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const SubmissionRecord& r,
+                           const std::string& group, bool new_row, std::int64_t old_plausible_speed) {
+  const NewScore& s = r.sent;
+  const std::string processor = ProcessorId(r.cpu_name);
   // The figures count a machine once, at its best plausible speed. The
   // scopes here never meet the table's own.
   const std::int64_t old_speed = old_plausible_speed;
-  if (plausible && s.speed > old_speed) {
+  if (r.plausibility.plausible && s.speed > old_speed) {
     t.Send(sql::kSetPlausibleSpeed, {group, s.speed});
     CountChanges changes;
     for (const std::string& scope : {ProcessorScope(processor), std::string(sql::kScopePlausible)}) {
@@ -58,24 +50,24 @@ void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewSco
   // of a name changes that one row, and on PostgreSQL holds it until its
   // commit, so it is taken as late as can be; and two transactions that
   // take the counts and the processor in one order never wait in a circle.
-  t.Send(sql::kRecordProcessor, {processor, s.cpu_name, SearchFold(s.cpu_name), s.vendor, s.submitted_at,
-                                 std::int64_t{new_row ? 1 : 0}, sent.cpu_name, sent.vendor});
+  t.Send(sql::kRecordProcessor, {processor, r.cpu_name, SearchFold(r.cpu_name), r.vendor, s.submitted_at,
+                                 std::int64_t{new_row ? 1 : 0}, s.cpu_name, s.vendor});
   t.Send(sql::kRecordSignature, {processor, s.signature});
 }
 
-void CompleteSubmissions(db::Transaction& t, db::Dialect dialect) {
-  t.Execute(sql::FillResultIds(dialect));
+void CompleteSubmissions(db::Transaction& t) {
   for (std::int64_t after = 0;;) {
-    const auto chunk = t.Query(sql::kUnjudgedAfter, {after, kJudgeChunk});
-    for (const auto& r : chunk) {
-      after = Integer(r[0]);
-      const Plausibility judged =
-          JudgePlausibility(static_cast<int>(Integer(r[1])), Text(r[2]), Text(r[3]), Text(r[4]));
-      if (!judged.plausible) t.Query(sql::kJudge, {after, std::int64_t{0}, judged.reason});
+    const auto chunk = t.Query(sql::kUnmarkedAfter, {after, kJudgeChunk});
+    for (const auto& row : chunk) {
+      after = Integer(row[0]);
+      const std::string hash = Text(row[1]);
+      const SubmissionRecord r = RecordOf({hash.empty() ? std::nullopt : std::optional(hash),
+                                           static_cast<int>(Integer(row[2])), Text(row[3]), Text(row[4]), Text(row[5]),
+                                           Text(row[6]), Text(row[7]), Integer(row[8])});
+      t.Send(sql::kMark, {after, r.result_id, std::int64_t{r.plausibility.plausible ? 1 : 0}, r.plausibility.reason});
     }
     if (static_cast<std::int64_t>(chunk.size()) < kJudgeChunk) break;
   }
-  t.Execute(sql::kJudgeRestPlausible);
 }
 
 void RebuildProcessorFigures(db::Transaction& t) {

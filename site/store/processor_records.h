@@ -11,20 +11,17 @@
 
 namespace korvex::site {
 
-// Before a submission is written: its public id, plausibility and delete
-// token, into `stored`.
-void MarkNewSubmission(const NewScore& score, Stored& stored);
 // In Add's transaction, once the submission is written with its marks and
 // the group's best row is settled: its processor, the group's best plausible
 // speed and the counts over it. `new_row` when the group's best row was made
 // by this submission; `old_plausible_speed` the group's best plausible speed
-// before it (0 for none); `plausible` its mark. `score` holds the grouped
-// names, `sent` the names as sent. Needs no rows back.
-void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const NewScore& score, const NewScore& sent,
-                           const std::string& group, bool new_row, std::int64_t old_plausible_speed, bool plausible);
+// before it (0 for none). Needs no rows back.
+void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const SubmissionRecord& record,
+                           const std::string& group, bool new_row, std::int64_t old_plausible_speed);
 
-// Gives every submission lacking them a public id and a plausibility mark.
-void CompleteSubmissions(db::Transaction& t, db::Dialect dialect);
+// Gives every submission lacking them a public id and a plausibility mark,
+// as an import's records get them.
+void CompleteSubmissions(db::Transaction& t);
 // Rebuilds the processor rows and the counts over plausible speeds, after
 // the best rows and the other counts are rebuilt.
 void RebuildProcessorFigures(db::Transaction& t);

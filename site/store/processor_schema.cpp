@@ -27,13 +27,6 @@ std::string ProcessorTables() {
          "PRIMARY KEY (processor_id, signature))";
 }
 
-std::string FillResultIds(Dialect dialect) {
-  // 128 random bits on SQLite; PostgreSQL's random UUID holds 122.
-  const char* random =
-      IsSqlite(dialect) ? "lower(hex(randomblob(16)))" : "replace(CAST(gen_random_uuid() AS TEXT), '-', '')";
-  return std::string("UPDATE submission SET public_id = ") + random + " WHERE public_id IS NULL";
-}
-
 std::string LockedBest(Dialect dialect) {
   return std::string("SELECT submission_id, speed, vendor, plausible_speed FROM best WHERE group_key = $1") +
          (IsSqlite(dialect) ? "" : " FOR UPDATE");

@@ -40,16 +40,14 @@ inline constexpr const char* kBestOfProcessor =
 // by CompleteSubmissions and RebuildProcessorFigures).
 std::string ProcessorTables();
 
-// Gives every submission without one a random public id; marks submissions
-// not judged yet (plausible = -1).
-std::string FillResultIds(Dialect dialect);
-// $1 after this id, $2 how many: submissions not judged yet, by id.
-inline constexpr const char* kUnjudgedAfter =
-    "SELECT id, speed, cpu_name, vendor, signature FROM submission WHERE id > $1 AND plausible = -1 ORDER BY id "
-    "LIMIT $2";
-// $1 id, $2 plausible (0 or 1), $3 reason.
-inline constexpr const char* kJudge = "UPDATE submission SET plausible = $2, reason = $3 WHERE id = $1";
-inline constexpr const char* kJudgeRestPlausible = "UPDATE submission SET plausible = 1 WHERE plausible = -1";
+// $1 after this id, $2 how many: submissions without a public id or not
+// judged yet (plausible = -1), by id, as kSubmissionsAfter reads them.
+inline constexpr const char* kUnmarkedAfter =
+    "SELECT id, COALESCE(machine_hash, ''), speed, name_sent, vendor_sent, speed_published, signature, version, "
+    "submitted_at FROM submission WHERE id > $1 AND (public_id IS NULL OR plausible = -1) ORDER BY id LIMIT $2";
+// $1 id, $2 public id (kept when it has one), $3 plausible (0 or 1), $4 reason.
+inline constexpr const char* kMark =
+    "UPDATE submission SET public_id = COALESCE(public_id, $2), plausible = $3, reason = $4 WHERE id = $1";
 
 // Deleting one submission by its token's hash ($1): the submission.
 inline constexpr const char* kSubmissionOfToken =

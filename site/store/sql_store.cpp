@@ -7,7 +7,6 @@
 #include <tuple>
 
 #include "site/core/comparable_name.h"
-#include "site/core/plausibility.h"
 #include "site/core/public_id.h"
 #include "site/core/store_error.h"
 #include "site/store/group_commit.h"
@@ -42,19 +41,10 @@ constexpr std::int64_t kSortedSearchBound = 100000;
 
 std::string VendorScope(const std::string& vendor) { return sql::kVendorScopePrefix + vendor; }
 
-// A submission as the store groups, counts and searches it: its names in the
-// form people read them as (the names as sent are kept beside, for showing).
-NewScore Grouped(const NewScore& sent) {
-  NewScore s = sent;
-  s.cpu_name = ComparableName(sent.cpu_name);
-  s.vendor = ComparableName(sent.vendor);
-  return s;
-}
-
 // The rule that makes a table row: a machine's submissions under one
 // processor name; a submission without a machine identifier stands alone.
-std::string GroupKey(const NewScore& s, std::int64_t id) {
-  return s.machine_hash ? *s.machine_hash + "\n" + s.cpu_name : "#" + std::to_string(id);
+std::string GroupKey(const std::optional<std::string>& machine_hash, const std::string& cpu_name, std::int64_t id) {
+  return machine_hash ? *machine_hash + "\n" + cpu_name : "#" + std::to_string(id);
 }
 
 class SqlStore final : public Store {
@@ -68,26 +58,25 @@ class SqlStore final : public Store {
     if (dialect_ == db::Dialect::kSqlite) group_commit_.emplace(*driver_, kSubmissionsPerCommit);
   }
 
-  Stored Add(const NewScore& sent) override {
-    const NewScore s = Grouped(sent);
+  Stored Keep(const SubmissionRecord& r) override {
     Stored stored;
     std::vector<db::Rows> rows;
     if (group_commit_) {
       // Read after the commit, outside the write turn that every submission
       // waits for: the sums cost more than the writing.
-      stored = group_commit_->Run([this, &s, &sent](db::Transaction& t) { return AddIn(t, s, sent); });
+      stored = group_commit_->Run([this, &r](db::Transaction& t) { return AddIn(t, r); });
       auto t = driver_->Read();
-      rows = t->QueryEach(AnswerStatements(s, stored));
+      rows = t->QueryEach(AnswerStatements(r, stored));
       t->Commit();
     } else {
       // Read as the transaction's last statements, sent with its writes and
       // its commit: the band sums are short, and the answer costs no round
       // trip of its own.
       auto t = driver_->Write();
-      stored = AddIn(*t, s, sent);
-      rows = t->QueryEachAndCommit(AnswerStatements(s, stored));
+      stored = AddIn(*t, r);
+      rows = t->QueryEachAndCommit(AnswerStatements(r, stored));
     }
-    AnswerFromRows(rows, s, stored);
+    AnswerFromRows(rows, r, stored);
     return stored;
   }
 
@@ -165,7 +154,7 @@ class SqlStore final : public Store {
     t->Commit();
   }
 
-  std::int64_t Import(const std::function<bool(NewScore&)>& next) override {
+  std::int64_t KeepAll(const std::function<bool(SubmissionRecord&)>& next) override {
     auto t = driver_->Write(Pace::kBulk);
     // The indexes are built once the rows are in rather than kept up to date
     // row by row; dropping them belongs to the transaction, so a failed
@@ -180,14 +169,12 @@ class SqlStore final : public Store {
       if (!batch.empty()) t->Query(sql::InsertSubmissions(batch.size() / sql::kImportedColumns), batch);
       batch.clear();
     };
-    // Each submission gets its public id and mark as it goes in.
-    for (NewScore sent; next(sent); sent = NewScore{}) {
-      const NewScore s = Grouped(sent);
-      const Plausibility judged = JudgePlausibility(s.speed, s.cpu_name, s.vendor, s.signature);
-      for (Value v : {Value{s.machine_hash.value_or("")}, Value{s.speed}, Value{s.cpu_name}, Value{s.vendor},
+    for (SubmissionRecord r; next(r);) {
+      const NewScore& s = r.sent;
+      for (Value v : {Value{s.machine_hash.value_or("")}, Value{s.speed}, Value{r.cpu_name}, Value{r.vendor},
                       Value{s.speed_published}, Value{s.signature}, Value{s.version}, Value{s.submitted_at},
-                      Value{NewResultId()}, Value{std::int64_t{judged.plausible ? 1 : 0}}, Value{judged.reason},
-                      Value{sent.cpu_name}, Value{sent.vendor}})
+                      Value{r.result_id}, Value{std::int64_t{r.plausibility.plausible ? 1 : 0}},
+                      Value{r.plausibility.reason}, Value{s.cpu_name}, Value{s.vendor}})
         batch.push_back(std::move(v));
       ++imported;
       if (batch.size() == kImportBatch * sql::kImportedColumns) flush();
@@ -249,10 +236,8 @@ class SqlStore final : public Store {
     auto t = driver_->Write();
     const auto found = FindDeletable(*t, DeleteTokenHash(token));
     if (!found) return false;
-    NewScore grouped;
-    if (!found->machine_hash.empty()) grouped.machine_hash = found->machine_hash;
-    grouped.cpu_name = found->cpu_name;
-    DeleteSubmission(*t, dialect_, *found, GroupKey(grouped, found->id));
+    const auto machine = found->machine_hash.empty() ? std::nullopt : std::optional(found->machine_hash);
+    DeleteSubmission(*t, dialect_, *found, GroupKey(machine, found->cpu_name, found->id));
     t->Commit();
     return true;
   }
@@ -266,12 +251,11 @@ class SqlStore final : public Store {
 
  private:
   // One submission inside a write transaction: the submission, its
-  // machine's best row, the counts and the processor's figures. `s` is
-  // Grouped(sent).
-  Stored AddIn(db::Transaction& t, const NewScore& s, const NewScore& sent) const {
+  // machine's best row, the counts and the processor's figures.
+  Stored AddIn(db::Transaction& t, const SubmissionRecord& r) const {
+    const NewScore& s = r.sent;
     Stored stored;
-    MarkNewSubmission(s, stored);
-    const Value plausible{std::int64_t{stored.plausible ? 1 : 0}};
+    const Value plausible{std::int64_t{r.plausibility.plausible ? 1 : 0}};
     CountChanges changes;
     const auto count = [&changes](const std::string& vendor, std::int64_t speed, std::int64_t change) {
       changes[{sql::kScopeAll, speed}] += change;
@@ -283,19 +267,18 @@ class SqlStore final : public Store {
     // without a machine stands alone, so its row is always made).
     std::vector<db::Statement> writes{
         {sql::kInsertSubmission,
-         {s.machine_hash.value_or(""), s.speed, s.cpu_name, s.vendor, s.speed_published, s.signature, s.version,
-          s.submitted_at, stored.result_id, plausible, stored.reason, sent.cpu_name, sent.vendor,
-          DeleteTokenHash(stored.delete_token)}},
-        {sql::InsertBestOfLastSubmission(dialect_), {SearchFold(s.cpu_name)}}};
-    if (s.machine_hash) writes.push_back({sql::LockBestOfGroup(dialect_), {GroupKey(s, 0)}});
+         {s.machine_hash.value_or(""), s.speed, r.cpu_name, r.vendor, s.speed_published, s.signature, s.version,
+          s.submitted_at, r.result_id, plausible, r.plausibility.reason, s.cpu_name, s.vendor, r.delete_hash}},
+        {sql::InsertBestOfLastSubmission(dialect_), {SearchFold(r.cpu_name)}}};
+    if (s.machine_hash) writes.push_back({sql::LockBestOfGroup(dialect_), {GroupKey(s.machine_hash, r.cpu_name, 0)}});
     const auto placed = t.QueryEach(writes);
     stored.id = Integer(Single(placed[0]));
-    const std::string group = GroupKey(s, stored.id);
+    const std::string group = GroupKey(s.machine_hash, r.cpu_name, stored.id);
     stored.best_speed = s.speed;
     const bool new_row = !placed[1].empty();
     std::int64_t old_plausible_speed = 0;
     if (new_row) {
-      count(s.vendor, s.speed, +1);
+      count(r.vendor, s.speed, +1);
     } else {
       if (placed.size() < 3 || placed[2].empty()) throw StoreError("the best row of a group vanished");
       const auto& current = placed[2];
@@ -304,10 +287,10 @@ class SqlStore final : public Store {
       // Only a strictly faster score replaces the best, so an equal one sent
       // again keeps its earlier date and its place among equals.
       if (s.speed > old_speed) {
-        t.Send(sql::kRaiseBest, {group, stored.id, s.speed, s.vendor, s.speed_published, s.signature, s.submitted_at,
-                                 stored.result_id, plausible, stored.reason, sent.cpu_name, sent.vendor});
+        t.Send(sql::kRaiseBest, {group, stored.id, s.speed, r.vendor, s.speed_published, s.signature, s.submitted_at,
+                                 r.result_id, plausible, r.plausibility.reason, s.cpu_name, s.vendor});
         count(Text(current[0][1]), old_speed, -1);
-        count(s.vendor, s.speed, +1);
+        count(r.vendor, s.speed, +1);
       } else {
         stored.best_speed = static_cast<int>(old_speed);
       }
@@ -315,23 +298,23 @@ class SqlStore final : public Store {
     stored.own_best_faster = stored.best_speed > s.speed;
     stored.own_plausible_best_faster = old_plausible_speed > s.speed;
     ApplyCountChanges(t, dialect_, changes);
-    RecordSubmissionFacts(t, dialect_, s, sent, group, new_row, old_plausible_speed, stored.plausible);
+    RecordSubmissionFacts(t, dialect_, r, group, new_row, old_plausible_speed);
     return stored;
   }
 
   // Where a stored score stands, and its processor's figures: the statements
   // that read them once its best row is settled, then the answer from their
   // rows.
-  static std::vector<db::Statement> AnswerStatements(const NewScore& s, const Stored& stored) {
-    std::vector<db::Statement> reads{PlacesStatement(s.speed, stored.best_speed)};
-    for (auto& statement : ProcessorStatements(ProcessorId(s.cpu_name))) reads.push_back(std::move(statement));
+  static std::vector<db::Statement> AnswerStatements(const SubmissionRecord& r, const Stored& stored) {
+    std::vector<db::Statement> reads{PlacesStatement(r.sent.speed, stored.best_speed)};
+    for (auto& statement : ProcessorStatements(ProcessorId(r.cpu_name))) reads.push_back(std::move(statement));
     return reads;
   }
 
   // `rows` holds the rows of AnswerStatements' statements.
-  static void AnswerFromRows(const std::vector<db::Rows>& rows, const NewScore& s, Stored& stored) {
+  static void AnswerFromRows(const std::vector<db::Rows>& rows, const SubmissionRecord& r, Stored& stored) {
     PlacesFromRows(rows.at(0), stored);
-    stored.processor = ProcessorFromRows(ProcessorId(s.cpu_name), rows.data() + 1);
+    stored.processor = ProcessorFromRows(ProcessorId(r.cpu_name), rows.data() + 1);
   }
 
   // The submitted speed's and the machine's best's places in the table, and
@@ -411,7 +394,7 @@ class SqlStore final : public Store {
   // Every submission's public id and mark, then the best rows and counts of
   // every submission, rebuilt in a few set statements rather than row by row.
   void RebuildAll(db::Transaction& t) const {
-    CompleteSubmissions(t, dialect_);
+    CompleteSubmissions(t);
     RebuildTables(t, {});
     t.Execute(sql::kAnalyze);
   }
