@@ -145,6 +145,7 @@ class PostgresqlDriver final : public Driver {
         }) {}
 
   Dialect dialect() const override { return Dialect::kPostgresql; }
+  const SqlDialect& sql_dialect() const override { return PostgresqlDialect(); }
   bool writable() const override { return !read_only_; }
 
   std::unique_ptr<Transaction> Write(Pace pace) override {

@@ -30,7 +30,7 @@ std::string ProcessorScope(const std::string& id) { return sql::kProcessorScopeP
 
 }  // namespace
 
-void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const SubmissionRecord& r,
+void RecordSubmissionFacts(db::Transaction& t, const SqlDialect& dialect, const SubmissionRecord& r,
                            const std::string& group, bool new_row, std::int64_t old_plausible_speed) {
   const NewScore& s = r.sent;
   const std::string processor = ProcessorId(r.cpu_name);
@@ -88,7 +88,7 @@ std::optional<Deletable> FindDeletable(db::Transaction& t, const std::string& to
   return Deletable{Integer(rows[0][0]), Text(rows[0][1]), Text(rows[0][2]), Text(rows[0][3]), Text(rows[0][4])};
 }
 
-void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& d, const std::string& group) {
+void DeleteSubmission(db::Transaction& t, const SqlDialect& dialect, const Deletable& d, const std::string& group) {
   const auto best = t.Query(sql::LockedBest(dialect), {group});
   if (best.empty()) throw StoreError("the best row of a group vanished");
   const std::int64_t shown = Integer(best[0][0]);

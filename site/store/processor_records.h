@@ -16,7 +16,7 @@ namespace korvex::site {
 // speed and the counts over it. `new_row` when the group's best row was made
 // by this submission; `old_plausible_speed` the group's best plausible speed
 // before it (0 for none). Needs no rows back.
-void RecordSubmissionFacts(db::Transaction& t, db::Dialect dialect, const SubmissionRecord& record,
+void RecordSubmissionFacts(db::Transaction& t, const SqlDialect& dialect, const SubmissionRecord& record,
                            const std::string& group, bool new_row, std::int64_t old_plausible_speed);
 
 // Gives every submission lacking them a public id and a plausibility mark,
@@ -37,7 +37,7 @@ struct Deletable {
 std::optional<Deletable> FindDeletable(db::Transaction& t, const std::string& token_hash);
 // Deletes it and recomputes its group's best row (`group` is its key), the
 // counts and its processor's row.
-void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& submission, const std::string& group);
+void DeleteSubmission(db::Transaction& t, const SqlDialect& dialect, const Deletable& submission, const std::string& group);
 
 std::optional<ProcessorFacts> ReadProcessor(db::Transaction& t, const std::string& id);
 // The same read in parts, so that it can be sent with other statements: the

@@ -27,17 +27,13 @@ std::string ProcessorTables() {
          "PRIMARY KEY (processor_id, signature))";
 }
 
-std::string LockedBest(Dialect dialect) {
-  return std::string("SELECT submission_id, speed, vendor, plausible_speed FROM best WHERE group_key = $1") +
-         (IsSqlite(dialect) ? "" : " FOR UPDATE");
+std::string LockedBest(const SqlDialect& dialect) {
+  return "SELECT submission_id, speed, vendor, plausible_speed FROM best WHERE group_key = $1" + dialect.row_lock;
 }
 
-std::vector<std::string> DropBest(Dialect dialect) {
+std::vector<std::string> DropBest(const SqlDialect& dialect) {
   std::vector<std::string> steps;
-  if (IsSqlite(dialect)) {
-    steps.emplace_back("INSERT INTO best_search (best_search, rowid, name_folded) SELECT 'delete', id, name_folded "
-                       "FROM best WHERE group_key = $1");
-  }
+  if (!dialect.unindex_best.empty()) steps.push_back(dialect.unindex_best);
   steps.emplace_back("DELETE FROM best WHERE group_key = $1");
   return steps;
 }
@@ -47,9 +43,9 @@ std::string PageOfProcessor() {
          "reason FROM best WHERE cpu_name = $1 ORDER BY speed DESC, submitted_at, submission_id LIMIT $2 OFFSET $3";
 }
 
-std::string FastestProcessors(Dialect dialect) {
-  const char* scope = IsSqlite(dialect) ? "'cpu:' || p.id" : "('cpu:' || p.id) COLLATE \"C\"";
-  return std::string("SELECT name_sent, best FROM (SELECT p.cpu_name, p.name_sent, (SELECT MAX(speed) FROM speed_count WHERE scope = ") +
+std::string FastestProcessors(const SqlDialect& dialect) {
+  const std::string scope = "('cpu:' || p.id)" + dialect.byte_order;
+  return "SELECT name_sent, best FROM (SELECT p.cpu_name, p.name_sent, (SELECT MAX(speed) FROM speed_count WHERE scope = " +
          scope + ") AS best FROM processor p) AS named WHERE best IS NOT NULL ORDER BY best DESC, cpu_name LIMIT $1";
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "site/store/dialect.h"
 #include "site/store/driver.h"
 
 namespace korvex::site::sql {
@@ -26,7 +27,7 @@ inline constexpr const char* kProcessorScopePrefix = "cpu:";
 // $1 how many: the processors with the fastest best plausible speeds, and
 // those speeds, fastest first (then by name). One step into the counts per
 // processor name, so ties among machines cost nothing.
-std::string FastestProcessors(Dialect dialect);
+std::string FastestProcessors(const SqlDialect& dialect);
 // $1 how many: the names of the table's first rows, implausible ones
 // included, fastest first.
 inline constexpr const char* kNamesOfFastestRows =
@@ -53,7 +54,7 @@ inline constexpr const char* kMark =
 inline constexpr const char* kSubmissionOfToken =
     "SELECT id, COALESCE(machine_hash, ''), cpu_name, public_id, signature FROM submission WHERE delete_hash = $1";
 // $1 group: the best row's submission, speed, vendor and plausible speed, locked.
-std::string LockedBest(Dialect dialect);
+std::string LockedBest(const SqlDialect& dialect);
 inline constexpr const char* kDeleteSubmission = "DELETE FROM submission WHERE id = $1";
 // $1 machine hash, $2 name: the group's best remaining submission.
 inline constexpr const char* kGroupBest =
@@ -68,8 +69,9 @@ inline constexpr const char* kReplaceBest =
     "UPDATE best SET submission_id = $2, speed = $3, vendor = $4, speed_published = $5, signature = $6, "
     "submitted_at = $7, result_id = $8, plausible = $9, reason = $10, name_sent = $11, vendor_sent = $12 "
     "WHERE group_key = $1";
-// $1 group: the statements that remove its best row (SQLite first takes it out of the substring index).
-std::vector<std::string> DropBest(Dialect dialect);
+// $1 group: the statements that remove its best row (and take it out of
+// the substring index first where that does not follow by itself).
+std::vector<std::string> DropBest(const SqlDialect& dialect);
 // $1 name: its remaining submissions, first and latest time.
 inline constexpr const char* kNameTimes =
     "SELECT COUNT(*), COALESCE(MIN(submitted_at), 0), COALESCE(MAX(submitted_at), 0) FROM submission "

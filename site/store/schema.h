@@ -13,22 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "site/store/dialect.h"
 #include "site/store/driver.h"
 
 namespace korvex::site::sql {
 
-using db::Dialect;
+using db::Dialect;  // the search's statements still choose by it
 
 // Step i brings the schema from version i to version i + 1.
-std::vector<std::string> Migrations(Dialect dialect);
+std::vector<std::string> Migrations(const SqlDialect& dialect);
 
 inline constexpr const char* kCreateVersionTable = "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
 inline constexpr const char* kReadVersion = "SELECT version FROM schema_version";
 inline constexpr const char* kFirstVersion = "INSERT INTO schema_version (version) VALUES (0)";
 inline constexpr const char* kSetVersion = "UPDATE schema_version SET version = CAST($1 AS INTEGER)";
-// Processes starting together upgrade the schema once (PostgreSQL; SQLite's
-// write lock already does it).
-std::string MigrationLock(Dialect dialect);
 
 inline constexpr const char* kScopeAll = "all";
 inline constexpr const char* kVendorScopePrefix = "vendor:";
@@ -46,18 +44,21 @@ inline constexpr const char* kInsertSubmission =
 // parameters (no delete token).
 inline constexpr std::size_t kImportedColumns = 13;
 std::string InsertSubmissions(std::size_t rows);
-// $1 `submission` or `best`: the name and the creating statement of each of
-// its indexes that a bulk load may drop and build again afterwards, which is
-// far cheaper than keeping them up to date row by row.
-std::string SecondaryIndexes(Dialect dialect);
+// The columns of a best row as the first schema made them, and as they are
+// now.
+inline constexpr const char* kFirstBestColumns =
+    "group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, signature, submitted_at";
+inline constexpr const char* kBestRowColumns =
+    "group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, signature, submitted_at, "
+    "result_id, plausible, reason, plausible_speed, name_sent, vendor_sent";
 
 // $1 folded name: the best row of the submission this connection inserted
 // last, made from that submission unless its group has one. Returns a row
 // only when it made one.
-std::string InsertBestOfLastSubmission(Dialect dialect);
+std::string InsertBestOfLastSubmission(const SqlDialect& dialect);
 // $1 group: its speed, vendor and best plausible speed, locked until the
 // transaction ends.
-std::string LockBestOfGroup(Dialect dialect);
+std::string LockBestOfGroup(const SqlDialect& dialect);
 // $1 group, $2 submission id, $3 speed, $4 vendor, $5 published speed,
 // $6 signature, $7 time, $8 public id, $9 plausible, $10 reason, $11 name
 // and $12 vendor as sent: the group's new best (the store decides when).
@@ -76,14 +77,8 @@ std::string DropEmptyCounts(std::size_t rows);
 // $1 scope, $2 speed: machines of the scope faster than the speed.
 inline constexpr const char* kFaster =
     "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1 AND speed > $2";
-// $1 scope: its machines.
-std::string ScopeTotal(Dialect dialect);
-// SQLite keeps each scope's total (`scope_total`), changed with its counts:
-// it has one writer, so the row costs nothing but a write. PostgreSQL writers
-// run in parallel, and a total row that every new machine's transaction held
-// until its commit would make them wait in line, so there the counts are
-// summed.
-bool KeepsScopeTotals(Dialect dialect);
+// $1 scope: its machines, from its total where the dialect keeps one.
+std::string ScopeTotal(const SqlDialect& dialect);
 // The table's and the plausible scope's counts are also kept per band of
 // kBandWidth MHz, under the scope's name after kBandScopePrefix (the speed
 // column holds the band: speed / kBandWidth), so that a submission's places
@@ -175,17 +170,20 @@ inline constexpr const char* kNamesAfter =
 inline constexpr const char* kCompareNames =
     "UPDATE submission SET name_sent = cpu_name, vendor_sent = vendor, cpu_name = $2, vendor = $3 WHERE id = $1";
 
-// The SQL expression of a submission's group key (the rule of GroupKey).
-std::string GroupOfSubmission(Dialect dialect);
+// The rule that makes a table row: a machine's submissions under one
+// processor name; a submission without a machine identifier stands alone.
+// As an expression over the columns of `table` (empty for unqualified
+// columns): the group key.
+std::string GroupOfSubmission(const std::string& table);
 
 // Rebuilds the best rows (with their marks) from every submission, each of
 // which has its public id and mark; the counts are emptied.
-std::vector<std::string> Rebuild(Dialect dialect);
+std::vector<std::string> Rebuild(const SqlDialect& dialect);
 // The table's counts, from the rebuilt best rows.
 std::vector<std::string> RebuildCounts();
 // Each scope's total (where they are kept), then the bands, from the
 // rebuilt counts.
-std::vector<std::string> RebuildScopeTotals(Dialect dialect);
+std::vector<std::string> RebuildScopeTotals(const SqlDialect& dialect);
 inline constexpr const char* kAnalyze = "ANALYZE";  // the planner's figures for the new size
 
 }  // namespace korvex::site::sql

@@ -22,7 +22,7 @@ CountChanges WithBands(const CountChanges& changes) {
 
 // Every change in one statement, and every count that may have reached zero
 // in another: a statement each costs more than its rows.
-void ApplyCountChanges(db::Transaction& t, db::Dialect dialect, const CountChanges& changes) {
+void ApplyCountChanges(db::Transaction& t, const SqlDialect& dialect, const CountChanges& changes) {
   std::vector<db::Value> changed;
   std::vector<db::Value> lowered;
   for (const auto& [key, change] : WithBands(changes)) {
@@ -32,7 +32,7 @@ void ApplyCountChanges(db::Transaction& t, db::Dialect dialect, const CountChang
   }
   if (!changed.empty()) t.Send(sql::ChangeCounts(changed.size() / 3), changed);
   if (!lowered.empty()) t.Send(sql::DropEmptyCounts(lowered.size() / 2), lowered);
-  if (!sql::KeepsScopeTotals(dialect)) return;
+  if (!dialect.keeps_scope_totals) return;
   std::map<std::string, std::int64_t> totals;  // of the scopes themselves, not their bands
   for (const auto& [key, change] : changes) totals[key.first] += change;
   std::vector<db::Value> moved;

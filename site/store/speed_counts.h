@@ -17,6 +17,6 @@ using CountChanges = std::map<std::pair<std::string, std::int64_t>, std::int64_t
 // Applies the changes in the order of their keys, so two transactions moving
 // counts never wait for each other in a circle; a count that reaches zero is
 // dropped.
-void ApplyCountChanges(db::Transaction& t, db::Dialect dialect, const CountChanges& changes);
+void ApplyCountChanges(db::Transaction& t, const SqlDialect& dialect, const CountChanges& changes);
 
 }  // namespace korvex::site

@@ -49,13 +49,10 @@ std::string GroupKey(const std::optional<std::string>& machine_hash, const std::
 
 class SqlStore final : public Store {
  public:
-  explicit SqlStore(std::unique_ptr<db::Driver> driver) : driver_(std::move(driver)), dialect_(driver_->dialect()) {
+  explicit SqlStore(std::unique_ptr<db::Driver> driver)
+      : driver_(std::move(driver)), sql_(driver_->sql_dialect()), dialect_(driver_->dialect()) {
     Migrate();
-    // SQLite has one writer, so submissions written together lose nothing but
-    // syncs. PostgreSQL commits in parallel, and one transaction holding
-    // several submissions' count rows could wait in a circle with another
-    // process's, so there each submission keeps a transaction of its own.
-    if (dialect_ == db::Dialect::kSqlite) group_commit_.emplace(*driver_, kSubmissionsPerCommit);
+    if (sql_.commits_together) group_commit_.emplace(*driver_, kSubmissionsPerCommit);
   }
 
   Stored Keep(const SubmissionRecord& r) override {
@@ -159,8 +156,8 @@ class SqlStore final : public Store {
     // The indexes are built once the rows are in rather than kept up to date
     // row by row; dropping them belongs to the transaction, so a failed
     // import leaves them as they were.
-    const auto best_indexes = t->Query(sql::SecondaryIndexes(dialect_), {std::string("best")});
-    const auto submission_indexes = t->Query(sql::SecondaryIndexes(dialect_), {std::string("submission")});
+    const auto best_indexes = t->Query(sql_.secondary_indexes, {std::string("best")});
+    const auto submission_indexes = t->Query(sql_.secondary_indexes, {std::string("submission")});
     for (const auto* indexes : {&best_indexes, &submission_indexes})
       for (const auto& index : *indexes) t->Execute("DROP INDEX " + Text(index[0]));
     std::int64_t imported = 0;
@@ -237,7 +234,7 @@ class SqlStore final : public Store {
     const auto found = FindDeletable(*t, DeleteTokenHash(token));
     if (!found) return false;
     const auto machine = found->machine_hash.empty() ? std::nullopt : std::optional(found->machine_hash);
-    DeleteSubmission(*t, dialect_, *found, GroupKey(machine, found->cpu_name, found->id));
+    DeleteSubmission(*t, sql_, *found, GroupKey(machine, found->cpu_name, found->id));
     t->Commit();
     return true;
   }
@@ -269,8 +266,8 @@ class SqlStore final : public Store {
         {sql::kInsertSubmission,
          {s.machine_hash.value_or(""), s.speed, r.cpu_name, r.vendor, s.speed_published, s.signature, s.version,
           s.submitted_at, r.result_id, plausible, r.plausibility.reason, s.cpu_name, s.vendor, r.delete_hash}},
-        {sql::InsertBestOfLastSubmission(dialect_), {SearchFold(r.cpu_name)}}};
-    if (s.machine_hash) writes.push_back({sql::LockBestOfGroup(dialect_), {GroupKey(s.machine_hash, r.cpu_name, 0)}});
+        {sql::InsertBestOfLastSubmission(sql_), {SearchFold(r.cpu_name)}}};
+    if (s.machine_hash) writes.push_back({sql::LockBestOfGroup(sql_), {GroupKey(s.machine_hash, r.cpu_name, 0)}});
     const auto placed = t.QueryEach(writes);
     stored.id = Integer(Single(placed[0]));
     const std::string group = GroupKey(s.machine_hash, r.cpu_name, stored.id);
@@ -297,8 +294,8 @@ class SqlStore final : public Store {
     }
     stored.own_best_faster = stored.best_speed > s.speed;
     stored.own_plausible_best_faster = old_plausible_speed > s.speed;
-    ApplyCountChanges(t, dialect_, changes);
-    RecordSubmissionFacts(t, dialect_, r, group, new_row, old_plausible_speed);
+    ApplyCountChanges(t, sql_, changes);
+    RecordSubmissionFacts(t, sql_, r, group, new_row, old_plausible_speed);
     return stored;
   }
 
@@ -339,11 +336,11 @@ class SqlStore final : public Store {
   }
 
   std::int64_t ScopeTotal(db::Transaction& t, const std::string& scope) const {
-    return Integer(Single(t.Query(sql::ScopeTotal(dialect_), {scope})));
+    return Integer(Single(t.Query(sql::ScopeTotal(sql_), {scope})));
   }
 
   void Migrate() {
-    const auto steps = sql::Migrations(dialect_);
+    const auto steps = sql::Migrations(sql_);
     const auto wanted = static_cast<std::int64_t>(steps.size());
     if (!driver_->writable()) {
       auto t = driver_->Read(Pace::kBulk);
@@ -360,7 +357,7 @@ class SqlStore final : public Store {
       return;
     }
     auto t = driver_->Write(Pace::kBulk);
-    t->Query(sql::MigrationLock(dialect_));
+    t->Query(sql_.migration_lock);
     t->Execute(sql::kCreateVersionTable);
     const auto rows = t->Query(sql::kReadVersion);
     if (rows.empty()) t->Execute(sql::kFirstVersion);
@@ -404,11 +401,11 @@ class SqlStore final : public Store {
   // statement) are built as soon as its rows are in, so that what follows
   // reads them rather than sorting the table.
   void RebuildTables(db::Transaction& t, const db::Rows& dropped_best_indexes) const {
-    for (const auto& step : sql::Rebuild(dialect_)) t.Execute(step);
+    for (const auto& step : sql::Rebuild(sql_)) t.Execute(step);
     for (const auto& index : dropped_best_indexes) t.Execute(Text(index[1]));
     for (const auto& step : sql::RebuildCounts()) t.Execute(step);
     RebuildProcessorFigures(t);
-    for (const auto& step : sql::RebuildScopeTotals(dialect_)) t.Execute(step);
+    for (const auto& step : sql::RebuildScopeTotals(sql_)) t.Execute(step);
   }
 
   // The speed at which row `offset` of the scope stands, and how many rows of
@@ -582,7 +579,7 @@ class SqlStore final : public Store {
     const auto above = std::count_if(names.begin(), names.end(), [last](const auto& n) { return n.second > last; });
     if (!every_row && above < kFastestNames) {
       names.clear();
-      for (const auto& r : t.Query(sql::FastestProcessors(dialect_), {std::int64_t{kFastestNames}}))
+      for (const auto& r : t.Query(sql::FastestProcessors(sql_), {std::int64_t{kFastestNames}}))
         names.emplace_back(Text(r[0]), static_cast<int>(Integer(r[1])));
       return names;
     }
@@ -593,7 +590,8 @@ class SqlStore final : public Store {
   }
 
   std::unique_ptr<db::Driver> driver_;
-  const db::Dialect dialect_;
+  const SqlDialect& sql_;
+  const db::Dialect dialect_;  // for the search's statements
   std::optional<GroupCommit> group_commit_;
 };
 

@@ -241,6 +241,7 @@ class SqliteDriver final : public Driver {
   }
 
   Dialect dialect() const override { return Dialect::kSqlite; }
+  const SqlDialect& sql_dialect() const override { return SqliteDialect(); }
   bool writable() const override { return writable_; }
 
   std::unique_ptr<Transaction> Write(Pace pace) override {

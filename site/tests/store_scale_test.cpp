@@ -207,6 +207,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   auto driver = sqlite ? db::OpenSqlite(database_->address().substr(7), 1, false)
                        : db::OpenPostgresql(database_->address(), 1, false);
   const db::Dialect d = driver->dialect();
+  const SqlDialect& dialect = driver->sql_dialect();
   {
     auto t = driver->Write(db::Pace::kBulk);
     t->Execute("ANALYZE");
@@ -214,11 +215,11 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   }
   const std::string rare = "athlon(tm) xp 12";
   const std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
-      {sql::LockBestOfGroup(d), {"h1\nAMD Ryzen 7 13"}},
-      {sql::InsertBestOfLastSubmission(d), {"amd ryzen 7 13"}},
+      {sql::LockBestOfGroup(dialect), {"h1\nAMD Ryzen 7 13"}},
+      {sql::InsertBestOfLastSubmission(dialect), {"amd ryzen 7 13"}},
       {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, "", "AMD Ryzen 7 13", "v"}},
       {sql::kFaster, {"all", 1500}},
-      {sql::ScopeTotal(d), {"vendor:Intel Corporation"}},
+      {sql::ScopeTotal(dialect), {"vendor:Intel Corporation"}},
       {sql::kCountsBelow, {"all", 3000, 256}},
       {sql::PageOfAll(), {1500, 50, 20}},
       {sql::PageOfVendor(), {"Intel Corporation", 1500, 50, 20}},
@@ -232,7 +233,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::kBars, {250}},
       {sql::kNamesOfFastestRows, {256}},
       {sql::kBestOfProcessor, {"cpu:0123456789abcdef", "0123456789abcdef"}},
-      {sql::FastestProcessors(d), {10}},
+      {sql::FastestProcessors(dialect), {10}},
       {sql::kOrderOfName, {"AMD Ryzen 7 13", 100}},
       {sql::PageOfProcessor(), {"AMD Ryzen 7 13", 50, 20}},
   };
@@ -274,7 +275,7 @@ TEST_P(StoreScaleTest, AVersionOneDatabaseIsUpgradedWithItsRows) {
     auto t = driver->Write(db::Pace::kBulk);
     t->Execute(sql::kCreateVersionTable);
     t->Execute("INSERT INTO schema_version (version) VALUES (1)");
-    t->Execute(sql::Migrations(driver->dialect())[0]);
+    t->Execute(sql::Migrations(driver->sql_dialect())[0]);
     const std::string rows[][4] = {{"a\nPentium III", "1500", "Pentium III", "Intel Corporation"},
                                    {"b\nAthlon", "1500", "Athlon", "Advanced Micro Devices"},
                                    {"#3", "900", "Celeron", "Intel Corporation"}};
@@ -355,7 +356,7 @@ TEST_P(StoreScaleTest, AVersionSixDatabaseKeepsItsSpellingsAndGroupsLookAlikesOn
     auto t = driver->Write(db::Pace::kBulk);
     t->Execute(sql::kCreateVersionTable);
     t->Execute("INSERT INTO schema_version (version) VALUES (6)");
-    const auto steps = sql::Migrations(driver->dialect());
+    const auto steps = sql::Migrations(driver->sql_dialect());
     for (std::size_t step = 0; step < 6; ++step) t->Execute(steps[step]);
     const struct {
       const char* machine;
