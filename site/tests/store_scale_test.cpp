@@ -13,8 +13,11 @@
 #include "site/core/public_id.h"
 #include "site/store/open_store.h"
 #include "site/store/postgresql_driver.h"
+#include "site/store/count_sql.h"
+#include "site/store/page_sql.h"
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
+#include "site/store/submission_sql.h"
 #include "site/store/sqlite_driver.h"
 #include "site_test_support.h"
 
@@ -217,7 +220,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   const std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
       {sql::LockBestOfGroup(dialect), {"h1\nAMD Ryzen 7 13"}},
       {sql::InsertBestOfLastSubmission(dialect), {"amd ryzen 7 13"}},
-      {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, "", "AMD Ryzen 7 13", "v"}},
+      {sql::kShowInBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, "", "AMD Ryzen 7 13", "v"}},
       {sql::kFaster, {"all", 1500}},
       {sql::ScopeTotal(dialect), {"vendor:Intel Corporation"}},
       {sql::kCountsBelow, {"all", 3000, 256}},
@@ -227,10 +230,10 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::PageOfSearch(d, {false, false}), {sql::SearchTerm(d, false, "intel"), 50, 0}},
       {sql::PageOfSearchWithin(d, false), {"intel", 1500, 50, 0}},
       {sql::PageOfSearchWithin(d, true), {"intel", "Intel Corporation", 1500, 50, 0}},
-      {sql::kVendorScopes, {}},
+      {sql::VendorScopes(), {}},
       {sql::kVendorShown, {"Intel Corporation"}},
-      {sql::kMaxSpeed, {}},
-      {sql::kBars, {250}},
+      {sql::MaxSpeed(), {}},
+      {sql::Bars(), {250}},
       {sql::kNamesOfFastestRows, {256}},
       {sql::kBestOfProcessor, {"cpu:0123456789abcdef", "0123456789abcdef"}},
       {sql::FastestProcessors(dialect), {10}},

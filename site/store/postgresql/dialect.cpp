@@ -1,7 +1,7 @@
 // PostgreSQL's part of the store's SQL (see dialect.h).
 
 #include "site/store/dialect.h"
-#include "site/store/schema.h"
+#include "site/store/submission_sql.h"
 
 namespace korvex::site {
 namespace {
