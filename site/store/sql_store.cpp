@@ -13,6 +13,7 @@
 #include "site/store/group_commit.h"
 #include "site/store/page_sql.h"
 #include "site/store/processor_schema.h"
+#include "site/store/migrate.h"
 #include "site/store/rebuild.h"
 #include "site/store/rebuild_sql.h"
 #include "site/store/record_reads.h"
@@ -35,7 +36,6 @@ using sql::VendorScope;
 constexpr std::size_t kImportBatch = 500;          // submissions per INSERT while importing
 constexpr std::int64_t kCountChunk = 256;          // speeds' counts read at a time while finding a page
 constexpr std::size_t kSubmissionsPerCommit = 64;  // a longer transaction would keep views of the new scores waiting
-constexpr std::int64_t kFirstVersionWithSentNames = 7;
 // Rows of the table's order a common term's page is first looked for in.
 constexpr std::int64_t kSearchWalkBound = 4000;
 // Processor names a search merges the rows of; a term in more is looked for
@@ -50,7 +50,7 @@ class SqlStore final : public Store {
  public:
   explicit SqlStore(std::unique_ptr<db::Driver> driver)
       : driver_(std::move(driver)), sql_(driver_->sql_dialect()), dialect_(driver_->dialect()) {
-    Migrate();
+    MigrateSchema(*driver_);
     if (sql_.commits_together) group_commit_.emplace(*driver_, kSubmissionsPerCommit);
   }
 
@@ -271,48 +271,6 @@ class SqlStore final : public Store {
 
   std::int64_t ScopeTotal(db::Transaction& t, const std::string& scope) const {
     return Integer(Single(t.Query(sql::ScopeTotal(sql_), {scope})));
-  }
-
-  void Migrate() {
-    const auto steps = sql::Migrations(sql_);
-    const auto wanted = static_cast<std::int64_t>(steps.size());
-    if (!driver_->writable()) {
-      auto t = driver_->Read(Pace::kBulk);
-      std::int64_t version = 0;
-      try {
-        version = Integer(Single(t->Query(sql::kReadVersion)));
-      } catch (const StoreError& e) {
-        throw StoreError(std::string("the read-only database holds no score table (start it once without --read-only "
-                                     "to create one): ") + e.what());
-      }
-      if (version != wanted)
-        throw StoreError("the read-only database has schema version " + std::to_string(version) + "; this site needs " +
-                         std::to_string(wanted) + " (start it once with write access to upgrade)");
-      return;
-    }
-    auto t = driver_->Write(Pace::kBulk);
-    t->Query(sql_.migration_lock);
-    t->Execute(sql::kCreateVersionTable);
-    const auto rows = t->Query(sql::kReadVersion);
-    if (rows.empty()) t->Execute(sql::kFirstVersion);
-    const std::int64_t version = rows.empty() ? 0 : Integer(rows.front().front());
-    if (version > wanted)
-      throw StoreError("the database has schema version " + std::to_string(version) + ", newer than this site knows");
-    for (auto step = version; step < wanted; ++step) t->Execute(steps[static_cast<std::size_t>(step)]);
-    if (version > 0 && version < kFirstVersionWithSentNames) {
-      KeepSentNames(*t);
-      RebuildAll(*t);  // look-alike names that were groups of their own become one
-    }
-    t->Query(sql::kSetVersion, {wanted});
-    t->Commit();
-  }
-
-  // Every submission's public id and mark, then the best rows and counts of
-  // every submission, rebuilt in a few set statements rather than row by row.
-  void RebuildAll(db::Transaction& t) const {
-    CompleteSubmissions(t);
-    RebuildTables(t, sql_, {});
-    t.Execute(sql::kAnalyze);
   }
 
   // The speed at which row `offset` of the scope stands, and how many rows of
