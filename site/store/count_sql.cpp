@@ -42,7 +42,7 @@ std::string ChangeScopeTotals(std::size_t rows) {
 }
 
 std::string ScopeTotal(const SqlDialect& dialect) {
-  if (dialect.keeps_scope_totals) return "SELECT COALESCE((SELECT machines FROM scope_total WHERE scope = $1), 0)";
+  if (dialect.keeps_scope_totals()) return "SELECT COALESCE((SELECT machines FROM scope_total WHERE scope = $1), 0)";
   return "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1";
 }
 
@@ -102,7 +102,7 @@ std::string FillBands() {
 
 std::vector<std::string> RebuildScopeTotals(const SqlDialect& dialect) {
   // The totals first: they are the scopes' own, not their bands'.
-  if (!dialect.keeps_scope_totals) return {FillBands()};
+  if (!dialect.keeps_scope_totals()) return {FillBands()};
   return {"DELETE FROM scope_total", FillScopeTotals(), FillBands()};
 }
 

@@ -19,15 +19,16 @@ struct SqlDialect {
   // 3 -> 4: the counts table as this database keeps it best (empty when it
   // stays as it was made).
   std::string counts_table_step;
+  // 4 -> 5: the table of each scope's total (`scope_total`), changed with
+  // its counts; empty where the totals are not kept. Where the database has
+  // one writer the row costs nothing but a write; where writers run in
+  // parallel, a total row that every new machine's transaction held until
+  // its commit would make them wait in line, so there the counts are summed.
+  std::string scope_totals_table;
+  bool keeps_scope_totals() const { return !scope_totals_table.empty(); }
   // Added to a scope's type or expression so that scopes compare byte by
   // byte: "vendor:" ... "vendor;" then holds every vendor.
   std::string byte_order;
-  // Whether each scope's total is kept (`scope_total`, made at 4 -> 5) and
-  // changed with its counts. Where the database has one writer the row
-  // costs nothing but a write; where writers run in parallel, a total row
-  // that every new machine's transaction held until its commit would make
-  // them wait in line, so there the counts are summed.
-  bool keeps_scope_totals = false;
   // Whether submissions arriving together are written in one transaction:
   // with one writer they lose nothing but syncs; with parallel commits, one
   // transaction holding several submissions' count rows could wait in a

@@ -2,7 +2,6 @@
 
 #include "site/store/count_sql.h"
 #include "site/store/page_sql.h"
-#include "site/store/submission_sql.h"
 
 namespace korvex::site::sql {
 namespace {
@@ -87,10 +86,7 @@ std::vector<std::string> Migrations(const SqlDialect& dialect) {
       // 3 -> 4: the counts as each database keeps them best.
       or_nothing(dialect.counts_table_step),
       // 4 -> 5: each scope's total, where it is kept.
-      dialect.keeps_scope_totals ? std::string("CREATE TABLE scope_total (scope TEXT PRIMARY KEY, machines BIGINT "
-                                               "NOT NULL) WITHOUT ROWID;") +
-                                       FillScopeTotals()
-                                 : or_nothing(""),
+      dialect.keeps_scope_totals() ? dialect.scope_totals_table + ";" + FillScopeTotals() : or_nothing(""),
       // 5 -> 6: the bands of the counts.
       FillBands(),
       // 6 -> 7: each name and vendor as sent beside the form it is grouped by

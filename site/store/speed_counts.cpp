@@ -44,7 +44,7 @@ void ApplyCountChanges(db::Transaction& t, const SqlDialect& dialect, const Coun
   }
   if (!changed.empty()) t.Send(sql::ChangeCounts(changed.size() / 3), changed);
   if (!lowered.empty()) t.Send(sql::DropEmptyCounts(lowered.size() / 2), lowered);
-  if (!dialect.keeps_scope_totals) return;
+  if (!dialect.keeps_scope_totals()) return;
   std::map<std::string, std::int64_t> totals;  // of the scopes themselves, not their bands
   for (const auto& [key, change] : changes) totals[key.first] += change;
   std::vector<db::Value> moved;

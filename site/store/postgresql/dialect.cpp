@@ -30,8 +30,8 @@ SqlDialect Make() {
       "DROP INDEX best_by_vendor;"
       "CREATE INDEX best_by_vendor ON best (vendor, speed DESC, submitted_at, submission_id);";
   d.counts_table_step = "";  // the heap table stays
+  d.scope_totals_table = "";  // summed from the counts
   d.byte_order = " COLLATE \"C\"";
-  d.keeps_scope_totals = false;
   d.commits_together = false;
   // Any constant all site processes agree on.
   d.migration_lock = "SELECT 0 FROM (SELECT pg_advisory_xact_lock(1265594998)) l";
