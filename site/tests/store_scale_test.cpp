@@ -219,6 +219,8 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   const std::string rare = "athlon(tm) xp 12";
   const std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
       {sql::LockBestOfGroup(dialect), {"h1\nAMD Ryzen 7 13"}},
+      {sql::LockBestOfMachine(dialect), {"h1", "AMD Ryzen 7 13"}},
+      {sql::SubmissionOfToken(), {std::string(64, 'a')}},
       {sql::InsertBestOfLastSubmission(dialect), {"amd ryzen 7 13"}},
       {sql::kShowInBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, "", "AMD Ryzen 7 13", "v"}},
       {sql::kFaster, {"all", 1500}},
