@@ -11,11 +11,11 @@
 #include "site/core/client_address.h"
 #include "site/core/machine_key.h"
 #include "site/core/rate_limiter.h"
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
 #include "site/store/shared_allowance.h"
-#include "site/store/store_error.h"
-#include "transfer.h"
 #include "site/web/server.h"
+#include "transfer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <iostream>
 
 #include "site/core/score_csv.h"
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
-#include "site/store/store_error.h"
 
 namespace korvex::site {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "site/core/event_log.h"
-#include "site/store/store_error.h"
+#include "site/core/store_error.h"
 
 namespace korvex::site::db {
 namespace {

@@ -15,9 +15,9 @@
 
 #include "site/core/event_log.h"
 #include "site/core/html.h"
+#include "site/core/store_error.h"
 #include "site/store/pool.h"
 #include "site/store/sqlite_file_guard.h"
-#include "site/store/store_error.h"
 #include "site/store/wal_sync.h"
 
 namespace korvex::site::db {
@@ -241,6 +241,7 @@ class SqliteDriver final : public Driver {
   }
 
   Dialect dialect() const override { return Dialect::kSqlite; }
+  const SqlDialect& sql_dialect() const override { return SqliteDialect(); }
   bool writable() const override { return writable_; }
 
   std::unique_ptr<Transaction> Write(Pace pace) override {

@@ -15,8 +15,8 @@
 
 #include "site/core/html.h"
 #include "site/core/public_id.h"
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
-#include "site/store/store_error.h"
 #include "site/web/request.h"
 #include "site_test_support.h"
 
@@ -376,7 +376,7 @@ TEST_F(ServerTest, TheAllowanceFollowsTheForwardedClientOnlyFromATrustedProxy) {
 // stay in the log.
 class FailingStore final : public test::EmptyStore {
  public:
-  Stored Add(const NewScore&) override { throw StoreError("secret: relation submission is on fire"); }
+  Stored Keep(const SubmissionRecord&) override { throw StoreError("secret: relation submission is on fire"); }
   TablePage Table(const TableQuery&) override { throw StoreError("secret: relation best is on fire"); }
 };
 

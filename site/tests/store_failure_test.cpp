@@ -14,8 +14,8 @@
 #include <fstream>
 #include <pqxx/pqxx>
 
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
-#include "site/store/store_error.h"
 #include "site_test_support.h"
 
 namespace korvex::site {

@@ -12,7 +12,7 @@
 #include "site/core/record_score.h"
 #include "site/core/submission.h"
 #include "site/core/table_filter.h"
-#include "site/store/store_error.h"
+#include "site/core/store_error.h"
 #include "site/core/public_id.h"
 #include "site/web/assets.h"
 #include "site/web/favicon.h"
