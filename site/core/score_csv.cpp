@@ -8,6 +8,7 @@
 
 #include "site/core/query.h"
 #include "site/core/submission.h"
+#include "text/hex.h"
 
 namespace korvex::site {
 namespace {
@@ -24,9 +25,7 @@ constexpr std::array<std::string_view, kColumns> kSubmissionKeys = {"",       ""
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsMachineHash(std::string_view v) {
-  return v.empty() || (v.size() == 64 && std::all_of(v.begin(), v.end(), [](char c) {
-                         return IsDigit(c) || (c >= 'a' && c <= 'f');
-                       }));
+  return v.empty() || (v.size() == 64 && std::all_of(v.begin(), v.end(), text::IsLowerHexDigit));
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
