@@ -9,7 +9,7 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
 std::wstring Wide(std::string_view utf8) {
   const std::u16string utf16 = korvex::text::Utf8ToUtf16(utf8);
-  return {utf16.begin(), utf16.end()};
+  return std::wstring(utf16.begin(), utf16.end());
 }
 
 std::string Utf8(std::wstring_view wide) { return korvex::text::Utf16ToUtf8(std::u16string(wide.begin(), wide.end())); }
