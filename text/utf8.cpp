@@ -64,17 +64,23 @@ Utf8Sequence FirstSequence(std::string_view bytes) {
   return {code_point, rule.extra + 1, true};
 }
 
+// ASCII, most of any text the programs read, is passed by without a call.
 char32_t NextCodePoint(std::string_view bytes, std::size_t& at) {
+  if (Byte(bytes[at]) < 0x80) return Byte(bytes[at++]);
   const Utf8Sequence sequence = FirstSequence(bytes.substr(at));
   at += sequence.length;
   return sequence.code_point;
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const Utf8Sequence sequence = FirstSequence(bytes);
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (Byte(bytes[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const Utf8Sequence sequence = FirstSequence(bytes.substr(at));
     if (!sequence.valid) return false;
-    bytes.remove_prefix(sequence.length);
+    at += sequence.length;
   }
   return true;
 }

@@ -19,7 +19,14 @@ std::string Escaped(std::uint8_t code) {
 std::string Latin1ToUtf8(std::string_view bytes) {
   std::string utf8;
   utf8.reserve(bytes.size());
-  for (const char c : bytes) text::AppendUtf8(utf8, static_cast<std::uint8_t>(c));
+  for (const char c : bytes) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 0x80) {
+      utf8 += c;  // ASCII, nearly every byte of a brand string, without a call
+    } else {
+      text::AppendUtf8(utf8, code);
+    }
+  }
   return utf8;
 }
 
