@@ -33,7 +33,7 @@ std::optional<std::vector<QueryPair>> ParseQuery(std::string_view query) {
 }
 
 std::string ToUtf8(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) return std::string(bytes);
+  if (text::IsValidUtf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() * 2);
   for (const char c : bytes) {
@@ -48,7 +48,7 @@ std::string ToUtf8(std::string_view bytes) {
 bool HasControlCharacter(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const char32_t cp = NextCodePoint(utf8, i);
+    const char32_t cp = text::NextCodePoint(utf8, i);
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
   }
   return false;

@@ -27,9 +27,7 @@ std::optional<std::vector<QueryPair>> ParseQuery(std::string_view query);
 // control characters of the same number).
 std::string ToUtf8(std::string_view bytes);
 
-// The UTF-8 the site's texts are checked and read by.
-using text::IsValidUtf8;
-using text::NextCodePoint;
+// Names are bounded in characters as the text library counts them.
 using text::Utf8Length;
 
 // True when the text holds a C0 or C1 control character or DEL.

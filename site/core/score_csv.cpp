@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "site/core/query.h"
 #include "site/core/submission.h"
 #include "text/hex.h"
+#include "text/utf8.h"
 
 namespace korvex::site {
 namespace {
@@ -131,7 +131,7 @@ bool ScoreCsvReader::Next(NewScore& score) {
   for (std::size_t c = 0; c < kColumns; ++c) {
     const std::string& value = (*fields)[c];
     const std::string column(kColumnNames[c]);
-    if (!IsValidUtf8(value)) throw ScoreCsvError(line, column, "is not valid UTF-8");
+    if (!text::IsValidUtf8(value)) throw ScoreCsvError(line, column, "is not valid UTF-8");
     if (auto why = ColumnFault(c, value)) throw ScoreCsvError(line, column, *why);
   }
   score.submitted_at = ParseIsoTime((*fields)[0]).value();  // checked above
