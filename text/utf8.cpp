@@ -64,7 +64,8 @@ Utf8Sequence FirstSequence(std::string_view bytes) {
   return {code_point, rule.extra + 1, true};
 }
 
-// ASCII, most of any text the programs read, is passed by without a call.
+// ASCII, most of any text the programs read, is taken on the spot, not
+// through FirstSequence.
 char32_t NextCodePoint(std::string_view bytes, std::size_t& at) {
   if (Byte(bytes[at]) < 0x80) return Byte(bytes[at++]);
   const Utf8Sequence sequence = FirstSequence(bytes.substr(at));
