@@ -9,18 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace korvex::site {
 
 // One key and its value, both decoded to bytes but not yet to UTF-8.
 using QueryPair = std::pair<std::string, std::string>;
 
-// Decodes %XX escapes and "+"; nullopt when a "%" is not followed by two
-// hexadecimal digits.
-std::optional<std::string> PercentDecode(std::string_view text);
-
-// Splits "a=1&b=2" into its pairs in order, keeping repeated keys. A piece
-// without "=" is a key with an empty value; empty pieces are skipped.
-// nullopt when any key or value is badly escaped.
+// Splits "a=1&b=2" into its pairs in order, keeping repeated keys, and
+// decodes %XX escapes and "+" in each. A piece without "=" is a key with an
+// empty value; empty pieces are skipped. nullopt when any key or value is
+// badly escaped (a "%" not followed by two hexadecimal digits).
 std::optional<std::vector<QueryPair>> ParseQuery(std::string_view query);
 
 // The bytes unchanged when they are valid UTF-8; otherwise every byte read as
@@ -28,13 +27,8 @@ std::optional<std::vector<QueryPair>> ParseQuery(std::string_view query);
 // control characters of the same number).
 std::string ToUtf8(std::string_view bytes);
 
-bool IsValidUtf8(std::string_view bytes);
-
-// Number of characters (code points) in valid UTF-8.
-std::size_t Utf8Length(std::string_view utf8);
-
-// Decodes one code point at `i` of valid UTF-8 and moves `i` past it.
-char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
+// Names are bounded in characters as the text library counts them.
+using text::Utf8Length;
 
 // True when the text holds a C0 or C1 control character or DEL.
 bool HasControlCharacter(std::string_view utf8);

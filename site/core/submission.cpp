@@ -9,12 +9,12 @@
 #include "site/core/comparable_name.h"
 #include "site/core/query.h"
 #include "site/core/visible_text.h"
+#include "text/hex.h"
 
 namespace korvex::site {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // Consumes 1..max_digits decimal digits at the front of `text`.
 bool TakeNumber(std::string_view& text, std::size_t max_digits) {
@@ -31,7 +31,9 @@ bool TakeWord(std::string_view& text, std::string_view word) {
   return true;
 }
 
-bool IsMachine(std::string_view v) { return v.empty() || (v.size() == 12 && std::all_of(v.begin(), v.end(), IsHex)); }
+bool IsMachine(std::string_view v) {
+  return v.empty() || (v.size() == 12 && std::all_of(v.begin(), v.end(), text::IsHexDigit));
+}
 
 std::optional<int> Speed(std::string_view v) {
   if (v.empty() || v.size() > 6 || v.front() == '0' || !std::all_of(v.begin(), v.end(), IsDigit)) return std::nullopt;

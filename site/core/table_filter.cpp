@@ -7,6 +7,7 @@
 #include "site/core/comparable_name.h"
 #include "site/core/query.h"
 #include "site/core/visible_text.h"
+#include "text/percent.h"
 
 namespace korvex::site {
 namespace {
@@ -32,7 +33,7 @@ std::variant<TableFilter, Rejection> CheckTableQuery(std::string_view raw_query)
     raw_query = amp == std::string_view::npos ? std::string_view{} : raw_query.substr(amp + 1);
     if (piece.empty()) continue;
     const std::size_t eq = piece.find('=');
-    const auto key = PercentDecode(piece.substr(0, eq));
+    const auto key = text::PercentDecode(piece.substr(0, eq), text::PlusSign::kBlank);
     if (!key) return Rejection{"query", "has a key that is not correctly percent-encoded"};
     const auto known = std::find(kKeys.begin(), kKeys.end(), *key);
     if (known == kKeys.end()) continue;
@@ -40,7 +41,8 @@ std::variant<TableFilter, Rejection> CheckTableQuery(std::string_view raw_query)
     if (repeated) return Rejection{*key, "is given more than once"};
     repeated = true;
 
-    const auto raw = PercentDecode(eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1));
+    const std::string_view escaped = eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1);
+    const auto raw = text::PercentDecode(escaped, text::PlusSign::kBlank);
     if (!raw) return Rejection{*key, "is not correctly percent-encoded"};
     const std::string value = ToUtf8(*raw);
     if (HasControlCharacter(value)) return Rejection{*key, "holds a control character"};

@@ -18,6 +18,8 @@
 #include "site/web/favicon.h"
 #include "site/web/figure_routes.h"
 #include "site/web/pages.h"
+#include "text/hex.h"
+#include "text/percent.h"
 
 namespace korvex::site {
 namespace {
@@ -25,29 +27,15 @@ namespace {
 constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr const char* kRetrySeconds = "5";
 
-bool IsUnreserved(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
 // The path with its %XX escapes decoded ("+" stays a plus sign in a path);
 // nullopt for a bad escape, and for an escaped letter, digit or "-._~": such
 // a path names a page robots.txt keeps crawlers from in a spelling it does not.
 std::optional<std::string> DecodePath(std::string_view path) {
-  std::string out;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] != '%') {
-      out += path[i];
-      continue;
-    }
-    if (i + 2 >= path.size() || !std::isxdigit(static_cast<unsigned char>(path[i + 1])) ||
-        !std::isxdigit(static_cast<unsigned char>(path[i + 2])))
-      return std::nullopt;
-    const char decoded = static_cast<char>(std::stoi(std::string(path.substr(i + 1, 2)), nullptr, 16));
-    if (IsUnreserved(decoded)) return std::nullopt;
-    out += decoded;
-    i += 2;
+  for (std::size_t at = path.find('%'); at != std::string_view::npos; at = path.find('%', at + 1)) {
+    const auto escaped = text::ParseHex<std::uint8_t>(path.substr(at + 1, 2));
+    if (escaped && text::IsUnreserved(static_cast<char>(*escaped))) return std::nullopt;
   }
-  return out;
+  return text::PercentDecode(path, text::PlusSign::kItself);
 }
 
 // The site's address as the client reached it, from Host (and a proxy's
