@@ -176,6 +176,16 @@ TEST_F(FigurePagesTest, APrivateLinkDeletesOnceByPostAndTheFiguresChange) {
   ASSERT_EQ(shown->status, 200);
   EXPECT_THAT(shown->body, HasSubstr("method=\"post\""));
   EXPECT_EQ(shown->get_header_value("Cache-Control"), "no-store");
+  // Only POST deletes: a link checker's HEAD, a browser's OPTIONS and any
+  // other method leave the result where it was.
+  auto client = site_->Client();
+  EXPECT_EQ(client.Head(target.c_str())->status, 200);
+  const auto options = client.Options(target.c_str());
+  EXPECT_EQ(options->status, 405);
+  EXPECT_EQ(options->get_header_value("Allow"), "GET, HEAD, POST");
+  EXPECT_EQ(client.Put(target.c_str(), "", "text/plain")->status, 405);
+  EXPECT_EQ(client.Delete(target.c_str())->status, 405);
+  EXPECT_EQ(Get(target)->status, 200);
   EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/scores")->body)["total"], 2);
 
   const std::string wrong = "/korvex/delete/" + NewDeleteToken();
