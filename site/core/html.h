@@ -1,13 +1,10 @@
 #pragma once
-// Text made safe for HTML element content and quoted attribute values.
+// Texts for links and for narrow places: percent-encoding, cutting.
 
 #include <string>
 #include <string_view>
 
 namespace korvex::site {
-
-// Escapes & < > " ' so a text can stand anywhere in a page.
-std::string Html(std::string_view text);
 
 // A query value percent-encoded for a link: everything but unreserved bytes.
 std::string UrlEncode(std::string_view text);

@@ -38,6 +38,14 @@ ResultFacts HostileResult() {
                      Hostile("result.speed_published"), Hostile("result.signature"), 0, false, Hostile("result.reason")};
 }
 
+TEST(EscapingTest, TheWriterEscapesTextKeepsItsOwnMarkupAndWritesNumbers) {
+  const Markup bold = Html("<b>{}</b>", std::string("a<b"));
+  EXPECT_EQ(bold.str(), "<b>a&lt;b</b>");
+  EXPECT_EQ(Html("<p title=\"{}\">{} {} {}</p>", "\"'&", bold, 42, std::int64_t{-7}).str(),
+            "<p title=\"&quot;&#39;&amp;\"><b>a&lt;b</b> 42 -7</p>");
+  EXPECT_EQ((Html("<i>") + Html("</i>")).str(), "<i></i>");
+}
+
 struct PageCase {
   const char* page;
   std::function<std::string()> make;

@@ -8,7 +8,7 @@
 #include <regex>
 #include <set>
 
-#include "site/core/html.h"
+#include "site/web/markup.h"
 #include "site/core/public_id.h"
 #include "site/store/open_store.h"
 #include "site_test_support.h"
@@ -99,7 +99,7 @@ TEST_F(FigurePagesTest, SubmittedTextIsEscapedOnEveryPageAndInTheSvg) {
     const auto res = Get(target);
     ASSERT_EQ(res->status, 200) << target;
     EXPECT_THAT(res->body, Not(HasSubstr("<script>"))) << target;
-    EXPECT_THAT(res->body, HasSubstr(Html(kMarkup))) << target;
+    EXPECT_THAT(res->body, HasSubstr(EscapeHtml(kMarkup))) << target;
   }
   EXPECT_THAT(page, Not(HasSubstr("<script>")));
   EXPECT_THAT(page, HasSubstr("1st</strong> of 1 machine with this processor"));
@@ -127,11 +127,11 @@ TEST_F(FigurePagesTest, LookAlikeSpellingsAreOneProcessorWhileEachResultShowsIts
   for (const auto& [row, own, other] : {std::tuple{0u, wide, sign}, std::tuple{1u, sign, wide}}) {
     const std::string result = table["rows"][row]["result"];
     const std::string page = Get("/korvex/result/" + result)->body;
-    EXPECT_THAT(page, HasSubstr(Html(own))) << row;
-    EXPECT_THAT(page, Not(HasSubstr(Html(other)))) << row;
+    EXPECT_THAT(page, HasSubstr(EscapeHtml(own))) << row;
+    EXPECT_THAT(page, Not(HasSubstr(EscapeHtml(other)))) << row;
   }
   const std::string list = Get("/korvex/cpulist.php")->body;
-  EXPECT_THAT(list, AllOf(HasSubstr(Html(sign)), HasSubstr(Html(wide)), Not(HasSubstr("CoreTM"))));
+  EXPECT_THAT(list, AllOf(HasSubstr(EscapeHtml(sign)), HasSubstr(EscapeHtml(wide)), Not(HasSubstr("CoreTM"))));
   // A filter finds every spelling, and the page shows it as typed.
   EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/scores?q=core%E2%84%A2%20i7")->body)["total"], 2);
   const std::string filtered = Get("/korvex/cpulist.php?vendor=%EF%BC%A9ntel%20Corporation&q=Core%E2%84%A2")->body;

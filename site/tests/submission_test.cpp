@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "site/core/html.h"
+#include "site/web/markup.h"
 #include "site/core/query.h"
 #include "site/core/submission.h"
 #include "site_test_support.h"
@@ -204,7 +205,7 @@ TEST(SubmissionTest, PublishedSpeedsOfEveryLocaleAndMachineDigitsOfEitherCaseAre
 }
 
 TEST(HtmlTest, EscapesEveryCharacterThatCouldEndATextOrAttribute) {
-  EXPECT_EQ(Html("<script>\"a\" & 'b'</script>"), "&lt;script&gt;&quot;a&quot; &amp; &#39;b&#39;&lt;/script&gt;");
+  EXPECT_EQ(EscapeHtml("<script>\"a\" & 'b'</script>"), "&lt;script&gt;&quot;a&quot; &amp; &#39;b&#39;&lt;/script&gt;");
   EXPECT_EQ(UrlEncode("a b&c=é"), "a%20b%26c%3D%C3%A9");
   EXPECT_EQ(Ellipsis("Ünïcödé", 3), "Ünï…");
   EXPECT_EQ(Ellipsis("abc", 3), "abc");
