@@ -11,6 +11,7 @@
 #include "site/web/markup.h"
 #include "site/core/public_id.h"
 #include "site/store/open_store.h"
+#include "site/web/processor_pages.h"
 #include "site_test_support.h"
 
 namespace korvex::site {
@@ -104,6 +105,40 @@ TEST_F(FigurePagesTest, SubmittedTextIsEscapedOnEveryPageAndInTheSvg) {
   EXPECT_THAT(page, Not(HasSubstr("<script>")));
   EXPECT_THAT(page, HasSubstr("1st</strong> of 1 machine with this processor"));
   EXPECT_THAT(page, HasSubstr("href=\"processor/" + id + "\""));
+}
+
+// An implausible result's pages say exactly where it counts, and the site
+// does as they say: it keeps its place and rank in the table, marked, while
+// the processor's figures, its histogram, the chart above the table and
+// where other machines stand leave it out.
+TEST_F(FigurePagesTest, AnImplausibleResultCountsWhereItsPageSaysAndNowhereElse) {
+  Submit("0000000000A1", 3600, kI7);
+  const std::string implausible = Submit("0000000000A2", 9000, kI7);  // above 1.5 times the stated 3.40 GHz
+  const std::string after = Submit("0000000000A3", 3500, kI7);
+  EXPECT_THAT(implausible, HasSubstr(EscapeHtml(kImplausibleCounts)));
+  EXPECT_THAT(after, HasSubstr("Faster than <strong>0 %</strong> of machines."));  // of 3600 and itself, not 9000
+  EXPECT_THAT(after, HasSubstr("<strong>2nd</strong> of 2 machines with this processor"));
+
+  const auto rows = nlohmann::json::parse(Get("/api/v1/scores")->body)["rows"];
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0]["speed"], 9000);
+  EXPECT_EQ(rows[0]["rank"], 1);
+  EXPECT_EQ(rows[1]["rank"], 2);  // ranked after it
+  const std::string result = Get("/korvex/result/" + rows[0]["result"].get<std::string>())->body;
+  EXPECT_THAT(result, HasSubstr(EscapeHtml(kImplausibleCounts)));
+  EXPECT_THAT(result, Not(HasSubstr("left out of every figure.")));
+
+  const std::string table = Get("/korvex/cpulist.php")->body;
+  EXPECT_THAT(table, HasSubstr("<tr class=\"marked\"><td class=\"num\">1</td>"));
+  const std::string chart = table.substr(0, table.find("<form"));  // the chart stands above the filter
+  EXPECT_THAT(chart, Not(HasSubstr("9000")));
+  EXPECT_THAT(chart, HasSubstr("MHz: 2 machines</title>"));
+  EXPECT_THAT(chart, HasSubstr("class=\"small\">3600</text>"));  // the fastest name's bar, at its plausible best
+
+  const std::string processor = Get("/korvex/processor/" + ProcessorId(kI7))->body;
+  EXPECT_THAT(processor, HasSubstr("<dd>2 machines with a plausible score</dd>"));
+  EXPECT_THAT(processor.substr(0, processor.find("</svg>")), Not(HasSubstr("9000")));
+  EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/processors/" + ProcessorId(kI7))->body)["fastest"], 3600);
 }
 
 // Two spellings that read the same are one processor, with one page and one
