@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "site/core/query.h"
+#include "site/core/utf8.h"
 #include "site/core/submission.h"
 
 namespace korvex::site {

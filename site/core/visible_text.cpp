@@ -1,6 +1,6 @@
 #include "site/core/visible_text.h"
 
-#include "site/core/query.h"
+#include "site/core/utf8.h"
 
 namespace korvex::site {
 

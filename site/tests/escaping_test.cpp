@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "site/core/public_id.h"
+#include "site/web/api.h"
 #include "site/web/pages.h"
 #include "site/web/processor_pages.h"
 
@@ -44,6 +46,20 @@ TEST(EscapingTest, TheWriterEscapesTextKeepsItsOwnMarkupAndWritesNumbers) {
   EXPECT_EQ(Html("<p title=\"{}\">{} {} {}</p>", "\"'&", bold, 42, std::int64_t{-7}).str(),
             "<p title=\"&quot;&#39;&amp;\"><b>a&lt;b</b> 42 -7</p>");
   EXPECT_EQ((Html("<i>") + Html("</i>")).str(), "<i></i>");
+}
+
+// The API's answers keep the documented order and compact form clients read,
+// and hold no < > & that a page pasting them could take for markup.
+TEST(EscapingTest, JsonKeepsItsFieldOrderAndIsInertInHtml) {
+  const ResultFacts r{"0123456789abcdef0123456789abcdef", 9000, "<b>&", "V\"\\", "2.0 Ghz", "x86", 0, false, "why"};
+  EXPECT_EQ(JsonText(ResultJson(r)),
+            "{\"result\":\"0123456789abcdef0123456789abcdef\",\"speed\":9000,\"cpu_name\":\"\\u003cb\\u003e\\u0026\","
+            "\"speed_published\":\"2.0 Ghz\",\"vendor\":\"V\\\"\\\\\",\"signature\":\"x86\",\"submitted_at\":"
+            "\"1970-01-01T00:00:00Z\",\"processor\":\"" + ProcessorId("<b>&") + "\",\"plausible\":false,\"reason\":\"why\"}");
+  const ProcessorFacts p{"0123456789abcdef", "P", "V", {}, 0, 0, 3, {{3000, 1}, {3001, 2}}};
+  const auto figures = JsonText(ProcessorJson(p));
+  EXPECT_NE(figures.find("\"median\":3001.0,\"quartiles\":[3000.5,3001.0],\"slowest\":3000"), std::string::npos)
+      << figures;
 }
 
 struct PageCase {

@@ -5,7 +5,8 @@
 
 #include "site/core/html.h"
 #include "site/web/markup.h"
-#include "site/core/query.h"
+#include "site/core/utf8.h"
+#include "site/web/query.h"
 #include "site/core/submission.h"
 #include "site_test_support.h"
 
@@ -17,7 +18,7 @@ constexpr const char* kProgramQuery =
     "&speedpub=2.4%20Ghz&family=x86%20Family%206%20Model%207%20Stepping%203&ver=2.7";
 
 TEST(SubmissionTest, TheProgramsAddressIsAcceptedWithEveryFact) {
-  const auto checked = CheckSubmission(kProgramQuery);
+  const auto checked = CheckSubmission(ReadQuery(kProgramQuery));
   ASSERT_TRUE(std::holds_alternative<Submission>(checked));
   const auto& s = std::get<Submission>(checked);
   EXPECT_EQ(s.machine, "001B213C4D5E");
@@ -45,7 +46,7 @@ TEST(SubmissionTest, ValuesAreReadAsUtf8OrElseAsWindows1252) {
   for (const auto& c : cases) {
     const std::string query = std::string("macaddress=&speed=1&cpudesc=") + c.encoded +
                               "&vendor=V&speedpub=999%20Mhz&family=x86%20Family%200%20Model%200%20Stepping%200&ver=2.7";
-    const auto checked = CheckSubmission(query);
+    const auto checked = CheckSubmission(ReadQuery(query));
     if (c.text == nullptr) {
       EXPECT_TRUE(std::holds_alternative<Rejection>(checked)) << c.encoded;
     } else {
@@ -96,7 +97,7 @@ TEST(SubmissionTest, EveryOtherFormIsRefusedNamingItsKey) {
       {with("ver", "%2"), "query"},
   };
   for (const auto& c : cases) {
-    const auto checked = CheckSubmission(c.query);
+    const auto checked = CheckSubmission(ReadQuery(c.query));
     ASSERT_TRUE(std::holds_alternative<Rejection>(checked)) << c.query;
     EXPECT_EQ(std::get<Rejection>(checked).key, c.key) << c.query;
   }
@@ -124,10 +125,10 @@ TEST(SubmissionTest, ANameOf64CharactersOfAnyWidthIsAcceptedAnd65AreRefused) {
       "%E9",           // é as the program's Windows-1252 byte, two bytes once read
   };
   for (const auto& c : characters) {
-    const auto at_bound = CheckSubmission(WithName(Repeated(c, 64)));
+    const auto at_bound = CheckSubmission(ReadQuery(WithName(Repeated(c, 64))));
     ASSERT_TRUE(std::holds_alternative<Submission>(at_bound)) << c;
     EXPECT_EQ(Utf8Length(std::get<Submission>(at_bound).cpu_name), 64u) << c;
-    const auto past = CheckSubmission(WithName(Repeated(c, 65)));
+    const auto past = CheckSubmission(ReadQuery(WithName(Repeated(c, 65))));
     ASSERT_TRUE(std::holds_alternative<Rejection>(past)) << c;
     EXPECT_EQ(std::get<Rejection>(past).key, "cpudesc") << c;
   }
@@ -168,7 +169,7 @@ TEST(SubmissionTest, InvisibleNamesAndDirectionControlsAreRefusedNamingTheKey) {
       std::string query = WithName("K6");
       if (key == "vendor") query.replace(query.find("vendor=V"), 8, std::string("vendor=") + c.encoded);
       else query = WithName(c.encoded);
-      const auto checked = CheckSubmission(query);
+      const auto checked = CheckSubmission(ReadQuery(query));
       if (c.accepted) {
         EXPECT_TRUE(std::holds_alternative<Submission>(checked)) << key << "=" << c.encoded;
       } else {
@@ -198,7 +199,7 @@ TEST(SubmissionTest, PublishedSpeedsOfEveryLocaleAndMachineDigitsOfEitherCaseAre
                           "1%C2%A0000%2C5%20Ghz"}) {
     const std::string query = std::string("macaddress=001b213c4d5e&speed=100000&cpudesc=A&vendor=B&speedpub=") + pub +
                               "&family=x86%20Family%2015%20Model%202%20Stepping%209&ver=2.7";
-    const auto checked = CheckSubmission(query);
+    const auto checked = CheckSubmission(ReadQuery(query));
     ASSERT_TRUE(std::holds_alternative<Submission>(checked)) << pub;
     EXPECT_EQ(std::get<Submission>(checked).machine, "001B213C4D5E");
   }

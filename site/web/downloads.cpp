@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "site/core/query.h"
+#include "site/core/utf8.h"
 
 namespace korvex::site {
 namespace {

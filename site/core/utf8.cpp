@@ -1,17 +1,10 @@
-#include "site/core/query.h"
+#include "site/core/utf8.h"
 
 #include <array>
 #include <cstdint>
 
 namespace korvex::site {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Windows-1252 bytes 0x80..0x9F; zero where the code page defines nothing.
 constexpr std::array<char16_t, 32> kHighControls = {
@@ -47,43 +40,6 @@ char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
   char32_t cp = lead & (0x3F >> extra);
   for (int k = 0; k < extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i++]) & 0x3F);
   return cp;
-}
-
-std::optional<std::string> PercentDecode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      const int high = HexValue(text[i + 1]);
-      const int low = HexValue(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      out += static_cast<char>(high * 16 + low);
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::optional<std::vector<QueryPair>> ParseQuery(std::string_view query) {
-  std::vector<QueryPair> pairs;
-  while (!query.empty()) {
-    const std::size_t amp = query.find('&');
-    const std::string_view piece = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-    if (piece.empty()) continue;
-    const std::size_t eq = piece.find('=');
-    auto key = PercentDecode(piece.substr(0, eq));
-    auto value = PercentDecode(eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1));
-    if (!key || !value) return std::nullopt;
-    pairs.emplace_back(std::move(*key), std::move(*value));
-  }
-  return pairs;
 }
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -144,12 +100,6 @@ bool HasControlCharacter(std::string_view utf8) {
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
   }
   return false;
-}
-
-std::optional<std::string> FirstValue(const std::vector<QueryPair>& pairs, std::string_view key) {
-  for (const auto& [k, v] : pairs)
-    if (k == key) return v;
-  return std::nullopt;
 }
 
 }  // namespace korvex::site
