@@ -37,6 +37,8 @@ struct Answer {
 inline constexpr const char* kHtmlType = "text/html; charset=utf-8";
 inline constexpr const char* kTextType = "text/plain; charset=utf-8";
 inline constexpr const char* kJsonType = "application/json; charset=utf-8";
+// How long a client refused for a passing cause (a busy store, a busy meter) waits.
+inline constexpr const char* kRetrySeconds = "5";
 
 // A body of one type with its status.
 Answer Content(std::string body, const char* type, unsigned status = 200);

@@ -35,7 +35,7 @@ Answer MeterPayload(const RequestContext& context, ClientSlots& slots) {
   auto slot = slots.TakeMeterPayload(context.client);
   if (!slot) {
     Answer busy = Content("this address is already measuring; try again in a moment\n", kTextType, 429);
-    busy.SetHeader("Retry-After", "5");
+    busy.SetHeader("Retry-After", kRetrySeconds);
     return busy;
   }
   Answer a;

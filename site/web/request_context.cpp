@@ -37,12 +37,10 @@ std::optional<RequestContext> RequestContext::Read(const Request& request, std::
   const std::size_t mark = target.find('?');
   auto path = DecodePath(target.substr(0, mark));
   if (!path || !path->starts_with('/')) return std::nullopt;
-  const std::string_view raw_query = mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1);
-  QueryFields fields = ReadQuery(raw_query);
+  QueryFields fields = ReadQuery(mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1));
   auto query = CleanQuery(fields);
   std::string root = RootOf(*path);
-  return RequestContext{request,          std::move(client), std::move(*path), std::move(root),
-                        raw_query,        std::move(fields), std::move(query), {}};
+  return RequestContext{request, std::move(client), std::move(*path), std::move(root), std::move(fields), std::move(query), {}};
 }
 
 }  // namespace korvex::site

@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "site/core/query_fields.h"
@@ -19,9 +18,10 @@ struct RequestContext {
   std::string client;      // the peer, or the client a trusted proxy names
   std::string path;        // percent-decoded, from "/"
   std::string root;        // from the path's folder to the site's root ("", "../", or "/" beyond any depth)
-  std::string_view raw_query;  // after "?", as sent (the submission's and table's own rules read its fields)
-  QueryFields fields;
-  std::optional<std::vector<QueryPair>> query;  // the fields as UTF-8; nullopt when badly escaped or holding a control character
+  QueryFields fields;      // the query's, for core's rules, which name a badly escaped key themselves
+  // The fields as UTF-8, for the web's own pages; nullopt when any is badly
+  // escaped or a value holds a control character.
+  std::optional<std::vector<QueryPair>> query;
   std::string tail;        // what the route's "*" stands for
 
   // nullopt for a path that is badly escaped, does not start with "/", or

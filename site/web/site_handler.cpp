@@ -22,8 +22,6 @@
 namespace korvex::site {
 namespace {
 
-constexpr const char* kRetrySeconds = "5";
-
 // The site's address as the client reached it, from Host (and a proxy's
 // X-Forwarded-Proto): only shown back to that client, and only when Host
 // is a plain name or address with a port.
@@ -97,7 +95,7 @@ std::vector<Route> SiteHandler::Routes() {
   using C = const RequestContext&;
   const auto& s = settings_;
   return {
-      {Verb::kRead, "/", [this](C) { return HtmlAnswer(HomePage(settings_.downloads.empty() ? std::vector<std::string>{} : ListDownloads(settings_.downloads))); }},
+      {Verb::kRead, "/", [&s](C) { return HtmlAnswer(HomePage(s.downloads.empty() ? std::vector<std::string>{} : ListDownloads(s.downloads))); }},
       {Verb::kRead, "/korvex/cpulist.php", [this](C c) { return Table(c); }},
       {Verb::kGet, "/korvex/addscore.php", [this](C c) { return Submit(c); }},
       {Verb::kRead, "/korvex/paypal.htm", [&s](C) { return HtmlAnswer(DonationPage(s)); }},
