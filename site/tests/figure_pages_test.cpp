@@ -108,14 +108,15 @@ TEST_F(FigurePagesTest, SubmittedTextIsEscapedOnEveryPageAndInTheSvg) {
 }
 
 // An implausible result's pages say exactly where it counts, and the site
-// does as they say: it keeps its place and rank in the table, marked, while
-// the processor's figures, its histogram, the chart above the table and
-// where other machines stand leave it out.
+// does as they say: it keeps its place in the table, marked, and the table's
+// ranks count it, while the processor's figures, its histogram, the chart
+// above the table and the percentage a new score is faster than leave it out.
 TEST_F(FigurePagesTest, AnImplausibleResultCountsWhereItsPageSaysAndNowhereElse) {
   Submit("0000000000A1", 3600, kI7);
   const std::string implausible = Submit("0000000000A2", 9000, kI7);  // above 1.5 times the stated 3.40 GHz
   const std::string after = Submit("0000000000A3", 3500, kI7);
   EXPECT_THAT(implausible, HasSubstr(EscapeHtml(kImplausibleCounts)));
+  EXPECT_THAT(after, HasSubstr("This speed ranks <strong>3</strong> of 3 machines."));  // the table's rank counts it
   EXPECT_THAT(after, HasSubstr("Faster than <strong>0 %</strong> of machines."));  // of 3600 and itself, not 9000
   EXPECT_THAT(after, HasSubstr("<strong>2nd</strong> of 2 machines with this processor"));
 

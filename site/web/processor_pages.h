@@ -5,9 +5,10 @@
 // escaped.
 //
 // An implausible result counts where the table counts rows and nowhere
-// else: it keeps its place and rank in the score table, marked, and the
-// figures (a processor's, the chart above the table, where a machine
-// stands) count only plausible scores. Its pages say so in those words.
+// else: it keeps its place in the score table, marked, and counts in the
+// table's ranks, while the figures (a processor's, the chart above the
+// table, the percentage a new score is faster than) count only plausible
+// scores. Its pages say so in those words.
 
 #include <optional>
 #include <string>
@@ -50,8 +51,8 @@ std::string Ordinal(std::int64_t n);
 
 // What an implausible result's pages say of it after its reason.
 inline constexpr const char* kImplausibleCounts =
-    "It keeps its place and rank in the score table, marked implausible, and is left out of every figure: its "
-    "processor's machines, median, quartiles, slowest, fastest, confidence and histogram, the chart above the table, "
-    "and where other machines stand.";
+    "It keeps its place in the score table, marked implausible, and the table's ranks count it. Every figure leaves "
+    "it out: its processor's machine count, median, quartiles, slowest, fastest, confidence and histogram; the chart "
+    "above the table; and the percentage of machines a new score is faster than.";
 
 }  // namespace korvex::site
