@@ -45,7 +45,9 @@ TEST(EscapingTest, TheWriterEscapesTextKeepsItsOwnMarkupAndWritesNumbers) {
   EXPECT_EQ(bold.str(), "<b>a&lt;b</b>");
   EXPECT_EQ(Html("<p title=\"{}\">{} {} {}</p>", "\"'&", bold, 42, std::int64_t{-7}).str(),
             "<p title=\"&quot;&#39;&amp;\"><b>a&lt;b</b> 42 -7</p>");
-  EXPECT_EQ((Html("<i>") + Html("</i>")).str(), "<i></i>");
+  Markup both = Html("<i>");
+  both += Html("</i>");
+  EXPECT_EQ(both.str(), "<i></i>");
 }
 
 // The API's answers keep the documented order and compact form clients read,

@@ -25,7 +25,6 @@ class Markup {
     html_ += more.html_;
     return *this;
   }
-  friend Markup operator+(Markup a, const Markup& b) { return a += b; }
 
  private:
   friend Markup Splice(std::string_view pattern, const std::string* pieces, std::size_t count);
