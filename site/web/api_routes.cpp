@@ -3,7 +3,6 @@
 #include "site/core/public_id.h"
 #include "site/core/table_filter.h"
 #include "site/web/api.h"
-#include "site/web/figure_routes.h"
 
 namespace korvex::site {
 namespace {

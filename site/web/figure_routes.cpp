@@ -43,10 +43,6 @@ Answer Unkept(Answer a) {
 
 }  // namespace
 
-StoreWork Work(const RequestContext& context, std::function<Answer()> run) {
-  return StoreWork{std::move(run), [] {}, context.root, context.What(), false};
-}
-
 Handled ProcessorRoute(Store& store, const RequestContext& context) {
   const auto page = context.query ? PageOf(*context.query) : std::nullopt;
   if (!IsProcessorId(context.tail)) return MalformedId(context.root, "a processor", kProcessorIdLength);

@@ -22,7 +22,4 @@ Handled DeleteLinkRoute(Store& store, const RequestContext& context);
 // The POST that deletes; `table_changed` is called after a deletion, before its answer.
 Handled DeleteRoute(Store& store, const RequestContext& context, std::function<void()> table_changed);
 
-// Work for the store's pool, logged as the context's request.
-StoreWork Work(const RequestContext& context, std::function<Answer()> run);
-
 }  // namespace korvex::site

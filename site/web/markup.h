@@ -41,7 +41,7 @@ template <typename... Parts>
 class HtmlPattern {
  public:
   template <std::size_t N>
-  consteval HtmlPattern(const char (&literal)[N]) : text_(literal, N - 1) {  // NOLINT: a literal converts implicitly
+  consteval HtmlPattern(const char (&literal)[N]) : text_(literal, N - 1) {  // NOLINT(google-explicit-constructor)
     std::size_t holes = 0;
     for (std::size_t i = 0; i + 1 < text_.size(); ++i)
       if (text_[i] == '{' && text_[i + 1] == '}') ++holes;

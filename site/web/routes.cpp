@@ -25,6 +25,10 @@ std::optional<std::string> Match(std::string_view pattern, std::string_view path
 
 }  // namespace
 
+StoreWork Work(const RequestContext& context, std::function<Answer()> run) {
+  return StoreWork{std::move(run), [] {}, context.root, context.What(), false};
+}
+
 RouteMatch FindRoute(const std::vector<Route>& routes, std::string_view method, std::string_view path) {
   RouteMatch found;
   std::array<bool, 3> verbs{};  // kRead, kGet, kPost: those the path takes

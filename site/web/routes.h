@@ -26,6 +26,10 @@ struct StoreWork {
 
 using Handled = std::variant<Answer, StoreWork>;
 
+// Work for the store's pool, leading back to the root of the context's path
+// and logged as its request.
+StoreWork Work(const RequestContext& context, std::function<Answer()> run);
+
 enum class Verb {
   kRead,  // GET, and HEAD answered alike
   kGet,   // GET alone: the answer changes the table, which a link checker's HEAD must not
