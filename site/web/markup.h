@@ -16,6 +16,19 @@
 
 namespace korvex::site {
 
+namespace markup_detail {
+
+// One part of Html(): a view on the caller's text (or Markup), or a number
+// written out here.
+struct Piece {
+  std::string_view text;
+  bool escape = false;
+  std::string number;
+  bool is_number = false;
+};
+
+}  // namespace markup_detail
+
 class Markup {
  public:
   Markup() = default;
@@ -27,7 +40,7 @@ class Markup {
   }
 
  private:
-  friend Markup Splice(std::string_view pattern, const std::string* pieces, std::size_t count);
+  friend Markup Splice(std::string_view pattern, const markup_detail::Piece* pieces, std::size_t count);
   explicit Markup(std::string html) : html_(std::move(html)) {}
   std::string html_;
 };
@@ -55,21 +68,21 @@ class HtmlPattern {
 
 namespace markup_detail {
 
-inline std::string Piece(const Markup& m) { return m.str(); }
-inline std::string Piece(std::string_view text) { return EscapeHtml(text); }
+inline Piece PieceOf(const Markup& m) { return {m.str(), false, {}, false}; }
+inline Piece PieceOf(std::string_view text) { return {text, true, {}, false}; }
 template <typename Number>
   requires(std::integral<Number> && !std::same_as<Number, bool> && !std::same_as<Number, char>)
-std::string Piece(Number n) {
-  return std::to_string(n);
+Piece PieceOf(Number n) {
+  return {{}, false, std::to_string(n), true};
 }
 
 }  // namespace markup_detail
 
-Markup Splice(std::string_view pattern, const std::string* pieces, std::size_t count);
+Markup Splice(std::string_view pattern, const markup_detail::Piece* pieces, std::size_t count);
 
 template <typename... Parts>
 Markup Html(HtmlPattern<std::type_identity_t<Parts>...> pattern, const Parts&... parts) {
-  const std::array<std::string, sizeof...(Parts)> pieces{markup_detail::Piece(parts)...};
+  const std::array<markup_detail::Piece, sizeof...(Parts)> pieces{markup_detail::PieceOf(parts)...};
   return Splice(pattern.text(), pieces.data(), pieces.size());
 }
 
