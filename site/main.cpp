@@ -8,7 +8,7 @@
 #include <pthread.h>
 #include <thread>
 
-#include "site/core/client_address.h"
+#include "site/web/trusted_proxies.h"
 #include "site/core/machine_key.h"
 #include "site/core/rate_limiter.h"
 #include "site/core/store_error.h"

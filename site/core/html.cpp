@@ -5,22 +5,6 @@
 
 namespace korvex::site {
 
-std::string Html(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string UrlEncode(std::string_view bytes) { return text::PercentEncode(bytes); }
 
 std::string Ellipsis(std::string_view utf8, std::size_t max_chars) {

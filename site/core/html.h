@@ -1,13 +1,10 @@
 #pragma once
-// Text made safe for HTML element content and quoted attribute values.
+// Texts for links in pages: a query value percent-encoded, a long text cut.
 
 #include <string>
 #include <string_view>
 
 namespace korvex::site {
-
-// Escapes & < > " ' so a text can stand anywhere in a page.
-std::string Html(std::string_view text);
 
 // A query value percent-encoded for a link: everything but unreserved bytes
 // (text::PercentEncode, whose form serves a query value and a path alike).

@@ -242,8 +242,13 @@ TEST_F(ServerTest, OversizedOrUnexpectedRequestsAreRefused) {
   const auto res = client.Get("/", huge);
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 431);
-  EXPECT_EQ(client.Post(ScoreQuery("", 1, "x").c_str(), "", "text/plain")->status, 405);
-  EXPECT_EQ(client.Head(ScoreQuery("", 1, "x").c_str())->status, 405);
+  // Each address names the methods it answers: a submission only GET, since
+  // a link checker's HEAD must not store a score.
+  for (const auto& refused : {client.Post(ScoreQuery("", 1, "x").c_str(), "", "text/plain"),
+                              client.Head(ScoreQuery("", 1, "x").c_str())}) {
+    EXPECT_EQ(refused->status, 405);
+    EXPECT_EQ(refused->get_header_value("Allow"), "GET");
+  }
   EXPECT_EQ(client.Head("/korvex/cpulist.php")->status, 200);
   const auto put = client.Put("/robots.txt", "", "text/plain");
   EXPECT_EQ(put->status, 405);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "site/core/html.h"
+#include "site/web/pages.h"
 
 namespace korvex::site {
 namespace {
@@ -17,61 +18,56 @@ std::string Num(double v) {
   return text;
 }
 
-std::string Histogram(const Spread& s) {
+Markup Histogram(const Spread& s) {
   std::int64_t most = 1;
   for (const auto& [edge, count] : s.bars) most = std::max(most, count);
   const int first = s.bars.empty() ? 0 : s.bars.front().first;
   const int last = s.bars.empty() ? 0 : s.bars.back().first;
   const int slots = (last - first) / std::max(s.bucket_width, 1) + 1;
   const double slot = (kWidth - 60.0) / slots;
-  std::string svg = "<g class=\"spread\"><text x=\"0\" y=\"18\" class=\"title\">Machines by speed (MHz)</text>";
+  Markup bars;
   for (const auto& [edge, count] : s.bars) {
     const double x = 40 + slot * ((edge - first) / std::max(s.bucket_width, 1));
     const double h = (kPanelHeight - 60.0) * static_cast<double>(count) / static_cast<double>(most);
     const double y = kPanelHeight - 30 - h;
-    svg += "<rect x=\"" + Num(x + 2) + "\" y=\"" + Num(y) + "\" width=\"" + Num(std::max(slot - 4, 1.0)) +
-           "\" height=\"" + Num(h) + "\" fill=\"#3a7bd5\"><title>" + std::to_string(edge) + "–" +
-           std::to_string(edge + s.bucket_width - 1) + " MHz: " + std::to_string(count) + "</title></rect>";
-    svg += "<text x=\"" + Num(x + slot / 2) + "\" y=\"" + Num(y - 4) + "\" text-anchor=\"middle\" class=\"small\">" +
-           std::to_string(count) + "</text>";
-    svg += "<text x=\"" + Num(x + slot / 2) + "\" y=\"" + std::to_string(kPanelHeight - 14) +
-           "\" text-anchor=\"middle\" class=\"small\">" + std::to_string(edge) + "</text>";
+    bars += Html("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#3a7bd5\"><title>{}–{} MHz: {}</title>"
+                 "</rect><text x=\"{}\" y=\"{}\" text-anchor=\"middle\" class=\"small\">{}</text>"
+                 "<text x=\"{}\" y=\"{}\" text-anchor=\"middle\" class=\"small\">{}</text>",
+                 Num(x + 2), Num(y), Num(std::max(slot - 4, 1.0)), Num(h), edge, edge + s.bucket_width - 1,
+                 Count(count, "machine", "machines"), Num(x + slot / 2), Num(y - 4), count, Num(x + slot / 2),
+                 kPanelHeight - 14, edge);
   }
-  svg += "<line x1=\"40\" y1=\"" + std::to_string(kPanelHeight - 30) + "\" x2=\"" + std::to_string(kWidth - 20) +
-         "\" y2=\"" + std::to_string(kPanelHeight - 30) + "\" stroke=\"#888\"/></g>";
-  return svg;
+  return Html("<g class=\"spread\"><text x=\"0\" y=\"18\" class=\"title\">Machines by speed (MHz)</text>{}"
+              "<line x1=\"40\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#888\"/></g>",
+              bars, kPanelHeight - 30, kWidth - 20, kPanelHeight - 30);
 }
 
-std::string FastestNames(const Spread& s, int top) {
+Markup FastestNames(const Spread& s, int top) {
   const int fastest = s.fastest_names.empty() ? 1 : std::max(s.fastest_names.front().second, 1);
-  std::string svg = "<g class=\"names\" transform=\"translate(0," + std::to_string(top) +
-                    ")\"><text x=\"0\" y=\"18\" class=\"title\">Fastest processors (MHz)</text>";
+  Markup names;
   int y = 28;
   for (const auto& [name, speed] : s.fastest_names) {
     const double w = (kWidth - 330.0) * speed / fastest;
     // The label's own viewport clips it before the bars, whatever its letters' width.
-    svg += "<svg x=\"0\" y=\"" + std::to_string(y) + "\" width=\"264\" height=\"" + std::to_string(kNamePitch) +
-           "\"><text x=\"0\" y=\"16\" class=\"small\"><title>" +
-           Html(name) + "</title>" + Html(Ellipsis(name, 36)) + "</text></svg>";
-    svg += "<rect x=\"270\" y=\"" + std::to_string(y + 4) + "\" width=\"" + Num(w) +
-           "\" height=\"16\" fill=\"#e08a1e\"/>";
-    svg += "<text x=\"" + Num(276 + w) + "\" y=\"" + std::to_string(y + 16) + "\" class=\"small\">" +
-           std::to_string(speed) + "</text>";
+    names += Html("<svg x=\"0\" y=\"{}\" width=\"264\" height=\"{}\"><text x=\"0\" y=\"16\" class=\"small\"><title>{}"
+                  "</title>{}</text></svg><rect x=\"270\" y=\"{}\" width=\"{}\" height=\"16\" fill=\"#e08a1e\"/>"
+                  "<text x=\"{}\" y=\"{}\" class=\"small\">{}</text>",
+                  y, kNamePitch, name, Ellipsis(name, 36), y + 4, Num(w), Num(276 + w), y + 16, speed);
     y += kNamePitch;
   }
-  return svg + "</g>";
+  return Html("<g class=\"names\" transform=\"translate(0,{})\"><text x=\"0\" y=\"18\" class=\"title\">Fastest "
+              "processors (MHz)</text>{}</g>",
+              top, names);
 }
 
 }  // namespace
 
-std::string SpreadChart(const Spread& spread) {
+Markup SpreadChart(const Spread& spread) {
   if (spread.bars.empty()) return {};
   const int names_height = 34 + kNamePitch * static_cast<int>(spread.fastest_names.size());
-  const int height = kPanelHeight + names_height;
-  return "<svg class=\"chart\" viewBox=\"0 0 " + std::to_string(kWidth) + " " + std::to_string(height) +
-         "\" role=\"img\" aria-label=\"Spread of submitted speeds and the fastest processors\" "
-         "xmlns=\"http://www.w3.org/2000/svg\">" +
-         Histogram(spread) + FastestNames(spread, kPanelHeight) + "</svg>";
+  return Html("<svg class=\"chart\" viewBox=\"0 0 {} {}\" role=\"img\" aria-label=\"Spread of submitted speeds and "
+              "the fastest processors\" xmlns=\"http://www.w3.org/2000/svg\">{}{}</svg>",
+              kWidth, kPanelHeight + names_height, Histogram(spread), FastestNames(spread, kPanelHeight));
 }
 
 }  // namespace korvex::site

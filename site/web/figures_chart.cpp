@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "site/core/html.h"
+#include "site/web/pages.h"
 
 namespace korvex::site {
 namespace {
@@ -23,7 +24,7 @@ std::string Num(double v) {
 
 }  // namespace
 
-std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::optional<int> mark) {
+Markup SpeedHistogram(const std::vector<HistogramSeries>& series, std::optional<int> mark) {
   // One scale for every series: the bars span the slowest to the fastest of all.
   int low = 0;
   int high = 0;
@@ -52,13 +53,12 @@ std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::opti
   const int height = legend + kPlotHeight + kBottom;
   const int base = legend + kPlotHeight;
 
-  std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + std::to_string(kWidth) + " " + std::to_string(height) +
-                    "\" role=\"img\" aria-label=\"Machines by speed (MHz)\" xmlns=\"http://www.w3.org/2000/svg\">";
+  Markup drawn;
   for (std::size_t k = 0; k < series.size() && legend > 0; ++k) {
     const double x = kLeft + 300.0 * static_cast<double>(k);
-    svg += "<rect x=\"" + Num(x) + "\" y=\"4\" width=\"12\" height=\"12\" fill=\"" + kColours[k % kColours.size()] +
-           "\"/><svg x=\"" + Num(x + 18) + "\" y=\"0\" width=\"270\" height=\"20\"><text x=\"0\" y=\"14\" class=\"small\"><title>" +
-           Html(series[k].label) + "</title>" + Html(Ellipsis(series[k].label, 40)) + "</text></svg>";
+    drawn += Html("<rect x=\"{}\" y=\"4\" width=\"12\" height=\"12\" fill=\"{}\"/><svg x=\"{}\" y=\"0\" width=\"270\" "
+                  "height=\"20\"><text x=\"0\" y=\"14\" class=\"small\"><title>{}</title>{}</text></svg>",
+                  Num(x), kColours[k % kColours.size()], Num(x + 18), series[k].label, Ellipsis(series[k].label, 40));
   }
   for (std::size_t i = 0; i < grid.bars.size(); ++i) {
     const int edge = grid.first_edge + static_cast<int>(i) * grid.width;
@@ -68,27 +68,27 @@ std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::opti
       if (count == 0) continue;
       const double h = (kPlotHeight - 30.0) * static_cast<double>(count) / static_cast<double>(most);
       const double bx = x + 2 + bar * static_cast<double>(k);
-      svg += "<rect x=\"" + Num(bx) + "\" y=\"" + Num(base - h) + "\" width=\"" + Num(bar) + "\" height=\"" + Num(h) +
-             "\" fill=\"" + kColours[k % kColours.size()] + "\"><title>" + std::to_string(edge) + "–" +
-             std::to_string(edge + grid.width - 1) + " MHz: " + std::to_string(count) + "</title></rect>";
-      svg += "<text x=\"" + Num(bx + bar / 2) + "\" y=\"" + Num(base - h - 4) +
-             "\" text-anchor=\"middle\" class=\"small\">" + std::to_string(count) + "</text>";
+      drawn += Html("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}–{} MHz: {}</title></rect>"
+                    "<text x=\"{}\" y=\"{}\" text-anchor=\"middle\" class=\"small\">{}</text>",
+                    Num(bx), Num(base - h), Num(bar), Num(h), kColours[k % kColours.size()], edge,
+                    edge + grid.width - 1, Count(count, "machine", "machines"), Num(bx + bar / 2), Num(base - h - 4),
+                    count);
     }
-    svg += "<text x=\"" + Num(x + slot / 2) + "\" y=\"" + std::to_string(base + 16) +
-           "\" text-anchor=\"middle\" class=\"small\">" + std::to_string(edge) + "</text>";
+    drawn += Html("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\" class=\"small\">{}</text>", Num(x + slot / 2),
+                  base + 16, edge);
   }
-  svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(base) + "\" x2=\"" +
-         std::to_string(kWidth - 20) + "\" y2=\"" + std::to_string(base) + "\" stroke=\"#888\"/>";
-  svg += "<text x=\"" + std::to_string((kWidth + kLeft) / 2) + "\" y=\"" + std::to_string(base + 38) +
-         "\" text-anchor=\"middle\" class=\"axis\">Speed (MHz); bar heights: machines</text>";
+  drawn += Html("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#888\"/><text x=\"{}\" y=\"{}\" "
+                "text-anchor=\"middle\" class=\"axis\">Speed (MHz); bar heights: machines</text>",
+                kLeft, base, kWidth - 20, base, (kWidth + kLeft) / 2, base + 38);
   if (mark) {
     const double x = kLeft + slot * (static_cast<double>(*mark - grid.first_edge) / grid.width);
-    svg += "<line class=\"mark\" x1=\"" + Num(x) + "\" y1=\"" + std::to_string(legend + 14) + "\" x2=\"" + Num(x) +
-           "\" y2=\"" + std::to_string(base) + "\" stroke=\"#c0392b\" stroke-width=\"2\"/><text x=\"" + Num(x + 4) +
-           "\" y=\"" + std::to_string(legend + 12) + "\" class=\"small\" fill=\"#c0392b\">this machine: " +
-           std::to_string(*mark) + " MHz</text>";
+    drawn += Html("<line class=\"mark\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#c0392b\" stroke-width=\"2\"/>"
+                  "<text x=\"{}\" y=\"{}\" class=\"small\" fill=\"#c0392b\">this machine: {} MHz</text>",
+                  Num(x), legend + 14, Num(x), base, Num(x + 4), legend + 12, *mark);
   }
-  return svg + "</svg>";
+  return Html("<svg class=\"chart\" viewBox=\"0 0 {} {}\" role=\"img\" aria-label=\"Machines by speed (MHz)\" "
+              "xmlns=\"http://www.w3.org/2000/svg\">{}</svg>",
+              kWidth, height, drawn);
 }
 
 }  // namespace korvex::site

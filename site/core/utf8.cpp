@@ -1,8 +1,6 @@
-#include "site/core/query.h"
+#include "site/core/utf8.h"
 
 #include <array>
-
-#include "text/percent.h"
 
 namespace korvex::site {
 namespace {
@@ -14,23 +12,6 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
-
-std::optional<std::vector<QueryPair>> ParseQuery(std::string_view query) {
-  std::vector<QueryPair> pairs;
-  while (!query.empty()) {
-    const std::size_t amp = query.find('&');
-    const std::string_view piece = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-    if (piece.empty()) continue;
-    const std::size_t eq = piece.find('=');
-    auto key = text::PercentDecode(piece.substr(0, eq), text::PlusSign::kBlank);
-    auto value = text::PercentDecode(eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1),
-                                     text::PlusSign::kBlank);
-    if (!key || !value) return std::nullopt;
-    pairs.emplace_back(std::move(*key), std::move(*value));
-  }
-  return pairs;
-}
 
 std::string ToUtf8(std::string_view bytes) {
   if (text::IsValidUtf8(bytes)) return std::string(bytes);
@@ -52,12 +33,6 @@ bool HasControlCharacter(std::string_view utf8) {
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
   }
   return false;
-}
-
-std::optional<std::string> FirstValue(const std::vector<QueryPair>& pairs, std::string_view key) {
-  for (const auto& [k, v] : pairs)
-    if (k == key) return v;
-  return std::nullopt;
 }
 
 }  // namespace korvex::site
