@@ -209,7 +209,7 @@ TEST(StoreFailureTest, AReadOnlySiteOverAnEmptyOrMissingFileSaysHowToMakeOne) {
 }
 
 TEST(StoreFailureTest, AFileOrFolderThatCannotBeWrittenOpensReadOnly) {
-  if (geteuid() == 0) GTEST_SKIP() << "run as root, which may write anything; run the tests as a user to include this";
+  if (geteuid() == 0) GTEST_SKIP() << "run as root, which may write anything: test_site_unprivileged runs this as nobody";
   for (const bool folder : {false, true}) {
     SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
     test::TempDir dir;
