@@ -2,24 +2,23 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "site/core/html.h"
+#include "site/web/chart_text.h"
 
 namespace korvex::site {
 namespace {
 
-constexpr int kWidth = 720;
-constexpr int kPlotHeight = 180;
-constexpr int kLeft = 40;
-constexpr int kBottom = 46;  // the speeds under the bars, then the axis title
-constexpr std::array<const char*, 2> kColours{"#3a7bd5", "#e08a1e"};
+using chart::kWidth;
+using chart::Num;
 
-std::string Num(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
-}
+// Each band leaves room for a phone's letters (chart_text.h).
+constexpr int kPlotHeight = 180;  // the counts over the bars, then the bars
+constexpr int kLeft = 40;
+constexpr int kBottom = 68;  // the speeds under the bars, then the axis title
+constexpr int kLegendBand = 36;
+constexpr int kMarkBand = 36;
+constexpr std::array<const char*, 2> kColours{"#3a7bd5", "#e08a1e"};
 
 }  // namespace
 
@@ -48,17 +47,21 @@ std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::opti
   const SpeedBars& grid = bars.front();
   const double slot = (kWidth - kLeft - 20.0) / static_cast<double>(grid.bars.size());
   const double bar = std::max((slot - 4) / static_cast<double>(series.size()), 1.0);
-  const int legend = series.size() > 1 ? 20 : 0;
-  const int height = legend + kPlotHeight + kBottom;
-  const int base = legend + kPlotHeight;
+  const int legend = series.size() > 1 ? kLegendBand : 0;
+  const int top = legend + (mark ? kMarkBand : 0);
+  const int height = top + kPlotHeight + kBottom;
+  const int base = top + kPlotHeight;
+  const int last_edge = grid.first_edge + static_cast<int>(grid.bars.size() - 1) * grid.width;
+  const chart::LabelSteps steps = chart::StepsFor(last_edge, slot);
 
   std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + std::to_string(kWidth) + " " + std::to_string(height) +
                     "\" role=\"img\" aria-label=\"Machines by speed (MHz)\" xmlns=\"http://www.w3.org/2000/svg\">";
   for (std::size_t k = 0; k < series.size() && legend > 0; ++k) {
     const double x = kLeft + 300.0 * static_cast<double>(k);
-    svg += "<rect x=\"" + Num(x) + "\" y=\"4\" width=\"12\" height=\"12\" fill=\"" + kColours[k % kColours.size()] +
-           "\"/><svg x=\"" + Num(x + 18) + "\" y=\"0\" width=\"270\" height=\"20\"><text x=\"0\" y=\"14\" class=\"small\"><title>" +
-           Html(series[k].label) + "</title>" + Html(Ellipsis(series[k].label, 40)) + "</text></svg>";
+    svg += "<rect x=\"" + Num(x) + "\" y=\"10\" width=\"16\" height=\"16\" fill=\"" + kColours[k % kColours.size()] +
+           "\"/><svg x=\"" + Num(x + 22) + "\" y=\"0\" width=\"270\" height=\"" + std::to_string(kLegendBand) +
+           "\"><text x=\"0\" y=\"18\" dominant-baseline=\"central\" class=\"small\"><title>" + Html(series[k].label) +
+           "</title>" + Html(Ellipsis(series[k].label, 40)) + "</text></svg>";
   }
   for (std::size_t i = 0; i < grid.bars.size(); ++i) {
     const int edge = grid.first_edge + static_cast<int>(i) * grid.width;
@@ -71,21 +74,23 @@ std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::opti
       svg += "<rect x=\"" + Num(bx) + "\" y=\"" + Num(base - h) + "\" width=\"" + Num(bar) + "\" height=\"" + Num(h) +
              "\" fill=\"" + kColours[k % kColours.size()] + "\"><title>" + std::to_string(edge) + "–" +
              std::to_string(edge + grid.width - 1) + " MHz: " + std::to_string(count) + "</title></rect>";
-      svg += "<text x=\"" + Num(bx + bar / 2) + "\" y=\"" + Num(base - h - 4) +
-             "\" text-anchor=\"middle\" class=\"small\">" + std::to_string(count) + "</text>";
+      svg += chart::CountLabel(count, bx + bar / 2, base - h - 6, bar);
     }
-    svg += "<text x=\"" + Num(x + slot / 2) + "\" y=\"" + std::to_string(base + 16) +
-           "\" text-anchor=\"middle\" class=\"small\">" + std::to_string(edge) + "</text>";
+    const int index = static_cast<int>(i);
+    if (index % steps.wide == 0) svg += chart::NumberLabel(edge, x + slot / 2, base + 26, index % steps.phone != 0);
   }
   svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(base) + "\" x2=\"" +
          std::to_string(kWidth - 20) + "\" y2=\"" + std::to_string(base) + "\" stroke=\"#888\"/>";
-  svg += "<text x=\"" + std::to_string((kWidth + kLeft) / 2) + "\" y=\"" + std::to_string(base + 38) +
+  svg += "<text x=\"" + std::to_string((kWidth + kLeft) / 2) + "\" y=\"" + std::to_string(base + 60) +
          "\" text-anchor=\"middle\" class=\"axis\">Speed (MHz); bar heights: machines</text>";
   if (mark) {
     const double x = kLeft + slot * (static_cast<double>(*mark - grid.first_edge) / grid.width);
-    svg += "<line class=\"mark\" x1=\"" + Num(x) + "\" y1=\"" + std::to_string(legend + 14) + "\" x2=\"" + Num(x) +
-           "\" y2=\"" + std::to_string(base) + "\" stroke=\"#c0392b\" stroke-width=\"2\"/><text x=\"" + Num(x + 4) +
-           "\" y=\"" + std::to_string(legend + 12) + "\" class=\"small\" fill=\"#c0392b\">this machine: " +
+    // Its words stand on the side of the line where the drawing has room for them.
+    const bool left = x > kWidth / 2;
+    svg += "<line class=\"mark\" x1=\"" + Num(x) + "\" y1=\"" + std::to_string(legend + 8) + "\" x2=\"" + Num(x) +
+           "\" y2=\"" + std::to_string(base) + "\" stroke=\"#c0392b\" stroke-width=\"2\"/><text x=\"" +
+           Num(left ? x - 6 : x + 6) + "\" y=\"" + std::to_string(legend + 26) + "\"" +
+           (left ? " text-anchor=\"end\"" : "") + " class=\"small\" fill=\"#c0392b\">this machine: " +
            std::to_string(*mark) + " MHz</text>";
   }
   return svg + "</svg>";
