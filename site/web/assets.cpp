@@ -49,7 +49,7 @@ code{background:#e8ecf4;padding:0 .3em;border-radius:3px}
 .scores th:nth-child(1){width:3em}.scores th:nth-child(3){width:3.6em}.scores th:nth-child(7){width:6.2em}
 .scores th,.scores td{padding:.35em .3em}
 .chart .small,.chart .name,.chart .axis{font-size:18px}.chart .title{font-size:20px}.chart .minor{display:none}}
-@media (max-width:440px){.chart .small,.chart .name{font-size:26px}.chart .title{font-size:28px}.chart .axis{font-size:24px}}
+@media (max-width:440px){.chart .small,.chart .name,.chart .axis{font-size:26px}.chart .title{font-size:28px}}
 )css";
 }
 

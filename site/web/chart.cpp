@@ -13,16 +13,16 @@ using chart::Num;
 
 // Each band leaves room for a phone's letters (chart_text.h): a title's, the
 // counts over the bars, the speeds under them, a name's row.
-constexpr int kTitleBand = 36;  // a title's baseline at 26
+constexpr int kTitleBand = 42;  // a title's baseline at 32
 constexpr int kCountBand = 34;
-constexpr int kSpeedBand = 36;
-constexpr int kPanelHeight = 250;
+constexpr int kSpeedBand = 40;  // the speeds' baseline 28 below the bars
+constexpr int kPanelHeight = 260;
 constexpr int kNamePitch = 36;
 constexpr int kLeft = 40;
 constexpr int kMargin = 8;  // between the drawing's edge and a title or a name's bar
 
 std::string Title(const char* text) {
-  return "<text x=\"" + std::to_string(kMargin) + "\" y=\"26\" class=\"title\">" + std::string(text) + "</text>";
+  return "<text x=\"" + std::to_string(kMargin) + "\" y=\"32\" class=\"title\">" + std::string(text) + "</text>";
 }
 
 std::string Histogram(const Spread& s) {
@@ -45,7 +45,7 @@ std::string Histogram(const Spread& s) {
            "\" height=\"" + Num(h) + "\" fill=\"#3a7bd5\"><title>" + std::to_string(edge) + "–" +
            std::to_string(edge + s.bucket_width - 1) + " MHz: " + std::to_string(count) + "</title></rect>";
     svg += chart::CountLabel(count, x + slot / 2, base - h - 6, slot - 4);
-    if (index % steps.wide == 0) svg += chart::NumberLabel(edge, x + slot / 2, base + 26, index % steps.phone != 0);
+    if (index % steps.wide == 0) svg += chart::NumberLabel(edge, x + slot / 2, base + 28, index % steps.phone != 0);
   }
   svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(base) + "\" x2=\"" +
          std::to_string(kWidth - 20) + "\" y2=\"" + std::to_string(base) + "\" stroke=\"#888\"/></g>";

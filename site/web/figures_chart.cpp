@@ -15,9 +15,10 @@ using chart::Num;
 // Each band leaves room for a phone's letters (chart_text.h).
 constexpr int kPlotHeight = 180;  // the counts over the bars, then the bars
 constexpr int kLeft = 40;
-constexpr int kBottom = 68;  // the speeds under the bars, then the axis title
+constexpr int kTallest = kPlotHeight - 40;  // the room above it for its count
+constexpr int kBottom = 74;  // the speeds under the bars, then the axis title
 constexpr int kLegendBand = 36;
-constexpr int kMarkBand = 36;
+constexpr int kMarkBand = 40;
 constexpr std::array<const char*, 2> kColours{"#3a7bd5", "#e08a1e"};
 
 }  // namespace
@@ -69,7 +70,7 @@ std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::opti
     for (std::size_t k = 0; k < bars.size(); ++k) {
       const std::int64_t count = bars[k].bars[i];
       if (count == 0) continue;
-      const double h = (kPlotHeight - 30.0) * static_cast<double>(count) / static_cast<double>(most);
+      const double h = kTallest * static_cast<double>(count) / static_cast<double>(most);
       const double bx = x + 2 + bar * static_cast<double>(k);
       svg += "<rect x=\"" + Num(bx) + "\" y=\"" + Num(base - h) + "\" width=\"" + Num(bar) + "\" height=\"" + Num(h) +
              "\" fill=\"" + kColours[k % kColours.size()] + "\"><title>" + std::to_string(edge) + "–" +
@@ -77,11 +78,11 @@ std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::opti
       svg += chart::CountLabel(count, bx + bar / 2, base - h - 6, bar);
     }
     const int index = static_cast<int>(i);
-    if (index % steps.wide == 0) svg += chart::NumberLabel(edge, x + slot / 2, base + 26, index % steps.phone != 0);
+    if (index % steps.wide == 0) svg += chart::NumberLabel(edge, x + slot / 2, base + 28, index % steps.phone != 0);
   }
   svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(base) + "\" x2=\"" +
          std::to_string(kWidth - 20) + "\" y2=\"" + std::to_string(base) + "\" stroke=\"#888\"/>";
-  svg += "<text x=\"" + std::to_string((kWidth + kLeft) / 2) + "\" y=\"" + std::to_string(base + 60) +
+  svg += "<text x=\"" + std::to_string((kWidth + kLeft) / 2) + "\" y=\"" + std::to_string(base + 64) +
          "\" text-anchor=\"middle\" class=\"axis\">Speed (MHz); bar heights: machines</text>";
   if (mark) {
     const double x = kLeft + slot * (static_cast<double>(*mark - grid.first_edge) / grid.width);
@@ -89,7 +90,7 @@ std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::opti
     const bool left = x > kWidth / 2;
     svg += "<line class=\"mark\" x1=\"" + Num(x) + "\" y1=\"" + std::to_string(legend + 8) + "\" x2=\"" + Num(x) +
            "\" y2=\"" + std::to_string(base) + "\" stroke=\"#c0392b\" stroke-width=\"2\"/><text x=\"" +
-           Num(left ? x - 6 : x + 6) + "\" y=\"" + std::to_string(legend + 26) + "\"" +
+           Num(left ? x - 6 : x + 6) + "\" y=\"" + std::to_string(legend + 30) + "\"" +
            (left ? " text-anchor=\"end\"" : "") + " class=\"small\" fill=\"#c0392b\">this machine: " +
            std::to_string(*mark) + " MHz</text>";
   }
