@@ -217,7 +217,7 @@ TEST(BrowserTest, ChartLabelsAndPlaceholdersFitAtPhoneAndDesktopWidthsInEachFont
       submit(names[0], 4444).substr(1),  // the answer to a submission: the histogram with its mark
   };
   std::string jobs = "[";
-  for (const int width : {320, 375, 412, 1280})
+  for (const int width : {320, 375, 412, 600, 1280})
     for (const auto& page : pages) jobs += "[\"" + page + "\"," + std::to_string(width) + "],";
   jobs.back() = ']';
   std::string probe = kLayoutProbe;

@@ -1,9 +1,10 @@
 #pragma once
 // The letters of the charts, in the units of their drawings, 720 wide. A
-// wide window shows a drawing at about its own size; a phone of 320 to 440
-// pixels at under half of it, so the style sheet (assets.cpp) gives the
-// letters there 26 units (11 to 15 pixels) instead of 11, and hides the
-// labels marked minor: those a phone's letters have no room for.
+// wide window shows a drawing at about its own size, a phone of 320 to 440
+// pixels at 0.42 to 0.59 of it: the style sheet (assets.cpp) gives the
+// letters 26 units there (11 to 15 pixels), 18 up to 640 pixels, 11 beyond,
+// and hides below 640 pixels the labels marked minor, those that a phone's
+// letters have no room for.
 
 #include <string>
 
