@@ -193,10 +193,6 @@ int main(int argc, char** argv) {
     korvex::site::SubmissionAllowance& allowance = shared ? *shared : in_memory;
     korvex::site::SiteServer server(*store, LoadKey(o), o.settings, allowance);
     const int bound = server.Bind(host, port);
-    if (bound < 0) {
-      std::cerr << "korvex-site: cannot listen on " << o.listen << "\n";
-      return 1;
-    }
     const bool v6 = host.find(':') != std::string::npos;
     std::cout << "korvex-site: serving http://" << (v6 ? "[" + host + "]" : host) << ":" << bound << "/" << std::endl;
     std::thread stopper([&server, signals] {

@@ -20,6 +20,26 @@ std::string OneLine(std::string text) {
   return "PostgreSQL: " + text;
 }
 
+// libpq's account of a failed connection, as one sentence after the address
+// it names: its hint lines ("\tIs the server running...") follow a full
+// stop, each further address tried a semicolon, and the server's severity
+// ("FATAL:  ") is left out.
+std::string ConnectFailure(const std::string& text) {
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 8, "FATAL:  ") == 0) {
+      i += 7;
+    } else if (text[i] == '\n') {
+      const bool hint = i + 1 < text.size() && text[i + 1] == '\t';
+      if (hint) ++i;
+      if (i + 1 < text.size()) line += hint ? ". " : "; ";
+    } else {
+      line += text[i];
+    }
+  }
+  return "cannot connect to PostgreSQL: " + line;
+}
+
 // A timeout, a lock not granted, a serialization failure or deadlock, a
 // read-only server, a shutdown or too many connections: worth trying later.
 bool NotNow(const char* state) {
@@ -70,7 +90,7 @@ PgPipeline::PgPipeline(const std::string& url, const std::string& session) : lin
   if (PQstatus(link_) != CONNECTION_OK) {
     const std::string why = PQerrorMessage(link_);
     PQfinish(link_);
-    throw StoreUnavailable(OneLine(why));
+    throw StoreUnavailable(ConnectFailure(why));
   }
   // The server's notices (a WARNING after a cut transaction) go to the
   // site's log as its other events do, not raw to standard error.

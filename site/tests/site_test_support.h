@@ -126,6 +126,16 @@ class SiteProcess {
   int port_ = -1;
 };
 
+// korvex-site run to its end: its exit status and what it wrote.
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs korvex-site with `arguments`, `input` on its standard input.
+Outcome RunSite(const std::vector<std::string>& arguments, const std::string& input = "");
+
 // A score address as the Korvex program forms it, for the given facts.
 std::string ScoreQuery(const std::string& machine, int speed, const std::string& name,
                        const std::string& vendor = "GenuineIntel Corporation", const std::string& speed_pub = "2.4 Ghz",

@@ -2,25 +2,25 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "site/core/html.h"
+#include "site/web/chart_text.h"
 #include "site/web/pages.h"
 
 namespace korvex::site {
 namespace {
 
-constexpr int kWidth = 720;
-constexpr int kPlotHeight = 180;
-constexpr int kLeft = 40;
-constexpr int kBottom = 46;  // the speeds under the bars, then the axis title
-constexpr std::array<const char*, 2> kColours{"#3a7bd5", "#e08a1e"};
+using chart::kWidth;
+using chart::Num;
 
-std::string Num(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
-}
+// Each band leaves room for a phone's letters (chart_text.h).
+constexpr int kPlotHeight = 180;  // the counts over the bars, then the bars
+constexpr int kLeft = 40;
+constexpr int kTallest = kPlotHeight - 40;  // the room above it for its count
+constexpr int kBottom = 74;  // the speeds under the bars, then the axis title
+constexpr int kLegendBand = 36;
+constexpr int kMarkBand = 40;
+constexpr std::array<const char*, 2> kColours{"#3a7bd5", "#e08a1e"};
 
 }  // namespace
 
@@ -49,16 +49,21 @@ Markup SpeedHistogram(const std::vector<HistogramSeries>& series, std::optional<
   const SpeedBars& grid = bars.front();
   const double slot = (kWidth - kLeft - 20.0) / static_cast<double>(grid.bars.size());
   const double bar = std::max((slot - 4) / static_cast<double>(series.size()), 1.0);
-  const int legend = series.size() > 1 ? 20 : 0;
-  const int height = legend + kPlotHeight + kBottom;
-  const int base = legend + kPlotHeight;
+  const int legend = series.size() > 1 ? kLegendBand : 0;
+  const int top = legend + (mark ? kMarkBand : 0);
+  const int height = top + kPlotHeight + kBottom;
+  const int base = top + kPlotHeight;
+  const int last_edge = grid.first_edge + static_cast<int>(grid.bars.size() - 1) * grid.width;
+  const chart::LabelSteps steps = chart::StepsFor(last_edge, slot);
 
   Markup drawn;
   for (std::size_t k = 0; k < series.size() && legend > 0; ++k) {
     const double x = kLeft + 300.0 * static_cast<double>(k);
-    drawn += Html("<rect x=\"{}\" y=\"4\" width=\"12\" height=\"12\" fill=\"{}\"/><svg x=\"{}\" y=\"0\" width=\"270\" "
-                  "height=\"20\"><text x=\"0\" y=\"14\" class=\"small\"><title>{}</title>{}</text></svg>",
-                  Num(x), kColours[k % kColours.size()], Num(x + 18), series[k].label, Ellipsis(series[k].label, 40));
+    drawn += Html("<rect x=\"{}\" y=\"10\" width=\"16\" height=\"16\" fill=\"{}\"/><svg x=\"{}\" y=\"0\" "
+                  "width=\"270\" height=\"{}\"><text x=\"0\" y=\"18\" dominant-baseline=\"central\" "
+                  "class=\"small\"><title>{}</title>{}</text></svg>",
+                  Num(x), kColours[k % kColours.size()], Num(x + 22), kLegendBand, series[k].label,
+                  Ellipsis(series[k].label, 40));
   }
   for (std::size_t i = 0; i < grid.bars.size(); ++i) {
     const int edge = grid.first_edge + static_cast<int>(i) * grid.width;
@@ -66,25 +71,32 @@ Markup SpeedHistogram(const std::vector<HistogramSeries>& series, std::optional<
     for (std::size_t k = 0; k < bars.size(); ++k) {
       const std::int64_t count = bars[k].bars[i];
       if (count == 0) continue;
-      const double h = (kPlotHeight - 30.0) * static_cast<double>(count) / static_cast<double>(most);
+      const double h = kTallest * static_cast<double>(count) / static_cast<double>(most);
       const double bx = x + 2 + bar * static_cast<double>(k);
-      drawn += Html("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}–{} MHz: {}</title></rect>"
-                    "<text x=\"{}\" y=\"{}\" text-anchor=\"middle\" class=\"small\">{}</text>",
+      drawn += Html("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}–{} MHz: {}</title></rect>",
                     Num(bx), Num(base - h), Num(bar), Num(h), kColours[k % kColours.size()], edge,
-                    edge + grid.width - 1, Count(count, "machine", "machines"), Num(bx + bar / 2), Num(base - h - 4),
-                    count);
+                    edge + grid.width - 1, Count(count, "machine", "machines"));
+      drawn += chart::CountLabel(count, bx + bar / 2, base - h - 6, bar);
     }
-    drawn += Html("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\" class=\"small\">{}</text>", Num(x + slot / 2),
-                  base + 16, edge);
+    const int index = static_cast<int>(i);
+    if (index % steps.wide == 0) drawn += chart::NumberLabel(edge, x + slot / 2, base + 28, index % steps.phone != 0);
   }
   drawn += Html("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#888\"/><text x=\"{}\" y=\"{}\" "
                 "text-anchor=\"middle\" class=\"axis\">Speed (MHz); bar heights: machines</text>",
-                kLeft, base, kWidth - 20, base, (kWidth + kLeft) / 2, base + 38);
+                kLeft, base, kWidth - 20, base, (kWidth + kLeft) / 2, base + 64);
   if (mark) {
     const double x = kLeft + slot * (static_cast<double>(*mark - grid.first_edge) / grid.width);
-    drawn += Html("<line class=\"mark\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#c0392b\" stroke-width=\"2\"/>"
-                  "<text x=\"{}\" y=\"{}\" class=\"small\" fill=\"#c0392b\">this machine: {} MHz</text>",
-                  Num(x), legend + 14, Num(x), base, Num(x + 4), legend + 12, *mark);
+    // Its words stand on the side of the line where the drawing has room for them.
+    const bool left = x > kWidth / 2;
+    const Markup line = Html("<line class=\"mark\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#c0392b\" "
+                             "stroke-width=\"2\"/>",
+                             Num(x), legend + 8, Num(x), base);
+    drawn += line;
+    drawn += left ? Html("<text x=\"{}\" y=\"{}\" text-anchor=\"end\" class=\"small\" fill=\"#c0392b\">this machine: "
+                         "{} MHz</text>",
+                         Num(x - 6), legend + 30, *mark)
+                  : Html("<text x=\"{}\" y=\"{}\" class=\"small\" fill=\"#c0392b\">this machine: {} MHz</text>",
+                         Num(x + 6), legend + 30, *mark);
   }
   return Html("<svg class=\"chart\" viewBox=\"0 0 {} {}\" role=\"img\" aria-label=\"Machines by speed (MHz)\" "
               "xmlns=\"http://www.w3.org/2000/svg\">{}</svg>",
