@@ -51,10 +51,6 @@ Markup Pager(const TableView& v) {
 
 }  // namespace
 
-std::string Count(std::int64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 Markup ScoreRows(const TablePage& page, const std::string& to_korvex) {
   return Each(page.rows, [&to_korvex](const TableRow& r) {
     // An implausible score keeps its place, marked, with its reason as a

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "site/core/count_text.h"
 #include "site/core/submission.h"
 #include "site/core/store.h"
 #include "site/web/markup.h"
@@ -33,8 +34,6 @@ std::string ScoreTablePage(const TableView& view);
 // the folder of cpulist.php ("" or "../").
 Markup ScoreRows(const TablePage& page, const std::string& to_korvex);
 
-// "1 machine", "2 machines": a count with its noun.
-std::string Count(std::int64_t n, const char* one, const char* many);
 
 // With the figures of the submission's processor when `stored` has them.
 // `site` is the site's address as the client reached it ("https://host/"),
