@@ -17,6 +17,7 @@
 
 #include "site/core/score_csv.h"
 #include "site/core/store.h"
+#include "text/hex.h"
 
 namespace {
 
@@ -111,10 +112,10 @@ std::string PublishedSpeed(int mhz) {
 }
 
 std::string MachineHash(Random& random) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string hash;
   for (int word = 0; word < 4; ++word)
-    for (std::uint64_t bits = random.Next(), k = 0; k < 16; ++k, bits >>= 4) hash += kHex[bits & 0xF];
+    for (std::uint64_t bits = random.Next(), k = 0; k < 16; ++k, bits >>= 4)
+      hash += korvex::text::HexDigit(static_cast<unsigned>(bits & 0xF), korvex::text::HexCase::kLower);
   return hash;
 }
 

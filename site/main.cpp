@@ -8,14 +8,14 @@
 #include <pthread.h>
 #include <thread>
 
-#include "site/core/client_address.h"
+#include "site/web/trusted_proxies.h"
 #include "site/core/machine_key.h"
 #include "site/core/rate_limiter.h"
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
 #include "site/store/shared_allowance.h"
-#include "site/store/store_error.h"
-#include "transfer.h"
 #include "site/web/server.h"
+#include "transfer.h"
 
 namespace {
 
@@ -193,10 +193,6 @@ int main(int argc, char** argv) {
     korvex::site::SubmissionAllowance& allowance = shared ? *shared : in_memory;
     korvex::site::SiteServer server(*store, LoadKey(o), o.settings, allowance);
     const int bound = server.Bind(host, port);
-    if (bound < 0) {
-      std::cerr << "korvex-site: cannot listen on " << o.listen << "\n";
-      return 1;
-    }
     const bool v6 = host.find(':') != std::string::npos;
     std::cout << "korvex-site: serving http://" << (v6 ? "[" + host + "]" : host) << ":" << bound << "/" << std::endl;
     std::thread stopper([&server, signals] {

@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "site/core/count_text.h"
 #include "site/core/score_csv.h"
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
-#include "site/store/store_error.h"
 
 namespace korvex::site {
 namespace {
@@ -61,7 +62,7 @@ int ExportScores(const TransferOptions& o) {
     std::cerr << "korvex-site export: cannot write the scores: " << std::strerror(errno) << "\n";
     return 1;
   }
-  std::cerr << "korvex-site export: " << rows << " submissions written\n";
+  std::cerr << "korvex-site export: " << Count(rows, "submission", "submissions") << " written\n";
   return 0;
 }
 
@@ -95,7 +96,7 @@ int ImportScores(const TransferOptions& o) {
   auto store = OpenStore(o.database, 1);
   ScoreCsvReader reader(text);
   const std::int64_t added = store->Import([&reader](NewScore& score) { return reader.Next(score); });
-  std::cerr << "korvex-site import: " << added << " submissions added\n";
+  std::cerr << "korvex-site import: " << Count(added, "submission", "submissions") << " added\n";
   return 0;
 }
 

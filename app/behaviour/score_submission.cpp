@@ -6,26 +6,20 @@
 #include "cpu/diVir40.h"
 #include "platform/machine.h"
 #include "app/behaviour/site.h"
+#include "text/hex.h"
+#include "text/percent.h"
 
 namespace korvex::app {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
-
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
 std::string BracedText(const platform::Uuid& uuid) {
-  std::string text = "{";
+  std::string braced = "{";
   for (std::size_t i = 0; i < uuid.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += kHexDigits[uuid[i] >> 4];
-    text += kHexDigits[uuid[i] & 0x0F];
+    if (i == 4 || i == 6 || i == 8 || i == 10) braced += '-';
+    text::AppendHexByte(braced, uuid[i], text::HexCase::kUpper);
   }
-  return text + "}";
+  return braced + "}";
 }
 
 }  // namespace
@@ -58,21 +52,7 @@ std::int32_t RoundedSpeed(double mhz) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
 }
 
-std::string EncodeQueryValue(std::string_view value) {
-  std::string encoded;
-  encoded.reserve(value.size());
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (IsUnreserved(byte)) {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHexDigits[byte >> 4];
-      encoded += kHexDigits[byte & 0x0F];
-    }
-  }
-  return encoded;
-}
+std::string EncodeQueryValue(std::string_view value) { return text::PercentEncode(value); }
 
 std::string ScoreUrl(std::string_view site_base_url, const ScoreFacts& facts, double measured_mhz) {
   std::string url(site_base_url);

@@ -10,6 +10,10 @@
 #include <system_error>
 #include <variant>
 
+#include "text/hex.h"
+#include "text/utf16.h"
+#include "text/utf8.h"
+
 // The reader looks at one line at a time and decides what it is: a section
 // header (the next logical processor starts), a register line in one of the
 // three tool formats, or anything else, which is skipped. A line that begins
@@ -37,13 +41,6 @@ constexpr std::array<std::string_view, 4> kRawRegisterNames = {"eax", "ebx", "ec
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-int HexDigitValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  const char lower = Lower(c);
-  if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
-  return -1;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -84,7 +81,6 @@ std::string_view TakeToken(std::string_view& s) {
 // and with every byte that is not printable ASCII written as \xNN, so that
 // the message stays one readable line whatever the file holds.
 std::string Quote(std::string_view token) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string quoted = "\"";
   for (std::size_t i = 0; i < token.size() && i < kMaxQuotedChars; ++i) {
     const auto byte = static_cast<unsigned char>(token[i]);
@@ -92,8 +88,7 @@ std::string Quote(std::string_view token) {
       quoted += static_cast<char>(byte);
     } else {
       quoted += "\\x";
-      quoted += kHex[byte >> 4];
-      quoted += kHex[byte & 0xF];
+      korvex::text::AppendHexByte(quoted, byte, korvex::text::HexCase::kUpper);
     }
   }
   if (token.size() > kMaxQuotedChars) quoted += "...";
@@ -104,15 +99,7 @@ std::string Quote(std::string_view token) {
 // beyond 32 bits is not.
 std::optional<std::uint32_t> ParseHex32(std::string_view token) {
   if (token.size() > 2 && token[0] == '0' && Lower(token[1]) == 'x') token.remove_prefix(2);
-  if (token.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : token) {
-    const int digit = HexDigitValue(c);
-    if (digit < 0) return std::nullopt;
-    value = value * 16 + static_cast<std::uint64_t>(digit);
-    if (value > 0xFFFFFFFFU) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(value);
+  return korvex::text::ParseHex<std::uint32_t>(token);
 }
 
 std::optional<std::uint32_t> ParseDecimal32(std::string_view token) {
@@ -377,48 +364,19 @@ LineMeaning Classify(std::string_view raw_line) {
 
 // --- Text encodings ----------------------------------------------------------
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // UTF-16 (after its byte-order mark) as UTF-8, which is what Windows shells
 // save text as. A lone surrogate or a last odd byte becomes U+FFFD: only the
 // ASCII of a dump matters, and every line keeps its number.
 std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
-  constexpr std::uint32_t kReplacement = 0xFFFD;
-  std::vector<std::uint16_t> units;
+  std::u16string units;
   units.reserve(bytes.size() / 2);
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const auto first = static_cast<std::uint8_t>(bytes[i]);
     const auto second = static_cast<std::uint8_t>(bytes[i + 1]);
-    units.push_back(static_cast<std::uint16_t>(little_endian ? first | (second << 8) : (first << 8) | second));
+    units.push_back(static_cast<char16_t>(little_endian ? first | (second << 8) : (first << 8) | second));
   }
-  std::string utf8;
-  utf8.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const std::uint32_t unit = units[i];
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      AppendUtf8(utf8, 0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00U));
-    } else {
-      AppendUtf8(utf8, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
-    }
-  }
-  if (bytes.size() % 2 != 0) AppendUtf8(utf8, kReplacement);
+  std::string utf8 = korvex::text::Utf16ToUtf8(units);
+  if (bytes.size() % 2 != 0) korvex::text::AppendUtf8(utf8, korvex::text::kReplacementCharacter);
   return utf8;
 }
 

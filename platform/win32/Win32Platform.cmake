@@ -11,6 +11,7 @@ target_sources(korvex_platform PRIVATE
 # that would hide std::min and std::max.
 target_compile_definitions(korvex_platform PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 korvex_stage_headers(korvex_platform INTERFACE platform/win32/web_address.h platform/win32/wide_text.h)
+target_link_libraries(korvex_platform PRIVATE korvex_text)  # wide_text.cpp
 
 # A resource in a static library is never pulled into a program, since no code
 # refers to it: the compiled table goes into every program that links the

@@ -10,39 +10,17 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <stdexcept>
 
+#include "text/hex.h"
+
 namespace korvex::site {
-namespace {
-
-std::string ToHex(const std::uint8_t* bytes, std::size_t n) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    out += kHex[bytes[i] >> 4];
-    out += kHex[bytes[i] & 0x0F];
-  }
-  return out;
-}
-
-}  // namespace
 
 MachineKey MachineKey::FromHex(std::string_view hex) {
   while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' ')) hex.remove_suffix(1);
-  if (hex.size() != 2 * kBytes) throw std::invalid_argument("a machine key is 64 hexadecimal digits");
   std::array<std::uint8_t, kBytes> key{};
-  for (std::size_t i = 0; i < kBytes; ++i) {
-    const std::string pair(hex.substr(2 * i, 2));
-    std::size_t used = 0;
-    unsigned long value = 0;
-    try {
-      value = std::stoul(pair, &used, 16);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used != 2) throw std::invalid_argument("a machine key is 64 hexadecimal digits");
-    key[i] = static_cast<std::uint8_t>(value);
-  }
+  if (!text::ParseHexBytes(hex, key)) throw std::invalid_argument("a machine key is 64 hexadecimal digits");
   return MachineKey(key);
 }
 
@@ -51,8 +29,8 @@ MachineKey MachineKey::LoadOrCreate(const std::filesystem::path& file) {
   if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) throw std::runtime_error("no random bytes for a key");
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
-    const std::string text = ToHex(key.data(), key.size()) + "\n";
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    const std::string line = text::HexOfBytes(key, text::HexCase::kLower) + "\n";
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written) throw std::runtime_error("cannot write the machine key file " + file.string());
     return MachineKey(key);
@@ -79,13 +57,13 @@ std::string MachineKey::Hash(std::string_view machine) const {
   unsigned int length = 0;
   HMAC(EVP_sha256(), key_.data(), static_cast<int>(key_.size()), reinterpret_cast<const unsigned char*>(machine.data()),
        machine.size(), digest, &length);
-  return ToHex(digest, length);
+  return text::HexOfBytes(std::span(digest, length), text::HexCase::kLower);
 }
 
 std::string MachineKey::Fingerprint() const {
   std::uint8_t digest[SHA256_DIGEST_LENGTH];
   SHA256(key_.data(), key_.size(), digest);
-  return ToHex(digest, 8);
+  return text::HexOfBytes(std::span(digest, 8), text::HexCase::kLower);
 }
 
 }  // namespace korvex::site

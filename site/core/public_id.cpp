@@ -4,26 +4,19 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <stdexcept>
 
 #include "site/core/comparable_name.h"
+#include "text/hex.h"
 
 namespace korvex::site {
 namespace {
 
-std::string Hex(const unsigned char* bytes, std::size_t count) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) {
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 0x0F];
-  }
-  return text;
-}
-
-bool IsLowerHex(std::string_view text, std::size_t length) {
-  return text.size() == length && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+bool IsLowerHex(std::string_view digits, std::size_t length) {
+  return digits.size() == length && std::all_of(digits.begin(), digits.end(), text::IsLowerHexDigit);
 }
 
 // OpenSSL's one-call SHA256() looks the algorithm up on every call; a table
@@ -42,19 +35,19 @@ std::string NewResultId() {
   std::array<unsigned char, kResultIdLength / 2> bytes{};
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
     throw std::runtime_error("no random bytes for a result id");
-  return Hex(bytes.data(), bytes.size());
+  return text::HexOfBytes(bytes, text::HexCase::kLower);
 }
 
 std::string NewDeleteToken() { return NewResultId(); }
 
 std::string DeleteTokenHash(std::string_view token) {
   const auto digest = Sha256(token);
-  return Hex(digest.data(), digest.size());
+  return text::HexOfBytes(digest, text::HexCase::kLower);
 }
 
 std::string ProcessorId(std::string_view cpu_name) {
   const auto digest = Sha256(ComparableName(cpu_name));
-  return Hex(digest.data(), kProcessorIdLength / 2);
+  return text::HexOfBytes(std::span(digest).first(kProcessorIdLength / 2), text::HexCase::kLower);
 }
 
 bool IsResultId(std::string_view text) { return IsLowerHex(text, kResultIdLength); }

@@ -6,8 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "site/core/query.h"
 #include "site/core/submission.h"
+#include "text/hex.h"
+#include "text/utf8.h"
 
 namespace korvex::site {
 namespace {
@@ -24,9 +25,7 @@ constexpr std::array<std::string_view, kColumns> kSubmissionKeys = {"",       ""
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsMachineHash(std::string_view v) {
-  return v.empty() || (v.size() == 64 && std::all_of(v.begin(), v.end(), [](char c) {
-                         return IsDigit(c) || (c >= 'a' && c <= 'f');
-                       }));
+  return v.empty() || (v.size() == 64 && std::all_of(v.begin(), v.end(), text::IsLowerHexDigit));
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
@@ -132,7 +131,7 @@ bool ScoreCsvReader::Next(NewScore& score) {
   for (std::size_t c = 0; c < kColumns; ++c) {
     const std::string& value = (*fields)[c];
     const std::string column(kColumnNames[c]);
-    if (!IsValidUtf8(value)) throw ScoreCsvError(line, column, "is not valid UTF-8");
+    if (!text::IsValidUtf8(value)) throw ScoreCsvError(line, column, "is not valid UTF-8");
     if (auto why = ColumnFault(c, value)) throw ScoreCsvError(line, column, *why);
   }
   score.submitted_at = ParseIsoTime((*fields)[0]).value();  // checked above

@@ -4,6 +4,26 @@
 
 namespace korvex::site {
 
+Stored Store::Add(const NewScore& score) {
+  const RecordWithDeleteLink made = RecordOfNewSubmission(score);
+  Stored stored = Keep(made.record);
+  stored.result_id = made.record.result_id;
+  stored.plausible = made.record.plausibility.plausible;
+  stored.reason = made.record.plausibility.reason;
+  stored.delete_token = made.delete_token;
+  return stored;
+}
+
+std::int64_t Store::Import(const std::function<bool(NewScore&)>& next) {
+  NewScore sent;
+  return KeepAll([&](SubmissionRecord& record) {
+    sent = NewScore{};
+    if (!next(sent)) return false;
+    record = RecordOf(sent);
+    return true;
+  });
+}
+
 std::string SearchFold(std::string_view text) {
   std::string out(text);
   for (char& c : out)

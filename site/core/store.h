@@ -2,7 +2,7 @@
 // Where submissions are kept. Every submission is stored; the score table
 // shows one row per machine and processor name, its best score, fastest
 // first. A submission without a machine identifier is a machine of its own.
-// Implementations throw StoreError (site/store/store_error.h) when the
+// Implementations throw StoreError (store_error.h) when the
 // database fails, StoreUnavailable when it cannot serve the call now.
 
 #include <cstdint>
@@ -12,24 +12,11 @@
 #include <vector>
 
 #include "site/core/figures.h"
+#include "site/core/submission_record.h"
 
 namespace korvex::site {
 
-inline constexpr int kSchemaVersion = 7;
 inline constexpr int kRowsPerPage = 50;
-
-struct NewScore {
-  std::optional<std::string> machine_hash;  // keyed hash; nullopt when the program sent no identifier
-  int speed = 0;
-  // As sent, and so shown everywhere; the store groups, counts and searches
-  // them by ComparableName (site/core/comparable_name.h).
-  std::string cpu_name;
-  std::string vendor;
-  std::string speed_published;
-  std::string signature;
-  std::string version;
-  std::int64_t submitted_at = 0;  // seconds since 1970, UTC
-};
 
 struct TableRow {
   std::int64_t rank = 0;  // among all rows of the table, whatever the filter
@@ -75,6 +62,8 @@ struct ProcessorFacts {
   SpeedCounts speeds;          // plausible machines per speed, slowest first
 };
 
+// Where a kept submission stands. The store tells the places and figures;
+// Store::Add adds what the submission's record holds.
 struct Stored {
   std::int64_t id = 0;
   std::int64_t rank = 0;        // the submitted speed's place among the table's rows (as if it stood there)
@@ -121,8 +110,11 @@ struct Spread {
 class Store {
  public:
   virtual ~Store() = default;
-  // Stores one submission durably before returning.
-  virtual Stored Add(const NewScore& score) = 0;
+  // A new submission: its record made with a private delete link, kept;
+  // where it stands, its public id, mark and delete token.
+  Stored Add(const NewScore& score);
+  // Keeps one record durably before returning; where it stands.
+  virtual Stored Keep(const SubmissionRecord& record) = 0;
   virtual TablePage Table(const TableQuery& query) = 0;
   // Every vendor with machines, each spelt as its first row in the table's
   // order spells it.
@@ -132,9 +124,13 @@ class Store {
   virtual int SchemaVersion() = 0;
   // Every submission, oldest first, read in pieces rather than all at once.
   virtual void ForEachSubmission(const std::function<void(const NewScore&)>& row) = 0;
-  // Adds every submission `next` yields until it returns false, in one
+  // Adds every submission `next` yields until it returns false, each with
+  // its record made without a delete link, in one transaction; returns how
+  // many.
+  std::int64_t Import(const std::function<bool(NewScore&)>& next);
+  // Keeps every record `next` yields until it returns false, in one
   // transaction, then rebuilds the best rows and counts; returns how many.
-  virtual std::int64_t Import(const std::function<bool(NewScore&)>& next) = 0;
+  virtual std::int64_t KeepAll(const std::function<bool(SubmissionRecord&)>& next) = 0;
 
   // A processor by its id; nullopt when no submission has its name.
   virtual std::optional<ProcessorFacts> Processor(const std::string& id) = 0;

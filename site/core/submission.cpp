@@ -7,14 +7,14 @@
 #include <optional>
 
 #include "site/core/comparable_name.h"
-#include "site/core/query.h"
+#include "site/core/utf8.h"
 #include "site/core/visible_text.h"
+#include "text/hex.h"
 
 namespace korvex::site {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // Consumes 1..max_digits decimal digits at the front of `text`.
 bool TakeNumber(std::string_view& text, std::size_t max_digits) {
@@ -31,7 +31,9 @@ bool TakeWord(std::string_view& text, std::string_view word) {
   return true;
 }
 
-bool IsMachine(std::string_view v) { return v.empty() || (v.size() == 12 && std::all_of(v.begin(), v.end(), IsHex)); }
+bool IsMachine(std::string_view v) {
+  return v.empty() || (v.size() == 12 && std::all_of(v.begin(), v.end(), text::IsHexDigit));
+}
 
 std::optional<int> Speed(std::string_view v) {
   if (v.empty() || v.size() > 6 || v.front() == '0' || !std::all_of(v.begin(), v.end(), IsDigit)) return std::nullopt;
@@ -119,28 +121,31 @@ std::optional<std::string> ValueFault(std::string_view key, std::string_view val
   return std::nullopt;
 }
 
-std::variant<Submission, Rejection> CheckSubmission(std::string_view raw_query) {
-  const auto pairs = ParseQuery(raw_query);
-  if (!pairs) return Rejection{"query", "a value is not correctly percent-encoded"};
-
-  for (const auto& [key, value] : *pairs) {
+std::variant<Submission, Rejection> CheckSubmission(const QueryFields& query) {
+  if (std::any_of(query.begin(), query.end(), [](const QueryField& f) { return !f.key || !f.value; }))
+    return Rejection{"query", "a value is not correctly percent-encoded"};
+  for (const auto& [key, value] : query) {
     const auto& rules = Rules();
-    if (std::none_of(rules.begin(), rules.end(), [&](const KeyRule& r) { return r.key == key; }))
-      return Rejection{PrintableKey(key), "is not a key of a score submission"};
+    if (std::none_of(rules.begin(), rules.end(), [&](const KeyRule& r) { return r.key == *key; }))
+      return Rejection{PrintableKey(*key), "is not a key of a score submission"};
   }
+  // The value of a key given once.
+  const auto value_of = [&query](std::string_view key) {
+    return *std::find_if(query.begin(), query.end(), [key](const QueryField& f) { return *f.key == key; })->value;
+  };
 
   Submission submission;
   for (const KeyRule& rule : Rules()) {
-    const auto count = std::count_if(pairs->begin(), pairs->end(), [&](const QueryPair& p) { return p.first == rule.key; });
+    const auto count = std::count_if(query.begin(), query.end(), [&](const QueryField& f) { return *f.key == rule.key; });
     if (count == 0) return Rejection{std::string(rule.key), "is missing"};
     if (count > 1) return Rejection{std::string(rule.key), "is given more than once"};
-    const std::string value = ToUtf8(*FirstValue(*pairs, rule.key));
+    const std::string value = ToUtf8(value_of(rule.key));
     if (auto fault = ValueFault(rule.key, value)) return Rejection{std::string(rule.key), std::move(*fault)};
     if (rule.field != nullptr) submission.*rule.field = value;  // names as sent; the store groups them
   }
   std::transform(submission.machine.begin(), submission.machine.end(), submission.machine.begin(),
                  [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-  submission.speed = *Speed(*FirstValue(*pairs, "speed"));
+  submission.speed = *Speed(value_of("speed"));
   return submission;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include "site/core/query_fields.h"
+
 namespace korvex::site {
 
 struct Submission {
@@ -27,8 +29,7 @@ struct Rejection {
 
 inline constexpr std::size_t kMaxNameLength = 64;  // characters, after decoding
 
-// Checks a raw query string (the part after "?", still percent-encoded).
-std::variant<Submission, Rejection> CheckSubmission(std::string_view raw_query);
+std::variant<Submission, Rejection> CheckSubmission(const QueryFields& query);
 
 // Why `value` (decoded UTF-8) is not a good value for the submission key
 // `key` ("speed", "cpudesc", ...), in the answer page's words; nullopt when it is.

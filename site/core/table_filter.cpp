@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "site/core/comparable_name.h"
-#include "site/core/query.h"
+#include "site/core/utf8.h"
 #include "site/core/visible_text.h"
 
 namespace korvex::site {
@@ -23,16 +23,10 @@ std::optional<int> PageNumber(std::string_view text) {
 
 }  // namespace
 
-std::variant<TableFilter, Rejection> CheckTableQuery(std::string_view raw_query) {
+std::variant<TableFilter, Rejection> CheckTableQuery(const QueryFields& query) {
   TableFilter filter;
   std::array<bool, kKeys.size()> seen{};
-  while (!raw_query.empty()) {
-    const std::size_t amp = raw_query.find('&');
-    const std::string_view piece = raw_query.substr(0, amp);
-    raw_query = amp == std::string_view::npos ? std::string_view{} : raw_query.substr(amp + 1);
-    if (piece.empty()) continue;
-    const std::size_t eq = piece.find('=');
-    const auto key = PercentDecode(piece.substr(0, eq));
+  for (const auto& [key, raw] : query) {
     if (!key) return Rejection{"query", "has a key that is not correctly percent-encoded"};
     const auto known = std::find(kKeys.begin(), kKeys.end(), *key);
     if (known == kKeys.end()) continue;
@@ -40,7 +34,6 @@ std::variant<TableFilter, Rejection> CheckTableQuery(std::string_view raw_query)
     if (repeated) return Rejection{*key, "is given more than once"};
     repeated = true;
 
-    const auto raw = PercentDecode(eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1));
     if (!raw) return Rejection{*key, "is not correctly percent-encoded"};
     const std::string value = ToUtf8(*raw);
     if (HasControlCharacter(value)) return Rejection{*key, "holds a control character"};

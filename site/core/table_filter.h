@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "site/core/query_fields.h"
 #include "site/core/submission.h"
 
 namespace korvex::site {
@@ -21,8 +22,7 @@ struct TableFilter {
 
 inline constexpr int kMaxPageNumber = 999999;
 
-// Checks a raw query string (the part after "?", still percent-encoded).
-// Keys other than page, vendor, q and v are ignored.
-std::variant<TableFilter, Rejection> CheckTableQuery(std::string_view raw_query);
+// Keys other than page, vendor, q and v are ignored, however they are spelt.
+std::variant<TableFilter, Rejection> CheckTableQuery(const QueryFields& query);
 
 }  // namespace korvex::site

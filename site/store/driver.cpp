@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "site/store/store_error.h"
+#include "site/core/store_error.h"
 
 namespace korvex::site::db {
 

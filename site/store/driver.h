@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "site/store/dialect.h"
+
 namespace korvex::site::db {
 
 using Value = std::variant<std::int64_t, std::string>;
@@ -70,7 +72,9 @@ class Transaction {
 class Driver {
  public:
   virtual ~Driver() = default;
-  virtual Dialect dialect() const = 0;
+  virtual Dialect dialect() const = 0;  // which database, for the search's statements
+  // This database's part of the store's SQL.
+  virtual const SqlDialect& sql_dialect() const = 0;
   // False when the database can be read but not written.
   virtual bool writable() const = 0;
   virtual std::unique_ptr<Transaction> Write(Pace pace = Pace::kRequest) = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "site/store/store_error.h"
+#include "site/core/store_error.h"
 
 namespace korvex::site {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "site/core/event_log.h"
-#include "site/store/store_error.h"
+#include "site/core/store_error.h"
 
 namespace korvex::site::db {
 namespace {
@@ -18,6 +18,26 @@ std::string OneLine(std::string text) {
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return "PostgreSQL: " + text;
+}
+
+// libpq's account of a failed connection, as one sentence after the address
+// it names: its hint lines ("\tIs the server running...") follow a full
+// stop, each further address tried a semicolon, and the server's severity
+// ("FATAL:  ") is left out.
+std::string ConnectFailure(const std::string& text) {
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 8, "FATAL:  ") == 0) {
+      i += 7;
+    } else if (text[i] == '\n') {
+      const bool hint = i + 1 < text.size() && text[i + 1] == '\t';
+      if (hint) ++i;
+      if (i + 1 < text.size()) line += hint ? ". " : "; ";
+    } else {
+      line += text[i];
+    }
+  }
+  return "cannot connect to PostgreSQL: " + line;
 }
 
 // A timeout, a lock not granted, a serialization failure or deadlock, a
@@ -70,7 +90,7 @@ PgPipeline::PgPipeline(const std::string& url, const std::string& session) : lin
   if (PQstatus(link_) != CONNECTION_OK) {
     const std::string why = PQerrorMessage(link_);
     PQfinish(link_);
-    throw StoreUnavailable(OneLine(why));
+    throw StoreUnavailable(ConnectFailure(why));
   }
   // The server's notices (a WARNING after a cut transaction) go to the
   // site's log as its other events do, not raw to standard error.

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "site/store/store_error.h"
+#include "site/core/store_error.h"
 
 namespace korvex::site {
 
@@ -25,8 +25,6 @@ class Pool {
     ~Lease() { pool_.Return(std::move(c_)); }
     Connection& operator*() { return *c_; }
     Connection* operator->() { return c_.get(); }
-    // Puts a fresh connection in place of a broken one.
-    void Replace(std::unique_ptr<Connection> c) { c_ = std::move(c); }
 
    private:
     Pool& pool_;

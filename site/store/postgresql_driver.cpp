@@ -4,9 +4,9 @@
 #include <mutex>
 #include <optional>
 
+#include "site/core/store_error.h"
 #include "site/store/pg_pipeline.h"
 #include "site/store/pool.h"
-#include "site/store/store_error.h"
 
 namespace korvex::site::db {
 namespace {
@@ -145,6 +145,7 @@ class PostgresqlDriver final : public Driver {
         }) {}
 
   Dialect dialect() const override { return Dialect::kPostgresql; }
+  const SqlDialect& sql_dialect() const override { return PostgresqlDialect(); }
   bool writable() const override { return !read_only_; }
 
   std::unique_ptr<Transaction> Write(Pace pace) override {

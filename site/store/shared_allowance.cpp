@@ -4,7 +4,7 @@
 #include <mutex>
 #include <pqxx/pqxx>
 
-#include "site/store/store_error.h"
+#include "site/core/store_error.h"
 
 namespace korvex::site {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "site/store/processor_schema.h"
-#include "site/store/schema.h"
+#include "site/store/count_sql.h"
+#include "site/store/scopes.h"
 
 namespace korvex::site {
 
@@ -14,15 +14,27 @@ CountChanges WithBands(const CountChanges& changes) {
   CountChanges all = changes;
   for (const auto& [key, change] : changes)
     if (key.first == sql::kScopeAll || key.first == sql::kScopePlausible)
-      all[{sql::kBandScopePrefix + key.first, key.second / sql::kBandWidth}] += change;
+      all[{sql::BandScope(key.first), key.second / sql::kBandWidth}] += change;
   return all;
 }
 
 }  // namespace
 
+void CountTableRow(CountChanges& changes, const std::string& vendor, std::int64_t speed, std::int64_t change) {
+  changes[{sql::kScopeAll, speed}] += change;
+  changes[{sql::VendorScope(vendor), speed}] += change;
+}
+
+void MovePlausibleSpeed(CountChanges& changes, const std::string& processor_id, std::int64_t from, std::int64_t to) {
+  for (const std::string& scope : {sql::ProcessorScope(processor_id), std::string(sql::kScopePlausible)}) {
+    if (from > 0) changes[{scope, from}] -= 1;
+    if (to > 0) changes[{scope, to}] += 1;
+  }
+}
+
 // Every change in one statement, and every count that may have reached zero
 // in another: a statement each costs more than its rows.
-void ApplyCountChanges(db::Transaction& t, db::Dialect dialect, const CountChanges& changes) {
+void ApplyCountChanges(db::Transaction& t, const SqlDialect& dialect, const CountChanges& changes) {
   std::vector<db::Value> changed;
   std::vector<db::Value> lowered;
   for (const auto& [key, change] : WithBands(changes)) {
@@ -32,7 +44,7 @@ void ApplyCountChanges(db::Transaction& t, db::Dialect dialect, const CountChang
   }
   if (!changed.empty()) t.Send(sql::ChangeCounts(changed.size() / 3), changed);
   if (!lowered.empty()) t.Send(sql::DropEmptyCounts(lowered.size() / 2), lowered);
-  if (!sql::KeepsScopeTotals(dialect)) return;
+  if (!dialect.keeps_scope_totals()) return;
   std::map<std::string, std::int64_t> totals;  // of the scopes themselves, not their bands
   for (const auto& [key, change] : changes) totals[key.first] += change;
   std::vector<db::Value> moved;

@@ -1,21 +1,27 @@
 #include "site/store/sql_store.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
-#include <map>
 #include <optional>
 #include <tuple>
 
 #include "site/core/comparable_name.h"
-#include "site/core/plausibility.h"
 #include "site/core/public_id.h"
+#include "site/core/store_error.h"
+#include "site/store/columns.h"
+#include "site/store/count_sql.h"
 #include "site/store/group_commit.h"
-#include "site/store/processor_records.h"
+#include "site/store/page_sql.h"
 #include "site/store/processor_schema.h"
+#include "site/store/migrate.h"
+#include "site/store/rebuild.h"
+#include "site/store/rebuild_sql.h"
+#include "site/store/record_reads.h"
+#include "site/store/record_sql.h"
 #include "site/store/schema.h"
-#include "site/store/speed_counts.h"
-#include "site/store/store_error.h"
+#include "site/store/scopes.h"
+#include "site/store/submission_sql.h"
+#include "site/store/submission_writes.h"
 
 namespace korvex::site {
 namespace {
@@ -25,12 +31,11 @@ using db::Pace;
 using db::Single;
 using db::Text;
 using db::Value;
+using sql::VendorScope;
 
-constexpr std::size_t kImportBatch = 500;     // submissions per INSERT while importing
-constexpr std::int64_t kExportChunk = 10000;  // submissions read at a time while exporting
+constexpr std::size_t kImportBatch = 500;          // submissions per INSERT while importing
 constexpr std::int64_t kCountChunk = 256;          // speeds' counts read at a time while finding a page
 constexpr std::size_t kSubmissionsPerCommit = 64;  // a longer transaction would keep views of the new scores waiting
-constexpr std::int64_t kFirstVersionWithSentNames = 7;
 // Rows of the table's order a common term's page is first looked for in.
 constexpr std::int64_t kSearchWalkBound = 4000;
 // Processor names a search merges the rows of; a term in more is looked for
@@ -41,54 +46,33 @@ constexpr std::size_t kMergedNamesBound = 100;
 // sit low in the speed order reads most of the table.
 constexpr std::int64_t kSortedSearchBound = 100000;
 
-std::string VendorScope(const std::string& vendor) { return sql::kVendorScopePrefix + vendor; }
-
-// A submission as the store groups, counts and searches it: its names in the
-// form people read them as (the names as sent are kept beside, for showing).
-NewScore Grouped(const NewScore& sent) {
-  NewScore s = sent;
-  s.cpu_name = ComparableName(sent.cpu_name);
-  s.vendor = ComparableName(sent.vendor);
-  return s;
-}
-
-// The rule that makes a table row: a machine's submissions under one
-// processor name; a submission without a machine identifier stands alone.
-std::string GroupKey(const NewScore& s, std::int64_t id) {
-  return s.machine_hash ? *s.machine_hash + "\n" + s.cpu_name : "#" + std::to_string(id);
-}
-
 class SqlStore final : public Store {
  public:
-  explicit SqlStore(std::unique_ptr<db::Driver> driver) : driver_(std::move(driver)), dialect_(driver_->dialect()) {
-    Migrate();
-    // SQLite has one writer, so submissions written together lose nothing but
-    // syncs. PostgreSQL commits in parallel, and one transaction holding
-    // several submissions' count rows could wait in a circle with another
-    // process's, so there each submission keeps a transaction of its own.
-    if (dialect_ == db::Dialect::kSqlite) group_commit_.emplace(*driver_, kSubmissionsPerCommit);
+  explicit SqlStore(std::unique_ptr<db::Driver> driver)
+      : driver_(std::move(driver)), sql_(driver_->sql_dialect()), dialect_(driver_->dialect()) {
+    MigrateSchema(*driver_);
+    if (sql_.commits_together) group_commit_.emplace(*driver_, kSubmissionsPerCommit);
   }
 
-  Stored Add(const NewScore& sent) override {
-    const NewScore s = Grouped(sent);
+  Stored Keep(const SubmissionRecord& r) override {
     Stored stored;
     std::vector<db::Rows> rows;
     if (group_commit_) {
       // Read after the commit, outside the write turn that every submission
       // waits for: the sums cost more than the writing.
-      stored = group_commit_->Run([this, &s, &sent](db::Transaction& t) { return AddIn(t, s, sent); });
+      stored = group_commit_->Run([this, &r](db::Transaction& t) { return WriteSubmission(t, sql_, r); });
       auto t = driver_->Read();
-      rows = t->QueryEach(AnswerStatements(s, stored));
+      rows = t->QueryEach(AnswerStatements(r, stored));
       t->Commit();
     } else {
       // Read as the transaction's last statements, sent with its writes and
       // its commit: the band sums are short, and the answer costs no round
       // trip of its own.
       auto t = driver_->Write();
-      stored = AddIn(*t, s, sent);
-      rows = t->QueryEachAndCommit(AnswerStatements(s, stored));
+      stored = WriteSubmission(*t, sql_, r);
+      rows = t->QueryEachAndCommit(AnswerStatements(r, stored));
     }
-    AnswerFromRows(rows, s, stored);
+    AnswerFromRows(rows, r, stored);
     return stored;
   }
 
@@ -123,7 +107,8 @@ class SqlStore final : public Store {
     auto t = driver_->Read();
     const std::size_t prefix = std::string_view(sql::kVendorScopePrefix).size();
     std::vector<db::Statement> shown;
-    for (const auto& r : t->Query(sql::kVendorScopes)) shown.push_back({sql::kVendorShown, {Text(r[0]).substr(prefix)}});
+    for (const auto& scope : db::Decoded(t->Query(sql::VendorScopes()), [](db::Columns& c) { return c.Text(); }))
+      shown.push_back({sql::kVendorShown, {scope.substr(prefix)}});
     std::vector<std::string> vendors;
     for (const auto& rows : t->QueryEach(shown)) vendors.push_back(Text(Single(rows)));
     t->Commit();
@@ -133,9 +118,9 @@ class SqlStore final : public Store {
   Spread SpeedSpread() override {
     auto t = driver_->Read();
     Spread spread;
-    spread.bucket_width = BucketWidth(static_cast<int>(Integer(Single(t->Query(sql::kMaxSpeed)))));
-    for (const auto& r : t->Query(sql::kBars, {std::int64_t{spread.bucket_width}}))
-      spread.bars.emplace_back(static_cast<int>(Integer(r[0])), Integer(r[1]));
+    spread.bucket_width = BucketWidth(static_cast<int>(Integer(Single(t->Query(sql::MaxSpeed())))));
+    for (const auto& bar : db::Decoded(t->Query(sql::Bars(), {std::int64_t{spread.bucket_width}}), sql::DecodeBar))
+      spread.bars.emplace_back(bar.edge, bar.machines);
     spread.fastest_names = FastestNames(*t);
     t->Commit();
     return spread;
@@ -153,50 +138,37 @@ class SqlStore final : public Store {
 
   void ForEachSubmission(const std::function<void(const NewScore&)>& row) override {
     auto t = driver_->Read(Pace::kBulk);  // one snapshot for the whole export
-    for (std::int64_t after = 0;;) {
-      const auto chunk = t->Query(sql::kSubmissionsAfter, {after, kExportChunk});
-      for (const auto& r : chunk) {
-        const std::string hash = Text(r[1]);
-        row(NewScore{hash.empty() ? std::nullopt : std::optional(hash), static_cast<int>(Integer(r[2])), Text(r[3]),
-                     Text(r[4]), Text(r[5]), Text(r[6]), Text(r[7]), Integer(r[8])});
-        after = Integer(r[0]);
-      }
-      if (static_cast<std::int64_t>(chunk.size()) < kExportChunk) break;
-    }
+    ReadEverySubmission(*t, row);
     t->Commit();
   }
 
-  std::int64_t Import(const std::function<bool(NewScore&)>& next) override {
+  std::int64_t KeepAll(const std::function<bool(SubmissionRecord&)>& next) override {
     auto t = driver_->Write(Pace::kBulk);
     // The indexes are built once the rows are in rather than kept up to date
     // row by row; dropping them belongs to the transaction, so a failed
     // import leaves them as they were.
-    const auto best_indexes = t->Query(sql::SecondaryIndexes(dialect_), {std::string("best")});
-    const auto submission_indexes = t->Query(sql::SecondaryIndexes(dialect_), {std::string("submission")});
+    const auto indexes_of = [&](const std::string& table) {
+      return db::Decoded(t->Query(sql_.secondary_indexes, {table}), sql::DecodeSecondaryIndex);
+    };
+    const auto best_indexes = indexes_of("best");
+    const auto submission_indexes = indexes_of("submission");
     for (const auto* indexes : {&best_indexes, &submission_indexes})
-      for (const auto& index : *indexes) t->Execute("DROP INDEX " + Text(index[0]));
+      for (const auto& index : *indexes) t->Execute("DROP INDEX " + index.name);
     std::int64_t imported = 0;
     std::vector<Value> batch;
     const auto flush = [&] {
       if (!batch.empty()) t->Query(sql::InsertSubmissions(batch.size() / sql::kImportedColumns), batch);
       batch.clear();
     };
-    // Each submission gets its public id and mark as it goes in.
-    for (NewScore sent; next(sent); sent = NewScore{}) {
-      const NewScore s = Grouped(sent);
-      const Plausibility judged = JudgePlausibility(s.speed, s.cpu_name, s.vendor, s.signature);
-      for (Value v : {Value{s.machine_hash.value_or("")}, Value{s.speed}, Value{s.cpu_name}, Value{s.vendor},
-                      Value{s.speed_published}, Value{s.signature}, Value{s.version}, Value{s.submitted_at},
-                      Value{NewResultId()}, Value{std::int64_t{judged.plausible ? 1 : 0}}, Value{judged.reason},
-                      Value{sent.cpu_name}, Value{sent.vendor}})
-        batch.push_back(std::move(v));
+    for (SubmissionRecord r; next(r);) {
+      sql::AppendImportedParams(r, batch);
       ++imported;
       if (batch.size() == kImportBatch * sql::kImportedColumns) flush();
     }
     flush();
     // Straight after the rows, while the table is still in the cache.
-    for (const auto& index : submission_indexes) t->Execute(Text(index[1]));
-    RebuildTables(*t, best_indexes);
+    for (const auto& index : submission_indexes) t->Execute(index.statement);
+    RebuildTables(*t, sql_, best_indexes);
     t->Execute(sql::kAnalyze);
     t->Commit();
     return imported;
@@ -250,10 +222,7 @@ class SqlStore final : public Store {
     auto t = driver_->Write();
     const auto found = FindDeletable(*t, DeleteTokenHash(token));
     if (!found) return false;
-    NewScore grouped;
-    if (!found->machine_hash.empty()) grouped.machine_hash = found->machine_hash;
-    grouped.cpu_name = found->cpu_name;
-    DeleteSubmission(*t, dialect_, *found, GroupKey(grouped, found->id));
+    DeleteSubmission(*t, sql_, *found);
     t->Commit();
     return true;
   }
@@ -266,73 +235,19 @@ class SqlStore final : public Store {
   }
 
  private:
-  // One submission inside a write transaction: the submission, its
-  // machine's best row, the counts and the processor's figures. `s` is
-  // Grouped(sent).
-  Stored AddIn(db::Transaction& t, const NewScore& s, const NewScore& sent) const {
-    Stored stored;
-    MarkNewSubmission(s, stored);
-    const Value plausible{std::int64_t{stored.plausible ? 1 : 0}};
-    CountChanges changes;
-    const auto count = [&changes](const std::string& vendor, std::int64_t speed, std::int64_t change) {
-      changes[{sql::kScopeAll, speed}] += change;
-      changes[{VendorScope(vendor), speed}] += change;
-    };
-    // The submission and its group's best row in one round trip: the row is
-    // made from the submission just written, or else found and locked (a
-    // machine's group is known before its submission's id; a submission
-    // without a machine stands alone, so its row is always made).
-    std::vector<db::Statement> writes{
-        {sql::kInsertSubmission,
-         {s.machine_hash.value_or(""), s.speed, s.cpu_name, s.vendor, s.speed_published, s.signature, s.version,
-          s.submitted_at, stored.result_id, plausible, stored.reason, sent.cpu_name, sent.vendor,
-          DeleteTokenHash(stored.delete_token)}},
-        {sql::InsertBestOfLastSubmission(dialect_), {SearchFold(s.cpu_name)}}};
-    if (s.machine_hash) writes.push_back({sql::LockBestOfGroup(dialect_), {GroupKey(s, 0)}});
-    const auto placed = t.QueryEach(writes);
-    stored.id = Integer(Single(placed[0]));
-    const std::string group = GroupKey(s, stored.id);
-    stored.best_speed = s.speed;
-    const bool new_row = !placed[1].empty();
-    std::int64_t old_plausible_speed = 0;
-    if (new_row) {
-      count(s.vendor, s.speed, +1);
-    } else {
-      if (placed.size() < 3 || placed[2].empty()) throw StoreError("the best row of a group vanished");
-      const auto& current = placed[2];
-      const auto old_speed = Integer(current[0][0]);
-      old_plausible_speed = Integer(current[0][2]);
-      // Only a strictly faster score replaces the best, so an equal one sent
-      // again keeps its earlier date and its place among equals.
-      if (s.speed > old_speed) {
-        t.Send(sql::kRaiseBest, {group, stored.id, s.speed, s.vendor, s.speed_published, s.signature, s.submitted_at,
-                                 stored.result_id, plausible, stored.reason, sent.cpu_name, sent.vendor});
-        count(Text(current[0][1]), old_speed, -1);
-        count(s.vendor, s.speed, +1);
-      } else {
-        stored.best_speed = static_cast<int>(old_speed);
-      }
-    }
-    stored.own_best_faster = stored.best_speed > s.speed;
-    stored.own_plausible_best_faster = old_plausible_speed > s.speed;
-    ApplyCountChanges(t, dialect_, changes);
-    RecordSubmissionFacts(t, dialect_, s, sent, group, new_row, old_plausible_speed, stored.plausible);
-    return stored;
-  }
-
   // Where a stored score stands, and its processor's figures: the statements
   // that read them once its best row is settled, then the answer from their
   // rows.
-  static std::vector<db::Statement> AnswerStatements(const NewScore& s, const Stored& stored) {
-    std::vector<db::Statement> reads{PlacesStatement(s.speed, stored.best_speed)};
-    for (auto& statement : ProcessorStatements(ProcessorId(s.cpu_name))) reads.push_back(std::move(statement));
+  static std::vector<db::Statement> AnswerStatements(const SubmissionRecord& r, const Stored& stored) {
+    std::vector<db::Statement> reads{PlacesStatement(r.sent.speed, stored.best_speed)};
+    for (auto& statement : ProcessorStatements(ProcessorId(r.cpu_name))) reads.push_back(std::move(statement));
     return reads;
   }
 
   // `rows` holds the rows of AnswerStatements' statements.
-  static void AnswerFromRows(const std::vector<db::Rows>& rows, const NewScore& s, Stored& stored) {
+  static void AnswerFromRows(const std::vector<db::Rows>& rows, const SubmissionRecord& r, Stored& stored) {
     PlacesFromRows(rows.at(0), stored);
-    stored.processor = ProcessorFromRows(ProcessorId(s.cpu_name), rows.data() + 1);
+    stored.processor = ProcessorFromRows(ProcessorId(r.cpu_name), rows.data() + 1);
   }
 
   // The submitted speed's and the machine's best's places in the table, and
@@ -345,88 +260,17 @@ class SqlStore final : public Store {
   }
 
   static void PlacesFromRows(const db::Rows& rows, Stored& stored) {
-    std::array<std::array<std::int64_t, 4>, 5> part{};
-    for (const auto& r : rows)
-      for (std::size_t column = 0; column < 4; ++column)
-        part.at(static_cast<std::size_t>(Integer(r.at(0)))).at(column) = Integer(r.at(column + 1));
-    stored.table_rows = part[0][0];
-    stored.rank = 1 + part[0][1] + part[1][0];
-    stored.best_rank = 1 + part[0][2] + part[2][0];
-    stored.plausible_machines = part[3][0];
-    stored.machines_slower = part[3][3] + part[4][1];
+    const auto p = db::First(rows, sql::DecodePlaces);
+    if (!p) throw StoreError("the places of a submission gave no row");
+    stored.table_rows = p->machines;
+    stored.rank = 1 + p->in_bands_above_speed + p->faster_in_speed_band;
+    stored.best_rank = 1 + p->in_bands_above_best + p->faster_in_best_band;
+    stored.plausible_machines = p->plausible_machines;
+    stored.machines_slower = p->plausible_in_bands_below_speed + p->plausible_slower_in_speed_band;
   }
 
   std::int64_t ScopeTotal(db::Transaction& t, const std::string& scope) const {
-    return Integer(Single(t.Query(sql::ScopeTotal(dialect_), {scope})));
-  }
-
-  void Migrate() {
-    const auto steps = sql::Migrations(dialect_);
-    const auto wanted = static_cast<std::int64_t>(steps.size());
-    if (!driver_->writable()) {
-      auto t = driver_->Read(Pace::kBulk);
-      std::int64_t version = 0;
-      try {
-        version = Integer(Single(t->Query(sql::kReadVersion)));
-      } catch (const StoreError& e) {
-        throw StoreError(std::string("the read-only database holds no score table (start it once without --read-only "
-                                     "to create one): ") + e.what());
-      }
-      if (version != wanted)
-        throw StoreError("the read-only database has schema version " + std::to_string(version) + "; this site needs " +
-                         std::to_string(wanted) + " (start it once with write access to upgrade)");
-      return;
-    }
-    auto t = driver_->Write(Pace::kBulk);
-    t->Query(sql::MigrationLock(dialect_));
-    t->Execute(sql::kCreateVersionTable);
-    const auto rows = t->Query(sql::kReadVersion);
-    if (rows.empty()) t->Execute(sql::kFirstVersion);
-    const std::int64_t version = rows.empty() ? 0 : Integer(rows.front().front());
-    if (version > wanted)
-      throw StoreError("the database has schema version " + std::to_string(version) + ", newer than this site knows");
-    for (auto step = version; step < wanted; ++step) t->Execute(steps[static_cast<std::size_t>(step)]);
-    if (version > 0 && version < kFirstVersionWithSentNames) {
-      KeepSentNames(*t);
-      RebuildAll(*t);  // look-alike names that were groups of their own become one
-    }
-    t->Query(sql::kSetVersion, {wanted});
-    t->Commit();
-  }
-
-  // Before version 7 the names were kept only in one column, as sent (or, on
-  // the site that first compared them, already in their comparable form):
-  // they move aside, and the grouped columns get the form that a new
-  // submission's names get.
-  static void KeepSentNames(db::Transaction& t) {
-    for (std::int64_t after = 0;;) {
-      const auto chunk = t.Query(sql::kNamesAfter, {after, kExportChunk});
-      for (const auto& r : chunk) {
-        after = Integer(r[0]);
-        t.Query(sql::kCompareNames, {after, ComparableName(Text(r[1])), ComparableName(Text(r[2]))});
-      }
-      if (static_cast<std::int64_t>(chunk.size()) < kExportChunk) break;
-    }
-  }
-
-  // Every submission's public id and mark, then the best rows and counts of
-  // every submission, rebuilt in a few set statements rather than row by row.
-  void RebuildAll(db::Transaction& t) const {
-    CompleteSubmissions(t, dialect_);
-    RebuildTables(t, {});
-    t.Execute(sql::kAnalyze);
-  }
-
-  // The best rows, the counts and the processor rows, from submissions that
-  // all have their public id and mark. The dropped indexes of best (name,
-  // statement) are built as soon as its rows are in, so that what follows
-  // reads them rather than sorting the table.
-  void RebuildTables(db::Transaction& t, const db::Rows& dropped_best_indexes) const {
-    for (const auto& step : sql::Rebuild(dialect_)) t.Execute(step);
-    for (const auto& index : dropped_best_indexes) t.Execute(Text(index[1]));
-    for (const auto& step : sql::RebuildCounts()) t.Execute(step);
-    RebuildProcessorFigures(t);
-    for (const auto& step : sql::RebuildScopeTotals(dialect_)) t.Execute(step);
+    return Integer(Single(t.Query(sql::ScopeTotal(sql_), {scope})));
   }
 
   // The speed at which row `offset` of the scope stands, and how many rows of
@@ -437,14 +281,13 @@ class SqlStore final : public Store {
     std::int64_t before = 0;
     Value below = std::int64_t{std::numeric_limits<int>::max()};
     for (;;) {
-      const auto counts = t.Query(sql::kCountsBelow, {scope, below, kCountChunk});
-      for (const auto& r : counts) {
-        const std::int64_t machines = Integer(r[1]);
-        if (before + machines > offset) return std::pair{r[0], before};
-        before += machines;
+      const auto counts = db::Decoded(t.Query(sql::kCountsBelow, {scope, below, kCountChunk}), sql::DecodeSpeedCount);
+      for (const auto& count : counts) {
+        if (before + count.machines > offset) return std::pair{Value{std::int64_t{count.speed}}, before};
+        before += count.machines;
       }
       if (static_cast<std::int64_t>(counts.size()) < kCountChunk) return std::nullopt;
-      below = counts.back()[0];
+      below = std::int64_t{counts.back().speed};
     }
   }
 
@@ -555,19 +398,19 @@ class SqlStore final : public Store {
 
   // Each row's rank over all machines, from the counts of the speeds the
   // page spans.
+  // `rows` are of sql::kRowColumns.
   static std::vector<TableRow> Ranked(db::Transaction& t, const db::Rows& rows) {
-    std::vector<TableRow> ranked;
-    if (rows.empty()) return ranked;
-    const Value fastest = rows.front()[0];
-    const Value slowest = rows.back()[0];
+    std::vector<TableRow> ranked = db::Decoded(rows, sql::DecodeTableRow);
+    if (ranked.empty()) return ranked;
+    const Value fastest = std::int64_t{ranked.front().speed};
+    const Value slowest = std::int64_t{ranked.back().speed};
     std::int64_t faster = Integer(Single(t.Query(sql::kFaster, {sql::kScopeAll, fastest})));
-    const auto counts = t.Query(sql::kCountsBetween, {sql::kScopeAll, slowest, fastest});
+    const auto counts =
+        db::Decoded(t.Query(sql::kCountsBetween, {sql::kScopeAll, slowest, fastest}), sql::DecodeSpeedCount);
     std::size_t next = 0;
-    for (const auto& r : rows) {
-      const std::int64_t speed = Integer(r[0]);
-      for (; next < counts.size() && Integer(counts[next][0]) > speed; ++next) faster += Integer(counts[next][1]);
-      ranked.push_back({faster + 1, static_cast<int>(speed), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]),
-                        Integer(r[5]), Text(r[6]), Integer(r[7]) == 1, Text(r[8])});
+    for (TableRow& row : ranked) {
+      for (; next < counts.size() && counts[next].speed > row.speed; ++next) faster += counts[next].machines;
+      row.rank = faster + 1;
     }
     return ranked;
   }
@@ -581,27 +424,29 @@ class SqlStore final : public Store {
   // either way the cost does not grow with the crowd.
   std::vector<std::pair<std::string, int>> FastestNames(db::Transaction& t) const {
     constexpr std::int64_t kCandidateRows = 256;
-    const auto top = t.Query(sql::kNamesOfFastestRows, {kCandidateRows});
+    const auto top = db::Decoded(t.Query(sql::kNamesOfFastestRows, {kCandidateRows}), sql::DecodeNameAndSpeed);
     std::vector<std::string> candidates;
-    for (const auto& r : top)
-      if (std::find(candidates.begin(), candidates.end(), Text(r[0])) == candidates.end()) candidates.push_back(Text(r[0]));
+    for (const auto& row : top)
+      if (std::find(candidates.begin(), candidates.end(), row.cpu_name) == candidates.end())
+        candidates.push_back(row.cpu_name);
     std::vector<db::Statement> bests;
     for (const auto& name : candidates) {
       const std::string id = ProcessorId(name);
-      bests.push_back({sql::kBestOfProcessor, {sql::kProcessorScopePrefix + id, id}});
+      bests.push_back({sql::kBestOfProcessor, {sql::ProcessorScope(id), id}});
     }
     // Each name as its processor is shown.
     std::vector<std::pair<std::string, int>> names;
     for (const auto& found : t.QueryEach(bests))
-      if (!found.empty() && std::holds_alternative<std::int64_t>(found[0][0]))
-        names.emplace_back(Text(found[0][1]), static_cast<int>(Integer(found[0][0])));
+      if (const auto best = db::First(found, sql::DecodeBestOfProcessor); best && best->speed)
+        names.emplace_back(best->name_sent, static_cast<int>(*best->speed));
     const bool every_row = static_cast<std::int64_t>(top.size()) < kCandidateRows;
-    const std::int64_t last = top.empty() ? 0 : Integer(top.back()[1]);
+    const int last = top.empty() ? 0 : top.back().speed;
     const auto above = std::count_if(names.begin(), names.end(), [last](const auto& n) { return n.second > last; });
     if (!every_row && above < kFastestNames) {
       names.clear();
-      for (const auto& r : t.Query(sql::FastestProcessors(dialect_), {std::int64_t{kFastestNames}}))
-        names.emplace_back(Text(r[0]), static_cast<int>(Integer(r[1])));
+      for (const auto& p : db::Decoded(t.Query(sql::FastestProcessors(sql_), {std::int64_t{kFastestNames}}),
+                                       sql::DecodeNameAndSpeed))
+        names.emplace_back(p.cpu_name, p.speed);
       return names;
     }
     std::sort(names.begin(), names.end(),
@@ -611,7 +456,8 @@ class SqlStore final : public Store {
   }
 
   std::unique_ptr<db::Driver> driver_;
-  const db::Dialect dialect_;
+  const SqlDialect& sql_;
+  const db::Dialect dialect_;  // for the search's statements
   std::optional<GroupCommit> group_commit_;
 };
 

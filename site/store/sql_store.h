@@ -1,7 +1,7 @@
 #pragma once
-// The store's logic, written once over a database driver: the grouping rule,
-// the schema upgrades, the whole of Add, the table's pages, the chart and the
-// counts.
+// The store's logic, written once over a database driver and the dialect it
+// hands over (dialect.h): the schema upgrades, keeping a record, the table's
+// pages, the chart and the counts.
 
 #include <memory>
 

@@ -11,13 +11,15 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "site/core/event_log.h"
 #include "site/core/html.h"
+#include "site/core/store_error.h"
 #include "site/store/pool.h"
+#include "site/store/sqlite_cause.h"
 #include "site/store/sqlite_file_guard.h"
-#include "site/store/store_error.h"
 #include "site/store/wal_sync.h"
 
 namespace korvex::site::db {
@@ -36,26 +38,41 @@ constexpr const char* kRequestCache = "PRAGMA cache_size=-8192; PRAGMA temp_stor
 // Bulk work sorts whole tables: in memory rather than in temporary files.
 constexpr const char* kBulkCache = "PRAGMA cache_size=-524288; PRAGMA temp_store=MEMORY";
 
-[[noreturn]] void Fail(int code, const std::string& why) {
+// A failure of SQLite's, told as `message`.
+[[noreturn]] void Throw(int code, const std::string& message) {
   const int primary = code & 0xff;
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY)
-    throw StoreUnavailable("SQLite: " + why);
-  throw StoreError("SQLite: " + why);
+    throw StoreUnavailable(message);
+  throw StoreError(message);
+}
+
+[[noreturn]] void Fail(int code, const std::string& why) { Throw(code, "SQLite: " + why); }
+
+// A file: address, so the path may hold any character.
+std::string Uri(const std::filesystem::path& file, const char* options) {
+  return "file:" + UrlEncode(std::filesystem::absolute(file).string()) + options;
 }
 
 class Connection {
  public:
   // `disowned` tells, when the connection closes, that the file at its path
   // is no longer the one it opened: closing then leaves that path's files be.
-  Connection(const std::string& address, int flags, const std::atomic<bool>& disowned) : disowned_(disowned) {
-    const int opened = sqlite3_open_v2(address.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
-    if (opened != SQLITE_OK) {
-      const std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      throw StoreError("cannot open " + address + ": " + why);
+  // `options`: the file: address's query ("?mode=ro"), or "".
+  Connection(const std::filesystem::path& file, const char* options, int flags, const std::atomic<bool>& disowned)
+      : disowned_(disowned) {
+    int code = sqlite3_open_v2(Uri(file, options).c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    if (code == SQLITE_OK) {
+      sqlite3_extended_result_codes(db_, 1);
+      Patience(kRequestBusyMs);
+      // The header is read at once, so a file that is no database is named
+      // here rather than at the first request.
+      code = sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     }
-    sqlite3_extended_result_codes(db_, 1);
-    Patience(kRequestBusyMs);
+    if (code != SQLITE_OK) {
+      const std::string why = db_ != nullptr ? SqliteCause(code, sqlite3_system_errno(db_)) : "out of memory";
+      sqlite3_close(db_);
+      Throw(code, "cannot open the database " + file.string() + ": " + why);
+    }
   }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -177,19 +194,15 @@ class Connection {
   std::map<std::string, Statement> statements_;
 };
 
-bool FolderWritable(const std::filesystem::path& file) {
-  const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  return access(folder.c_str(), W_OK) == 0;
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
+
+bool FolderWritable(const std::filesystem::path& file) { return access(FolderOf(file).c_str(), W_OK) == 0; }
 
 // SQLite writes the file and, beside it, its journal and WAL index.
 bool Writable(const std::filesystem::path& file) {
   return FolderWritable(file) && (access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0);
-}
-
-// A file: address, so the path may hold any character.
-std::string Uri(const std::filesystem::path& file, const char* options) {
-  return "file:" + UrlEncode(std::filesystem::absolute(file).string()) + options;
 }
 
 class SqliteDriver;
@@ -241,6 +254,7 @@ class SqliteDriver final : public Driver {
   }
 
   Dialect dialect() const override { return Dialect::kSqlite; }
+  const SqlDialect& sql_dialect() const override { return SqliteDialect(); }
   bool writable() const override { return writable_; }
 
   std::unique_ptr<Transaction> Write(Pace pace) override {
@@ -345,7 +359,7 @@ class SqliteDriver final : public Driver {
 
  private:
   std::unique_ptr<Connection> OpenWriter() {
-    auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, disowned_);
+    auto c = std::make_unique<Connection>(file_, "", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, disowned_);
     const bool wal = Text(Single(c->Query("PRAGMA journal_mode=WAL", {}))) == "wal";
     // In WAL mode a commit is synced by SyncThrough once it has ended, so
     // the next writer need not wait for the disk (NORMAL still syncs around
@@ -364,13 +378,13 @@ class SqliteDriver final : public Driver {
 
   std::unique_ptr<Connection> OpenReader() {
     if (writable_) {
-      auto c = std::make_unique<Connection>(Uri(file_, ""), SQLITE_OPEN_READWRITE, disowned_);
+      auto c = std::make_unique<Connection>(file_, "", SQLITE_OPEN_READWRITE, disowned_);
       c->Exec("PRAGMA query_only=1");
       return c;
     }
     // Without write access to the folder SQLite cannot make the WAL index
     // beside the file; nobody here writes it, so it is read as it stands.
-    auto c = std::make_unique<Connection>(Uri(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1"),
+    auto c = std::make_unique<Connection>(file_, FolderWritable(file_) ? "?mode=ro" : "?immutable=1",
                                           SQLITE_OPEN_READONLY, disowned_);
     return c;
   }
@@ -428,10 +442,22 @@ std::function<void()> SqliteTransaction::CommitBeforeSync() {
 }  // namespace
 
 std::unique_ptr<Driver> OpenSqlite(const std::filesystem::path& file, std::size_t readers, bool read_only) {
-  if (!std::filesystem::exists(file) && (read_only || !FolderWritable(file)))
+  // What SQLite would only call "unable to open database file".
+  std::error_code unknown;
+  const auto folder = std::filesystem::status(FolderOf(file), unknown).type();
+  if (folder == std::filesystem::file_type::not_found)
+    throw StoreError("cannot open the database " + file.string() + ": its folder does not exist");
+  if (folder != std::filesystem::file_type::directory && folder != std::filesystem::file_type::none)
+    throw StoreError("cannot open the database " + file.string() + ": " + FolderOf(file).string() + " is not a folder");
+  const auto type = std::filesystem::status(file, unknown).type();
+  if (type == std::filesystem::file_type::directory)
+    throw StoreError("cannot open the database " + file.string() + ": it is a folder, not a file");
+  if (type == std::filesystem::file_type::not_found && read_only)
     throw StoreError("the SQLite file " + file.string() +
                      " does not exist; a read-only site serves an existing table (start it once without --read-only "
                      "to create one)");
+  if (type == std::filesystem::file_type::not_found && !FolderWritable(file))
+    throw StoreError("cannot create the database " + file.string() + ": its folder cannot be written");
   return std::make_unique<SqliteDriver>(file, std::max<std::size_t>(readers, 1), read_only);
 }
 

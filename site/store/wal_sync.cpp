@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
-#include "site/store/store_error.h"
+#include <cerrno>
+
+#include "site/core/store_error.h"
+#include "site/store/sqlite_cause.h"
 
 namespace korvex::site::db {
 
@@ -11,11 +14,13 @@ WalSync::WalSync(sqlite3_vfs* vfs, const std::string& wal)
       file_(reinterpret_cast<sqlite3_file*>(storage_.data())),
       wal_(wal) {
   // Not created here: the log exists once the writer has committed.
+  errno = 0;
   const int opened = vfs->xOpen(vfs, wal_.c_str(), file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_WAL, nullptr);
   if (opened != SQLITE_OK) {
+    const int system_errno = errno;
     if (file_->pMethods != nullptr) file_->pMethods->xClose(file_);
     file_->pMethods = nullptr;
-    throw StoreUnavailable("SQLite: cannot open " + wal_ + " to sync it (error " + std::to_string(opened) + ")");
+    throw StoreUnavailable("cannot open the database's log " + wal_ + " to sync it: " + SqliteCause(opened, system_errno));
   }
 }
 
@@ -24,9 +29,10 @@ WalSync::~WalSync() {
 }
 
 void WalSync::Sync() {
+  errno = 0;
   const int synced = file_->pMethods->xSync(file_, SQLITE_SYNC_NORMAL);
   if (synced != SQLITE_OK)
-    throw StoreUnavailable("SQLite: cannot sync " + wal_ + " (error " + std::to_string(synced) + ")");
+    throw StoreUnavailable("cannot sync the database's log " + wal_ + ": " + SqliteCause(synced, errno));
 }
 
 }  // namespace korvex::site::db

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "site/core/client_address.h"
+#include "site/web/trusted_proxies.h"
 
 namespace korvex::site {
 namespace {

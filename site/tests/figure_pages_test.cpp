@@ -8,9 +8,10 @@
 #include <regex>
 #include <set>
 
-#include "site/core/html.h"
+#include "site/web/markup.h"
 #include "site/core/public_id.h"
 #include "site/store/open_store.h"
+#include "site/web/processor_pages.h"
 #include "site_test_support.h"
 
 namespace korvex::site {
@@ -99,11 +100,46 @@ TEST_F(FigurePagesTest, SubmittedTextIsEscapedOnEveryPageAndInTheSvg) {
     const auto res = Get(target);
     ASSERT_EQ(res->status, 200) << target;
     EXPECT_THAT(res->body, Not(HasSubstr("<script>"))) << target;
-    EXPECT_THAT(res->body, HasSubstr(Html(kMarkup))) << target;
+    EXPECT_THAT(res->body, HasSubstr(EscapeHtml(kMarkup))) << target;
   }
   EXPECT_THAT(page, Not(HasSubstr("<script>")));
   EXPECT_THAT(page, HasSubstr("1st</strong> of 1 machine with this processor"));
   EXPECT_THAT(page, HasSubstr("href=\"processor/" + id + "\""));
+}
+
+// An implausible result's pages say exactly where it counts, and the site
+// does as they say: it keeps its place in the table, marked, and the table's
+// ranks count it, while the processor's figures, its histogram, the chart
+// above the table and the percentage a new score is faster than leave it out.
+TEST_F(FigurePagesTest, AnImplausibleResultCountsWhereItsPageSaysAndNowhereElse) {
+  Submit("0000000000A1", 3600, kI7);
+  const std::string implausible = Submit("0000000000A2", 9000, kI7);  // above 1.5 times the stated 3.40 GHz
+  const std::string after = Submit("0000000000A3", 3500, kI7);
+  EXPECT_THAT(implausible, HasSubstr(EscapeHtml(kImplausibleCounts)));
+  EXPECT_THAT(after, HasSubstr("This speed ranks <strong>3</strong> of 3 machines."));  // the table's rank counts it
+  EXPECT_THAT(after, HasSubstr("Faster than <strong>0 %</strong> of machines."));  // of 3600 and itself, not 9000
+  EXPECT_THAT(after, HasSubstr("<strong>2nd</strong> of 2 machines with this processor"));
+
+  const auto rows = nlohmann::json::parse(Get("/api/v1/scores")->body)["rows"];
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0]["speed"], 9000);
+  EXPECT_EQ(rows[0]["rank"], 1);
+  EXPECT_EQ(rows[1]["rank"], 2);  // ranked after it
+  const std::string result = Get("/korvex/result/" + rows[0]["result"].get<std::string>())->body;
+  EXPECT_THAT(result, HasSubstr(EscapeHtml(kImplausibleCounts)));
+  EXPECT_THAT(result, Not(HasSubstr("left out of every figure.")));
+
+  const std::string table = Get("/korvex/cpulist.php")->body;
+  EXPECT_THAT(table, HasSubstr("<tr class=\"marked\"><td class=\"num\">1</td>"));
+  const std::string chart = table.substr(0, table.find("<form"));  // the chart stands above the filter
+  EXPECT_THAT(chart, Not(HasSubstr("9000")));
+  EXPECT_THAT(chart, HasSubstr("MHz: 2 machines</title>"));
+  EXPECT_THAT(chart, HasSubstr("class=\"small\">3600</text>"));  // the fastest name's bar, at its plausible best
+
+  const std::string processor = Get("/korvex/processor/" + ProcessorId(kI7))->body;
+  EXPECT_THAT(processor, HasSubstr("<dd>2 machines with a plausible score</dd>"));
+  EXPECT_THAT(processor.substr(0, processor.find("</svg>")), Not(HasSubstr("9000")));
+  EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/processors/" + ProcessorId(kI7))->body)["fastest"], 3600);
 }
 
 // Two spellings that read the same are one processor, with one page and one
@@ -127,11 +163,11 @@ TEST_F(FigurePagesTest, LookAlikeSpellingsAreOneProcessorWhileEachResultShowsIts
   for (const auto& [row, own, other] : {std::tuple{0u, wide, sign}, std::tuple{1u, sign, wide}}) {
     const std::string result = table["rows"][row]["result"];
     const std::string page = Get("/korvex/result/" + result)->body;
-    EXPECT_THAT(page, HasSubstr(Html(own))) << row;
-    EXPECT_THAT(page, Not(HasSubstr(Html(other)))) << row;
+    EXPECT_THAT(page, HasSubstr(EscapeHtml(own))) << row;
+    EXPECT_THAT(page, Not(HasSubstr(EscapeHtml(other)))) << row;
   }
   const std::string list = Get("/korvex/cpulist.php")->body;
-  EXPECT_THAT(list, AllOf(HasSubstr(Html(sign)), HasSubstr(Html(wide)), Not(HasSubstr("CoreTM"))));
+  EXPECT_THAT(list, AllOf(HasSubstr(EscapeHtml(sign)), HasSubstr(EscapeHtml(wide)), Not(HasSubstr("CoreTM"))));
   // A filter finds every spelling, and the page shows it as typed.
   EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/scores?q=core%E2%84%A2%20i7")->body)["total"], 2);
   const std::string filtered = Get("/korvex/cpulist.php?vendor=%EF%BC%A9ntel%20Corporation&q=Core%E2%84%A2")->body;
@@ -176,6 +212,16 @@ TEST_F(FigurePagesTest, APrivateLinkDeletesOnceByPostAndTheFiguresChange) {
   ASSERT_EQ(shown->status, 200);
   EXPECT_THAT(shown->body, HasSubstr("method=\"post\""));
   EXPECT_EQ(shown->get_header_value("Cache-Control"), "no-store");
+  // Only POST deletes: a link checker's HEAD, a browser's OPTIONS and any
+  // other method leave the result where it was.
+  auto client = site_->Client();
+  EXPECT_EQ(client.Head(target.c_str())->status, 200);
+  const auto options = client.Options(target.c_str());
+  EXPECT_EQ(options->status, 405);
+  EXPECT_EQ(options->get_header_value("Allow"), "GET, HEAD, POST");
+  EXPECT_EQ(client.Put(target.c_str(), "", "text/plain")->status, 405);
+  EXPECT_EQ(client.Delete(target.c_str())->status, 405);
+  EXPECT_EQ(Get(target)->status, 200);
   EXPECT_EQ(nlohmann::json::parse(Get("/api/v1/scores")->body)["total"], 2);
 
   const std::string wrong = "/korvex/delete/" + NewDeleteToken();

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "site/core/store_error.h"
 #include "site/store/group_commit.h"
 #include "site/store/sqlite_driver.h"
-#include "site/store/store_error.h"
 #include "site_test_support.h"
 
 namespace korvex::site {

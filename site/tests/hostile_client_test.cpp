@@ -17,8 +17,8 @@
 #include <chrono>
 #include <thread>
 
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
-#include "site/store/store_error.h"
 #include "site_test_support.h"
 
 namespace korvex::site {
@@ -348,7 +348,7 @@ TEST_F(HostileClientTest, AStalledDatabaseWriterGetsSubmissionsA503InTimeAndView
 class ClosedStore final : public test::EmptyStore {
  public:
   std::atomic<int> refusals{2};
-  Stored Add(const NewScore&) override {
+  Stored Keep(const SubmissionRecord&) override {
     if (refusals-- > 0) throw StoreUnavailable("the database file was replaced");
     return Stored{1, 1, 1, 1};
   }

@@ -7,6 +7,7 @@
 #include "site/core/comparable_name.h"
 #include "site/core/submission.h"
 #include "site/core/table_filter.h"
+#include "site/web/query.h"
 
 namespace korvex::site {
 namespace {
@@ -31,7 +32,7 @@ TEST(LookAlikeNameTest, EverySpellingThatReadsTheSameIsKeptAsSentAndComparedAsOn
   };
   for (const std::string key : {"cpudesc", "vendor"}) {
     for (std::size_t i = 0; i + 1 < std::size(spellings); ++i) {
-      const auto checked = CheckSubmission(Query(key, spellings[i]));
+      const auto checked = CheckSubmission(ReadQuery(Query(key, spellings[i])));
       ASSERT_TRUE(std::holds_alternative<Submission>(checked)) << key << "=" << spellings[i];
       const auto& s = std::get<Submission>(checked);
       const std::string& sent = key == "cpudesc" ? s.cpu_name : s.vendor;
@@ -39,7 +40,7 @@ TEST(LookAlikeNameTest, EverySpellingThatReadsTheSameIsKeptAsSentAndComparedAsOn
       EXPECT_EQ(ComparableName(sent), kName) << spellings[i];
     }
   }
-  const std::string trade_mark = std::get<Submission>(CheckSubmission(Query("cpudesc", spellings[5]))).cpu_name;
+  const std::string trade_mark = std::get<Submission>(CheckSubmission(ReadQuery(Query("cpudesc", spellings[5])))).cpu_name;
   EXPECT_EQ(trade_mark, "Intel(R) Core\u2122 i7-9700K CPU @ 3.60GHz");
   EXPECT_EQ(ComparableName(trade_mark), "Intel(R) CoreTM i7-9700K CPU @ 3.60GHz");
 }
@@ -73,7 +74,7 @@ TEST(LookAlikeNameTest, WhatNoFormCanRepairIsRefusedNamingTheKey) {
   };
   for (const auto& c : cases) {
     for (const std::string key : {"cpudesc", "vendor"}) {
-      const auto checked = CheckSubmission(Query(key, c.encoded));
+      const auto checked = CheckSubmission(ReadQuery(Query(key, c.encoded)));
       if (c.fault == nullptr) {
         EXPECT_TRUE(std::holds_alternative<Submission>(checked)) << key << "=" << c.encoded;
         continue;
@@ -91,18 +92,18 @@ TEST(LookAlikeNameTest, WhatNoFormCanRepairIsRefusedNamingTheKey) {
 TEST(LookAlikeNameTest, TheLengthBoundHoldsForTheFormThatIsShown) {
   std::string wide;
   for (int i = 0; i < 3; ++i) wide += "%EF%B7%BA";
-  EXPECT_TRUE(std::holds_alternative<Submission>(CheckSubmission(Query("cpudesc", wide))));
+  EXPECT_TRUE(std::holds_alternative<Submission>(CheckSubmission(ReadQuery(Query("cpudesc", wide)))));
   wide += "%EF%B7%BA";
-  EXPECT_TRUE(std::holds_alternative<Rejection>(CheckSubmission(Query("cpudesc", wide))));
+  EXPECT_TRUE(std::holds_alternative<Rejection>(CheckSubmission(ReadQuery(Query("cpudesc", wide)))));
 }
 
 TEST(LookAlikeNameTest, TheTableFiltersAreKeptAsTypedAndRefuseDirectionControls) {
-  const auto search = CheckTableQuery("q=Core%C2%A0i7%E2%80%8B&vendor=%EF%BC%A9ntel");
+  const auto search = CheckTableQuery(ReadQuery("q=Core%C2%A0i7%E2%80%8B&vendor=%EF%BC%A9ntel"));
   ASSERT_TRUE(std::holds_alternative<TableFilter>(search));
   EXPECT_EQ(std::get<TableFilter>(search).search, "Core\u00A0i7\u200B");
   EXPECT_EQ(std::get<TableFilter>(search).vendor, "\uFF29ntel");
   for (const char* query : {"q=%E2%80%AEx", "vendor=x%E2%81%A6"}) {
-    const auto refused = CheckTableQuery(query);
+    const auto refused = CheckTableQuery(ReadQuery(query));
     ASSERT_TRUE(std::holds_alternative<Rejection>(refused)) << query;
     EXPECT_NE(std::get<Rejection>(refused).reason.find("direction"), std::string::npos);
   }

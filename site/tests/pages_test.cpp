@@ -68,5 +68,47 @@ TEST(TablePageTest, ASearchBeyondItsCountingBoundSaysMoreThanAndOffersTheNextPag
   EXPECT_THAT(ScoreTablePage(view), Not(HasSubstr("rel=\"next\"")));
 }
 
+// Every count is said with its noun in the number it takes.
+TEST(CountsTest, OneIsSaidInTheSingularEverywhere) {
+  TableView view;
+  view.page.total = 1;
+  view.page.rows = {TableRow{1, 2000, "Alone", "2.0 Ghz", "GenuineIntel", "x86", 0}};
+  view.spread = Spread{1000, {{2000, 1}}, {{"Alone", 2000}}};
+  const std::string table = ScoreTablePage(view);
+  EXPECT_THAT(table, HasSubstr("Page 1 of 1 (1 machine)"));
+  EXPECT_THAT(table, HasSubstr("2000–2999 MHz: 1 machine</title>"));
+  view.query.page = 3;
+  EXPECT_THAT(ScoreTablePage(view), HasSubstr("There is no page 3: 1 page (1 machine)."));
+
+  const ProcessorFacts p{"0123456789abcdef", "Alone", "V", {}, 0, 0, 1, {{2000, 1}}};
+  const std::string processor = ProcessorPage(p, TablePage{view.page.rows, 1, false}, 1);
+  EXPECT_THAT(processor, HasSubstr("<dd>1 machine with a plausible score</dd>"));
+  EXPECT_THAT(processor, HasSubstr("Page 1 of 1 (1 machine)"));
+  EXPECT_THAT(processor, HasSubstr("MHz: 1 machine</title>"));
+
+  const Submission s{"001B213C4D5E", 2000, "Alone", "GenuineIntel", "2.0 Ghz", "x86 Family 6 Model 7 Stepping 3", "2.7"};
+  Stored stored{1, 1, 1, 2000, 1};
+  stored.processor = p;
+  const std::string submitted = SubmissionPage(s, stored);
+  EXPECT_THAT(submitted, HasSubstr("ranks <strong>1</strong> of 1 machine."));
+  EXPECT_THAT(submitted, HasSubstr("<strong>1st</strong> of 1 machine with this processor"));
+  for (const std::string& page : {table, processor, submitted}) EXPECT_THAT(page, Not(HasSubstr("1 machines")));
+}
+
+// A machine alone among plausible scores has nothing to be faster than: its
+// standing is said in words, not as 0 %.
+TEST(SubmissionPageTest, ALoneMachinesStandingIsSaidInWords) {
+  const Submission s{"001B213C4D5E", 2000, "Alone", "GenuineIntel", "2.0 Ghz", "x86 Family 6 Model 7 Stepping 3", "2.7"};
+  Stored alone{1, 1, 1, 2000, 1};
+  alone.plausible_machines = 1;
+  const std::string page = SubmissionPage(s, alone);
+  EXPECT_THAT(page, HasSubstr("This is the only machine with a plausible score so far"));
+  EXPECT_THAT(page, Not(HasSubstr("Faster than")));
+  Stored second = alone;
+  second.plausible_machines = 2;
+  second.machines_slower = 1;
+  EXPECT_THAT(SubmissionPage(s, second), HasSubstr("Faster than <strong>50 %</strong> of machines."));
+}
+
 }  // namespace
 }  // namespace korvex::site

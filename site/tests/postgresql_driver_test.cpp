@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "site/core/store_error.h"
 #include "site/store/postgresql_driver.h"
-#include "site/store/store_error.h"
 #include "site_test_support.h"
 
 namespace korvex::site {

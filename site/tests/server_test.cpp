@@ -15,8 +15,8 @@
 
 #include "site/core/html.h"
 #include "site/core/public_id.h"
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
-#include "site/store/store_error.h"
 #include "site/web/request.h"
 #include "site_test_support.h"
 
@@ -242,8 +242,13 @@ TEST_F(ServerTest, OversizedOrUnexpectedRequestsAreRefused) {
   const auto res = client.Get("/", huge);
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 431);
-  EXPECT_EQ(client.Post(ScoreQuery("", 1, "x").c_str(), "", "text/plain")->status, 405);
-  EXPECT_EQ(client.Head(ScoreQuery("", 1, "x").c_str())->status, 405);
+  // Each address names the methods it answers: a submission only GET, since
+  // a link checker's HEAD must not store a score.
+  for (const auto& refused : {client.Post(ScoreQuery("", 1, "x").c_str(), "", "text/plain"),
+                              client.Head(ScoreQuery("", 1, "x").c_str())}) {
+    EXPECT_EQ(refused->status, 405);
+    EXPECT_EQ(refused->get_header_value("Allow"), "GET");
+  }
   EXPECT_EQ(client.Head("/korvex/cpulist.php")->status, 200);
   const auto put = client.Put("/robots.txt", "", "text/plain");
   EXPECT_EQ(put->status, 405);
@@ -376,7 +381,7 @@ TEST_F(ServerTest, TheAllowanceFollowsTheForwardedClientOnlyFromATrustedProxy) {
 // stay in the log.
 class FailingStore final : public test::EmptyStore {
  public:
-  Stored Add(const NewScore&) override { throw StoreError("secret: relation submission is on fire"); }
+  Stored Keep(const SubmissionRecord&) override { throw StoreError("secret: relation submission is on fire"); }
   TablePage Table(const TableQuery&) override { throw StoreError("secret: relation best is on fire"); }
 };
 

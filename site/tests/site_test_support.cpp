@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <pqxx/pqxx>
 #include <stdexcept>
 
@@ -81,7 +83,6 @@ RunningSite::RunningSite(Store& store, SiteSettings settings)
     : allowance_(settings.submissions_per_minute),
       server_(store, TestKey(), std::move(settings), allowance_),
       port_(server_.Bind("127.0.0.1", 0)) {
-  if (port_ <= 0) throw std::runtime_error("cannot bind a test site");
   thread_ = std::thread([this] { server_.Run(); });
   // Wait until it answers, so no test races the listener's start.
   httplib::Client probe("127.0.0.1", port_);
@@ -97,6 +98,39 @@ httplib::Client RunningSite::Client() const {
   httplib::Client client("127.0.0.1", port_);
   client.set_read_timeout(30);
   return client;
+}
+
+namespace {
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+Outcome RunSite(const std::vector<std::string>& arguments, const std::string& input) {
+  TempDir dir;
+  std::ofstream(dir.path() / "in", std::ios::binary) << input;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, (dir.path() / "in").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir.path() / "out").c_str(), O_WRONLY | O_CREAT, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir.path() / "err").c_str(), O_WRONLY | O_CREAT, 0600);
+  std::vector<std::string> all{KORVEX_SITE_PROGRAM};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, KORVEX_SITE_PROGRAM, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start korvex-site");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText(dir.path() / "out"), FileText(dir.path() / "err")};
 }
 
 SiteProcess::SiteProcess(const std::vector<std::string>& arguments) {

@@ -73,14 +73,14 @@ std::int64_t ImportAll(Store& store, const std::vector<NewScore>& scores);
 // they override just that.
 class EmptyStore : public Store {
  public:
-  Stored Add(const NewScore&) override { return {}; }
+  Stored Keep(const SubmissionRecord&) override { return {}; }
   TablePage Table(const TableQuery&) override { return {}; }
   std::vector<std::string> Vendors() override { return {}; }
   Spread SpeedSpread() override { return {}; }
   std::int64_t SubmissionCount() override { return 0; }
-  int SchemaVersion() override { return kSchemaVersion; }
+  int SchemaVersion() override { return 0; }
   void ForEachSubmission(const std::function<void(const NewScore&)>&) override {}
-  std::int64_t Import(const std::function<bool(NewScore&)>&) override { return 0; }
+  std::int64_t KeepAll(const std::function<bool(SubmissionRecord&)>&) override { return 0; }
   std::optional<ProcessorFacts> Processor(const std::string&) override { return std::nullopt; }
   TablePage ProcessorTable(const std::string&, int) override { return {}; }
   std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string&, int) override { return {}; }
@@ -125,6 +125,16 @@ class SiteProcess {
   pid_t pid_ = -1;
   int port_ = -1;
 };
+
+// korvex-site run to its end: its exit status and what it wrote.
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs korvex-site with `arguments`, `input` on its standard input.
+Outcome RunSite(const std::vector<std::string>& arguments, const std::string& input = "");
 
 // A score address as the Korvex program forms it, for the given facts.
 std::string ScoreQuery(const std::string& machine, int speed, const std::string& name,

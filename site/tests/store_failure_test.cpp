@@ -1,8 +1,9 @@
 // Stores that fail fast and never acknowledge a score they have lost: a
 // stalled writer elsewhere, a SQLite file deleted or replaced under the site,
 // a store that can only be read, a PostgreSQL connection cut; and what makes
-// a score durable (synchronisation before the answer) and its place fair (an
-// equal score sent again keeps its earlier date).
+// a score durable (synchronisation before the answer, and of the file before
+// its log goes at a checkpoint) and its place fair (an equal score sent again
+// keeps its earlier date).
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,10 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <string_view>
 #include <pqxx/pqxx>
 
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
-#include "site/store/store_error.h"
 #include "site_test_support.h"
 
 namespace korvex::site {
@@ -207,7 +209,7 @@ TEST(StoreFailureTest, AReadOnlySiteOverAnEmptyOrMissingFileSaysHowToMakeOne) {
 }
 
 TEST(StoreFailureTest, AFileOrFolderThatCannotBeWrittenOpensReadOnly) {
-  if (geteuid() == 0) GTEST_SKIP() << "run as root, which may write anything; run the tests as a user to include this";
+  if (geteuid() == 0) GTEST_SKIP() << "run as root, which may write anything: test_site_unprivileged runs this as nobody";
   for (const bool folder : {false, true}) {
     SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
     test::TempDir dir;
@@ -273,20 +275,35 @@ TEST_P(FairPlaceTest, AnEqualScoreSentAgainKeepsItsDateAndPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, FairPlaceTest, ::testing::Values("sqlite", "postgresql"));
 
-// A VFS over the default one that counts the syncs of every file, and the
-// writes to write-ahead logs with how many of them a sync has covered.
+// A VFS over the default one that counts the syncs of every file; the
+// writes to the database files and to their write-ahead logs, with how many
+// of them a sync of that file has covered; and each time a log is truncated
+// or deleted, whether the database file's writes were all synced by then.
+struct Writes {
+  std::atomic<int> made{0};
+  std::atomic<int> synced{0};
+  bool AllSynced() const { return synced == made; }
+};
 std::atomic<int> syncs{0};
-std::atomic<int> wal_writes{0};
-std::atomic<int> wal_writes_synced{0};
+Writes wal_writes;
+Writes main_writes;
+std::atomic<int> log_cuts{0};
+std::atomic<int> log_cuts_over_unsynced_writes{0};
 sqlite3_vfs* real_vfs = nullptr;
+
+void NoteLogCut() {
+  ++log_cuts;
+  if (!main_writes.AllSynced()) ++log_cuts_over_unsynced_writes;
+}
 
 struct CountingFile {
   sqlite3_file base;
   sqlite3_file* real;
-  bool wal;
+  Writes* writes;  // null for the other files (journals, temporary files)
 };
 
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<CountingFile*>(f)->real; }
+Writes* WritesOf(sqlite3_file* f) { return reinterpret_cast<CountingFile*>(f)->writes; }
 
 const sqlite3_io_methods kCountingMethods = {
     3,
@@ -294,17 +311,21 @@ const sqlite3_io_methods kCountingMethods = {
     [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); },
     [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
       const int written = Real(f)->pMethods->xWrite(Real(f), b, n, o);
-      if (reinterpret_cast<CountingFile*>(f)->wal) ++wal_writes;
+      if (WritesOf(f) != nullptr) ++WritesOf(f)->made;
       return written;
     },
-    [](sqlite3_file* f, sqlite3_int64 s) { return Real(f)->pMethods->xTruncate(Real(f), s); },
+    [](sqlite3_file* f, sqlite3_int64 s) {
+      if (WritesOf(f) == &wal_writes) NoteLogCut();
+      return Real(f)->pMethods->xTruncate(Real(f), s);
+    },
     [](sqlite3_file* f, int flags) {
       ++syncs;
-      const int before = wal_writes;
+      Writes* writes = WritesOf(f);
+      const int before = writes != nullptr ? writes->made.load() : 0;
       const int synced = Real(f)->pMethods->xSync(Real(f), flags);
-      if (reinterpret_cast<CountingFile*>(f)->wal && synced == SQLITE_OK) {
-        int covered = wal_writes_synced;
-        while (covered < before && !wal_writes_synced.compare_exchange_weak(covered, before)) {
+      if (writes != nullptr && synced == SQLITE_OK) {
+        int covered = writes->synced;
+        while (covered < before && !writes->synced.compare_exchange_weak(covered, before)) {
         }
       }
       return synced;
@@ -327,33 +348,65 @@ const sqlite3_io_methods kCountingMethods = {
 int CountingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out) {
   auto* counting = reinterpret_cast<CountingFile*>(file);
   counting->real = reinterpret_cast<sqlite3_file*>(counting + 1);
-  counting->wal = (flags & SQLITE_OPEN_WAL) != 0;
+  counting->writes = (flags & SQLITE_OPEN_WAL) != 0 ? &wal_writes : (flags & SQLITE_OPEN_MAIN_DB) != 0 ? &main_writes : nullptr;
   const int opened = real_vfs->xOpen(real_vfs, name, counting->real, flags, out);
   counting->base.pMethods = counting->real->pMethods != nullptr ? &kCountingMethods : nullptr;
   return opened;
 }
 
-TEST(StoreDurabilityTest, EachSubmissionIsSyncedToDiskBeforeAddReturns) {
-  real_vfs = sqlite3_vfs_find(nullptr);
-  ASSERT_NE(real_vfs, nullptr);
-  sqlite3_vfs counting = *real_vfs;
-  counting.zName = "korvex-counting";
-  counting.szOsFile = static_cast<int>(sizeof(CountingFile)) + real_vfs->szOsFile;
-  counting.xOpen = CountingOpen;
-  counting.pNext = nullptr;
-  ASSERT_EQ(sqlite3_vfs_register(&counting, 1), SQLITE_OK);
-  {
-    test::TempDir dir;
-    auto store = OpenStore("sqlite:" + (dir.path() / "s.db").string(), 1);
-    for (const int speed : {1000, 2000, 3000}) {
-      const int before = syncs;
-      store->Add(Score("a", speed));
-      EXPECT_GE(syncs - before, 1) << "a submission was answered before it reached the disk";
-      EXPECT_GT(wal_writes, 0);
-      EXPECT_EQ(wal_writes_synced, wal_writes) << "a write to the log was left unsynced when the submission was answered";
-    }
+// SQLite deletes a database's log when its last connection closes.
+int CountingDelete(sqlite3_vfs*, const char* name, int sync_folder) {
+  if (std::string_view(name).ends_with("-wal")) NoteLogCut();
+  return real_vfs->xDelete(real_vfs, name, sync_folder);
+}
+
+// The counting VFS as the default one while the test runs.
+class StoreDurabilityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    real_vfs = sqlite3_vfs_find(nullptr);
+    ASSERT_NE(real_vfs, nullptr);
+    counting_ = *real_vfs;
+    counting_.zName = "korvex-counting";
+    counting_.szOsFile = static_cast<int>(sizeof(CountingFile)) + real_vfs->szOsFile;
+    counting_.xOpen = CountingOpen;
+    counting_.xDelete = CountingDelete;
+    counting_.pNext = nullptr;
+    ASSERT_EQ(sqlite3_vfs_register(&counting_, 1), SQLITE_OK);
   }
-  sqlite3_vfs_unregister(&counting);
+  void TearDown() override { sqlite3_vfs_unregister(&counting_); }
+
+  test::TempDir dir_;
+
+ private:
+  sqlite3_vfs counting_{};
+};
+
+TEST_F(StoreDurabilityTest, EachSubmissionIsSyncedToDiskBeforeAddReturns) {
+  auto store = OpenStore("sqlite:" + (dir_.path() / "s.db").string(), 1);
+  for (const int speed : {1000, 2000, 3000}) {
+    const int before = syncs;
+    store->Add(Score("a", speed));
+    EXPECT_GE(syncs - before, 1) << "a submission was answered before it reached the disk";
+    EXPECT_GT(wal_writes.made, 0);
+    EXPECT_TRUE(wal_writes.AllSynced()) << "a write to the log was left unsynced when the submission was answered";
+  }
+}
+
+// A checkpoint copies the log into the database file; the log may go only
+// once that copy is on disk, or a power cut loses the scores it held.
+TEST_F(StoreDurabilityTest, TheFileIsSyncedBeforeItsLogIsRemovedAtACheckpoint) {
+  const auto file = dir_.path() / "s.db";
+  auto store = OpenStore("sqlite:" + file.string(), 1);
+  for (const int speed : {1000, 2000, 3000}) store->Add(Score("a", speed));
+  const int writes_before = main_writes.made;
+  const int cuts_before = log_cuts;
+  const int unsynced_before = log_cuts_over_unsynced_writes;
+  store.reset();  // the last connection checkpoints and deletes the log
+  ASSERT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+  EXPECT_GT(main_writes.made, writes_before) << "the stop copied nothing from the log";
+  EXPECT_GT(log_cuts, cuts_before);
+  EXPECT_EQ(log_cuts_over_unsynced_writes, unsynced_before) << "a log was removed before the database file it was copied into was synced";
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include "site/core/public_id.h"
 #include "site/store/open_store.h"
 #include "site/store/postgresql_driver.h"
+#include "site/store/count_sql.h"
+#include "site/store/page_sql.h"
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
+#include "site/store/submission_sql.h"
 #include "site/store/sqlite_driver.h"
 #include "site_test_support.h"
 
@@ -207,6 +210,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   auto driver = sqlite ? db::OpenSqlite(database_->address().substr(7), 1, false)
                        : db::OpenPostgresql(database_->address(), 1, false);
   const db::Dialect d = driver->dialect();
+  const SqlDialect& dialect = driver->sql_dialect();
   {
     auto t = driver->Write(db::Pace::kBulk);
     t->Execute("ANALYZE");
@@ -214,11 +218,13 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   }
   const std::string rare = "athlon(tm) xp 12";
   const std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
-      {sql::LockBestOfGroup(d), {"h1\nAMD Ryzen 7 13"}},
-      {sql::InsertBestOfLastSubmission(d), {"amd ryzen 7 13"}},
-      {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, "", "AMD Ryzen 7 13", "v"}},
+      {sql::LockBestOfGroup(dialect), {"h1\nAMD Ryzen 7 13"}},
+      {sql::LockBestOfMachine(dialect), {"h1", "AMD Ryzen 7 13"}},
+      {sql::SubmissionOfToken(), {std::string(64, 'a')}},
+      {sql::InsertBestOfLastSubmission(dialect), {"amd ryzen 7 13"}},
+      {sql::kShowInBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, "", "AMD Ryzen 7 13", "v"}},
       {sql::kFaster, {"all", 1500}},
-      {sql::ScopeTotal(d), {"vendor:Intel Corporation"}},
+      {sql::ScopeTotal(dialect), {"vendor:Intel Corporation"}},
       {sql::kCountsBelow, {"all", 3000, 256}},
       {sql::PageOfAll(), {1500, 50, 20}},
       {sql::PageOfVendor(), {"Intel Corporation", 1500, 50, 20}},
@@ -226,13 +232,13 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::PageOfSearch(d, {false, false}), {sql::SearchTerm(d, false, "intel"), 50, 0}},
       {sql::PageOfSearchWithin(d, false), {"intel", 1500, 50, 0}},
       {sql::PageOfSearchWithin(d, true), {"intel", "Intel Corporation", 1500, 50, 0}},
-      {sql::kVendorScopes, {}},
+      {sql::VendorScopes(), {}},
       {sql::kVendorShown, {"Intel Corporation"}},
-      {sql::kMaxSpeed, {}},
-      {sql::kBars, {250}},
+      {sql::MaxSpeed(), {}},
+      {sql::Bars(), {250}},
       {sql::kNamesOfFastestRows, {256}},
       {sql::kBestOfProcessor, {"cpu:0123456789abcdef", "0123456789abcdef"}},
-      {sql::FastestProcessors(d), {10}},
+      {sql::FastestProcessors(dialect), {10}},
       {sql::kOrderOfName, {"AMD Ryzen 7 13", 100}},
       {sql::PageOfProcessor(), {"AMD Ryzen 7 13", 50, 20}},
   };
@@ -274,7 +280,7 @@ TEST_P(StoreScaleTest, AVersionOneDatabaseIsUpgradedWithItsRows) {
     auto t = driver->Write(db::Pace::kBulk);
     t->Execute(sql::kCreateVersionTable);
     t->Execute("INSERT INTO schema_version (version) VALUES (1)");
-    t->Execute(sql::Migrations(driver->dialect())[0]);
+    t->Execute(sql::Migrations(driver->sql_dialect())[0]);
     const std::string rows[][4] = {{"a\nPentium III", "1500", "Pentium III", "Intel Corporation"},
                                    {"b\nAthlon", "1500", "Athlon", "Advanced Micro Devices"},
                                    {"#3", "900", "Celeron", "Intel Corporation"}};
@@ -291,7 +297,7 @@ TEST_P(StoreScaleTest, AVersionOneDatabaseIsUpgradedWithItsRows) {
     t->Commit();
   }
   auto store = OpenStore(database_->address(), 1);
-  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
+  EXPECT_EQ(store->SchemaVersion(), 7);
   const TablePage page = store->Table({});
   EXPECT_EQ(page.total, 3);
   ASSERT_EQ(page.rows.size(), 3u);
@@ -335,7 +341,7 @@ TEST_P(StoreScaleTest, ADatabaseWithoutBandsGetsThemFromItsCountsOnUpgrade) {
     t->Commit();
   }
   auto store = OpenStore(database_->address(), 1);
-  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
+  EXPECT_EQ(store->SchemaVersion(), 7);
   const Stored stored = store->Add({"new", 1000, name, "Intel Corporation", "p", "s", "2.7", 9});
   EXPECT_EQ(stored.table_rows, 6);
   EXPECT_EQ(stored.rank, 3);  // behind 2600 and 1500, level with the two at 1000
@@ -355,7 +361,7 @@ TEST_P(StoreScaleTest, AVersionSixDatabaseKeepsItsSpellingsAndGroupsLookAlikesOn
     auto t = driver->Write(db::Pace::kBulk);
     t->Execute(sql::kCreateVersionTable);
     t->Execute("INSERT INTO schema_version (version) VALUES (6)");
-    const auto steps = sql::Migrations(driver->dialect());
+    const auto steps = sql::Migrations(driver->sql_dialect());
     for (std::size_t step = 0; step < 6; ++step) t->Execute(steps[step]);
     const struct {
       const char* machine;
@@ -373,7 +379,7 @@ TEST_P(StoreScaleTest, AVersionSixDatabaseKeepsItsSpellingsAndGroupsLookAlikesOn
     t->Commit();
   }
   auto store = OpenStore(database_->address(), 1);
-  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
+  EXPECT_EQ(store->SchemaVersion(), 7);
   EXPECT_EQ(store->SubmissionCount(), 3);
   const TablePage page = store->Table({});
   ASSERT_EQ(page.total, 2);  // machine a's two spellings are one row

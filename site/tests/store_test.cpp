@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <map>
 
+#include "site/core/store_error.h"
 #include "site/store/open_store.h"
-#include "site/store/store_error.h"
 #include "site_test_support.h"
 
 namespace korvex::site {
@@ -139,10 +139,10 @@ TEST_P(StoreTest, ASubmissionsPlacesEqualTheNaiveCountsAcrossBandEdges) {
 
 TEST_P(StoreTest, TheSchemaCarriesItsVersionAndReopeningKeepsEveryScore) {
   Add("a", 1000, "Pentium III");
-  EXPECT_EQ(store_->SchemaVersion(), kSchemaVersion);
+  EXPECT_EQ(store_->SchemaVersion(), 7);
   store_.reset();
   store_ = OpenStore(database_->address(), 1);
-  EXPECT_EQ(store_->SchemaVersion(), kSchemaVersion);
+  EXPECT_EQ(store_->SchemaVersion(), 7);
   EXPECT_EQ(store_->SubmissionCount(), 1);
 }
 

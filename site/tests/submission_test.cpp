@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "site/core/html.h"
-#include "site/core/query.h"
+#include "site/web/markup.h"
+#include "site/core/utf8.h"
+#include "site/web/query.h"
 #include "site/core/submission.h"
 #include "site_test_support.h"
 
@@ -16,7 +18,7 @@ constexpr const char* kProgramQuery =
     "&speedpub=2.4%20Ghz&family=x86%20Family%206%20Model%207%20Stepping%203&ver=2.7";
 
 TEST(SubmissionTest, TheProgramsAddressIsAcceptedWithEveryFact) {
-  const auto checked = CheckSubmission(kProgramQuery);
+  const auto checked = CheckSubmission(ReadQuery(kProgramQuery));
   ASSERT_TRUE(std::holds_alternative<Submission>(checked));
   const auto& s = std::get<Submission>(checked);
   EXPECT_EQ(s.machine, "001B213C4D5E");
@@ -44,7 +46,7 @@ TEST(SubmissionTest, ValuesAreReadAsUtf8OrElseAsWindows1252) {
   for (const auto& c : cases) {
     const std::string query = std::string("macaddress=&speed=1&cpudesc=") + c.encoded +
                               "&vendor=V&speedpub=999%20Mhz&family=x86%20Family%200%20Model%200%20Stepping%200&ver=2.7";
-    const auto checked = CheckSubmission(query);
+    const auto checked = CheckSubmission(ReadQuery(query));
     if (c.text == nullptr) {
       EXPECT_TRUE(std::holds_alternative<Rejection>(checked)) << c.encoded;
     } else {
@@ -95,7 +97,7 @@ TEST(SubmissionTest, EveryOtherFormIsRefusedNamingItsKey) {
       {with("ver", "%2"), "query"},
   };
   for (const auto& c : cases) {
-    const auto checked = CheckSubmission(c.query);
+    const auto checked = CheckSubmission(ReadQuery(c.query));
     ASSERT_TRUE(std::holds_alternative<Rejection>(checked)) << c.query;
     EXPECT_EQ(std::get<Rejection>(checked).key, c.key) << c.query;
   }
@@ -123,10 +125,10 @@ TEST(SubmissionTest, ANameOf64CharactersOfAnyWidthIsAcceptedAnd65AreRefused) {
       "%E9",           // é as the program's Windows-1252 byte, two bytes once read
   };
   for (const auto& c : characters) {
-    const auto at_bound = CheckSubmission(WithName(Repeated(c, 64)));
+    const auto at_bound = CheckSubmission(ReadQuery(WithName(Repeated(c, 64))));
     ASSERT_TRUE(std::holds_alternative<Submission>(at_bound)) << c;
     EXPECT_EQ(Utf8Length(std::get<Submission>(at_bound).cpu_name), 64u) << c;
-    const auto past = CheckSubmission(WithName(Repeated(c, 65)));
+    const auto past = CheckSubmission(ReadQuery(WithName(Repeated(c, 65))));
     ASSERT_TRUE(std::holds_alternative<Rejection>(past)) << c;
     EXPECT_EQ(std::get<Rejection>(past).key, "cpudesc") << c;
   }
@@ -167,7 +169,7 @@ TEST(SubmissionTest, InvisibleNamesAndDirectionControlsAreRefusedNamingTheKey) {
       std::string query = WithName("K6");
       if (key == "vendor") query.replace(query.find("vendor=V"), 8, std::string("vendor=") + c.encoded);
       else query = WithName(c.encoded);
-      const auto checked = CheckSubmission(query);
+      const auto checked = CheckSubmission(ReadQuery(query));
       if (c.accepted) {
         EXPECT_TRUE(std::holds_alternative<Submission>(checked)) << key << "=" << c.encoded;
       } else {
@@ -197,14 +199,14 @@ TEST(SubmissionTest, PublishedSpeedsOfEveryLocaleAndMachineDigitsOfEitherCaseAre
                           "1%C2%A0000%2C5%20Ghz"}) {
     const std::string query = std::string("macaddress=001b213c4d5e&speed=100000&cpudesc=A&vendor=B&speedpub=") + pub +
                               "&family=x86%20Family%2015%20Model%202%20Stepping%209&ver=2.7";
-    const auto checked = CheckSubmission(query);
+    const auto checked = CheckSubmission(ReadQuery(query));
     ASSERT_TRUE(std::holds_alternative<Submission>(checked)) << pub;
     EXPECT_EQ(std::get<Submission>(checked).machine, "001B213C4D5E");
   }
 }
 
 TEST(HtmlTest, EscapesEveryCharacterThatCouldEndATextOrAttribute) {
-  EXPECT_EQ(Html("<script>\"a\" & 'b'</script>"), "&lt;script&gt;&quot;a&quot; &amp; &#39;b&#39;&lt;/script&gt;");
+  EXPECT_EQ(EscapeHtml("<script>\"a\" & 'b'</script>"), "&lt;script&gt;&quot;a&quot; &amp; &#39;b&#39;&lt;/script&gt;");
   EXPECT_EQ(UrlEncode("a b&c=é"), "a%20b%26c%3D%C3%A9");
   EXPECT_EQ(Ellipsis("Ünïcödé", 3), "Ünï…");
   EXPECT_EQ(Ellipsis("abc", 3), "abc");

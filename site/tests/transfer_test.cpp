@@ -2,60 +2,21 @@
 // store to another with the same table, a wrong row or a foreign key imports
 // nothing, and the exit status says which happened.
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "site/store/open_store.h"
 #include "site_test_support.h"
 
-extern char** environ;
-
 namespace korvex::site {
 namespace {
 
+using test::Outcome;
+using test::RunSite;
+
 using ::testing::HasSubstr;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string FileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs korvex-site with `arguments`, `input` on its standard input.
-Outcome RunSite(const std::vector<std::string>& arguments, const std::string& input = "") {
-  test::TempDir dir;
-  std::ofstream(dir.path() / "in", std::ios::binary) << input;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, (dir.path() / "in").c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir.path() / "out").c_str(), O_WRONLY | O_CREAT, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir.path() / "err").c_str(), O_WRONLY | O_CREAT, 0600);
-  std::vector<std::string> all{KORVEX_SITE_PROGRAM};
-  all.insert(all.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, KORVEX_SITE_PROGRAM, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start korvex-site");
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText(dir.path() / "out"), FileText(dir.path() / "err")};
-}
 
 NewScore Score(const char* machine_hash, int speed, std::string name, std::int64_t at,
                std::string vendor = "GenuineIntel") {

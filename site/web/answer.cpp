@@ -26,4 +26,12 @@ void Answer::SetHeader(std::string name, std::string value) {
   headers.emplace_back(std::move(name), std::move(value));
 }
 
+Answer Content(std::string body, const char* type, unsigned status) {
+  Answer a;
+  a.status = status;
+  a.headers.emplace_back("Content-Type", type);
+  a.body = std::move(body);
+  return a;
+}
+
 }  // namespace korvex::site

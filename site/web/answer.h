@@ -34,4 +34,16 @@ struct Answer {
   void SetHeader(std::string name, std::string value);
 };
 
+inline constexpr const char* kHtmlType = "text/html; charset=utf-8";
+inline constexpr const char* kTextType = "text/plain; charset=utf-8";
+inline constexpr const char* kJsonType = "application/json; charset=utf-8";
+// How long a client refused for a passing cause (a busy store, a busy meter) waits.
+inline constexpr const char* kRetrySeconds = "5";
+
+// A body of one type with its status.
+Answer Content(std::string body, const char* type, unsigned status = 200);
+// An HTML page; an empty one at a status of 400 and above is given the
+// site's plain error page when the answer is sealed.
+inline Answer HtmlAnswer(std::string page, unsigned status = 200) { return Content(std::move(page), kHtmlType, status); }
+
 }  // namespace korvex::site

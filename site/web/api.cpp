@@ -1,7 +1,6 @@
 #include "site/web/api.h"
 
-#include <cstdio>
-#include <ctime>
+#include <cmath>
 
 #include "site/core/figures.h"
 #include "site/core/public_id.h"
@@ -10,90 +9,82 @@
 namespace korvex::site {
 namespace {
 
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
-}
-
-std::string Bool(bool b) { return b ? "true" : "false"; }
+// A figure to one decimal, as the API has always given it.
+double OneDecimal(double v) { return std::round(v * 10) / 10; }
 
 }  // namespace
 
-std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        // Control characters, and < > & so the JSON is inert if pasted into HTML.
-        if (b < 0x20 || c == '<' || c == '>' || c == '&') {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
+std::string JsonText(const Json& json) {
+  const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
+  // Outside strings JSON holds none of these, so each stands in a string.
+  std::string inert;
+  inert.reserve(text.size());
+  for (const char c : text) {
+    if (c == '<') inert += "\\u003c";
+    else if (c == '>') inert += "\\u003e";
+    else if (c == '&') inert += "\\u0026";
+    else inert += c;
   }
-  return out + "\"";
+  return inert;
 }
 
-std::string ScoresJson(const TablePage& page, int page_number) {
-  std::string json = "{\"total\":" + std::to_string(page.total) +
-                     ",\"more_than_total\":" + Bool(page.more_than_total) + ",\"page\":" + std::to_string(page_number) +
-                     ",\"rows\":[";
-  for (std::size_t i = 0; i < page.rows.size(); ++i) {
-    const TableRow& r = page.rows[i];
-    json += std::string(i ? "," : "") + "{\"rank\":" + std::to_string(r.rank) + ",\"speed\":" + std::to_string(r.speed) +
-            ",\"cpu_name\":" + JsonString(r.cpu_name) + ",\"speed_published\":" + JsonString(r.speed_published) +
-            ",\"vendor\":" + JsonString(r.vendor) + ",\"signature\":" + JsonString(r.signature) +
-            ",\"submitted_at\":" + JsonString(IsoTime(r.submitted_at)) + ",\"result\":" + JsonString(r.result_id) +
-            ",\"processor\":" + JsonString(ProcessorId(r.cpu_name)) + ",\"plausible\":" + Bool(r.plausible) + "}";
+Json ScoresJson(const TablePage& page, int page_number) {
+  Json rows = Json::array();
+  for (const TableRow& r : page.rows) {
+    rows.push_back({{"rank", r.rank},
+                    {"speed", r.speed},
+                    {"cpu_name", r.cpu_name},
+                    {"speed_published", r.speed_published},
+                    {"vendor", r.vendor},
+                    {"signature", r.signature},
+                    {"submitted_at", IsoTime(r.submitted_at)},
+                    {"result", r.result_id},
+                    {"processor", ProcessorId(r.cpu_name)},
+                    {"plausible", r.plausible}});
   }
-  return json + "]}";
+  return {{"total", page.total}, {"more_than_total", page.more_than_total}, {"page", page_number}, {"rows", rows}};
 }
 
-std::string ProcessorJson(const ProcessorFacts& p) {
+Json ProcessorJson(const ProcessorFacts& p) {
   const auto f = FiguresOf(p.speeds);
-  const auto figure = [&f](double Figures::*member) { return f ? Number((*f).*member) : std::string("null"); };
-  std::string json = "{\"processor\":" + JsonString(p.id) + ",\"cpu_name\":" + JsonString(p.cpu_name) +
-                     ",\"vendor\":" + JsonString(p.vendor) + ",\"signatures\":[";
-  for (std::size_t i = 0; i < p.signatures.size(); ++i) json += (i ? "," : "") + JsonString(p.signatures[i]);
-  json += "],\"first_at\":" + JsonString(IsoTime(p.first_at)) + ",\"latest_at\":" + JsonString(IsoTime(p.latest_at)) +
-          ",\"machines\":" + std::to_string(f ? f->machines : 0) + ",\"median\":" + figure(&Figures::median) +
-          ",\"quartiles\":[" + figure(&Figures::first_quartile) + "," + figure(&Figures::third_quartile) +
-          "],\"slowest\":" + (f ? std::to_string(f->slowest) : "null") +
-          ",\"fastest\":" + (f ? std::to_string(f->fastest) : "null") + ",\"confidence\":" +
-          JsonString(ConfidenceName(ConfidenceOf(f ? f->machines : 0))) + ",\"histogram\":[";
+  const auto figure = [&f](double Figures::*member) { return f ? Json(OneDecimal((*f).*member)) : Json(nullptr); };
+  Json histogram = Json::array();
   if (f) {
     const SpeedBars bars = BarsOf(p.speeds, f->slowest, f->fastest);
     for (std::size_t i = 0; i < bars.bars.size(); ++i) {
       const int from = bars.first_edge + static_cast<int>(i) * bars.width;
-      json += std::string(i ? "," : "") + "{\"from\":" + std::to_string(from) +
-              ",\"to\":" + std::to_string(from + bars.width - 1) + ",\"machines\":" + std::to_string(bars.bars[i]) +
-              "}";
+      histogram.push_back({{"from", from}, {"to", from + bars.width - 1}, {"machines", bars.bars[i]}});
     }
   }
-  return json + "]}";
+  return {{"processor", p.id},
+          {"cpu_name", p.cpu_name},
+          {"vendor", p.vendor},
+          {"signatures", p.signatures},
+          {"first_at", IsoTime(p.first_at)},
+          {"latest_at", IsoTime(p.latest_at)},
+          {"machines", f ? f->machines : 0},
+          {"median", figure(&Figures::median)},
+          {"quartiles", Json::array({figure(&Figures::first_quartile), figure(&Figures::third_quartile)})},
+          {"slowest", f ? Json(f->slowest) : Json(nullptr)},
+          {"fastest", f ? Json(f->fastest) : Json(nullptr)},
+          {"confidence", ConfidenceName(ConfidenceOf(f ? f->machines : 0))},
+          {"histogram", histogram}};
 }
 
-std::string ResultJson(const ResultFacts& r) {
-  std::string json = "{\"result\":" + JsonString(r.id) + ",\"speed\":" + std::to_string(r.speed) +
-                     ",\"cpu_name\":" + JsonString(r.cpu_name) + ",\"speed_published\":" +
-                     JsonString(r.speed_published) + ",\"vendor\":" + JsonString(r.vendor) +
-                     ",\"signature\":" + JsonString(r.signature) + ",\"submitted_at\":" +
-                     JsonString(IsoTime(r.submitted_at)) + ",\"processor\":" + JsonString(ProcessorId(r.cpu_name)) +
-                     ",\"plausible\":" + Bool(r.plausible);
-  if (!r.plausible) json += ",\"reason\":" + JsonString(r.reason);
-  return json + "}";
+Json ResultJson(const ResultFacts& r) {
+  Json json{{"result", r.id},
+            {"speed", r.speed},
+            {"cpu_name", r.cpu_name},
+            {"speed_published", r.speed_published},
+            {"vendor", r.vendor},
+            {"signature", r.signature},
+            {"submitted_at", IsoTime(r.submitted_at)},
+            {"processor", ProcessorId(r.cpu_name)},
+            {"plausible", r.plausible}};
+  if (!r.plausible) json["reason"] = r.reason;
+  return json;
 }
 
-std::string ErrorJson(std::string_view message) { return "{\"error\":" + JsonString(message) + "}"; }
+Json ErrorJson(std::string_view message) { return {{"error", message}}; }
 
 }  // namespace korvex::site

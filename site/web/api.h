@@ -1,8 +1,9 @@
 #pragma once
-// The JSON answers of /api/v1 (docs/api.md describes every field). Texts
-// are escaped for JSON; times are UTC in ISO 8601.
+// The JSON answers of /api/v1 and the lines of data/scores.jsonl
+// (docs/api.md describes every field), written through nlohmann/json in the
+// documented order. Times are UTC in ISO 8601.
 
-#include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -17,13 +18,15 @@ inline constexpr const char* kOpenDataLicenceLine =
     "The Korvex score table (api/v1/, data/scores.csv, data/scores.jsonl) is dedicated to the public domain under "
     "CC0 1.0 Universal: https://creativecommons.org/publicdomain/zero/1.0/\n";
 
-// A JSON string literal, quotes included.
-std::string JsonString(std::string_view utf8);
+using Json = nlohmann::ordered_json;  // fields stay in the documented order
 
-std::string ScoresJson(const TablePage& page, int page_number);
-std::string ProcessorJson(const ProcessorFacts& processor);
-std::string ResultJson(const ResultFacts& result);
+// Compact JSON text with < > & escaped, so it is inert if pasted into HTML.
+std::string JsonText(const Json& json);
+
+Json ScoresJson(const TablePage& page, int page_number);
+Json ProcessorJson(const ProcessorFacts& processor);
+Json ResultJson(const ResultFacts& result);
 // {"error": "..."} for a refused or unknown address.
-std::string ErrorJson(std::string_view message);
+Json ErrorJson(std::string_view message);
 
 }  // namespace korvex::site

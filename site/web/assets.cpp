@@ -16,8 +16,10 @@ h1{font-size:1.6em;margin:.4em 0}
 .thanks{padding:.8em 1em;background:#e5f6e8;border:1px solid #9fd5a8;border-radius:6px}
 .chart{width:100%;max-width:720px;height:auto;background:#fff;border:1px solid #dde3ee;border-radius:6px;margin:.5em 0 1em}
 .chart .title{font-size:14px;font-weight:700;fill:#1d2330}.chart .small{font-size:11px;fill:#333}.chart .axis{font-size:12px;fill:#333}
+.chart .name{font-size:13px;fill:#1d2330}
 .filter{display:flex;flex-wrap:wrap;gap:.5em 1em;align-items:center;margin:.5em 0 1em}
 .filter input,.filter select,.filter button,button{font:inherit;padding:.25em .5em}.filter select{max-width:16em}
+.filter input[placeholder]{width:16em;max-width:100%}
 .scroll{overflow-x:auto}
 table.scores{border-collapse:collapse;width:100%;background:#fff;table-layout:fixed}
 .scores th:nth-child(1){width:4.2em}.scores th:nth-child(3){width:4.8em}.scores th:nth-child(4){width:8em}
@@ -46,7 +48,8 @@ code{background:#e8ecf4;padding:0 .3em;border-radius:3px}
 .scores th:nth-child(4),.scores td:nth-child(4),.scores th:nth-child(5),.scores td:nth-child(5),.scores th:nth-child(6),.scores td:nth-child(6){display:none}
 .scores th:nth-child(1){width:3em}.scores th:nth-child(3){width:3.6em}.scores th:nth-child(7){width:6.2em}
 .scores th,.scores td{padding:.35em .3em}
-.chart .small{font-size:18px}.chart .title{font-size:20px}.chart .axis{font-size:18px}}
+.chart .small,.chart .name,.chart .axis{font-size:18px}.chart .title{font-size:20px}.chart .minor{display:none}}
+@media (max-width:440px){.chart .small,.chart .name,.chart .axis{font-size:26px}.chart .title{font-size:28px}}
 )css";
 }
 

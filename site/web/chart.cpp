@@ -3,75 +3,84 @@
 #include <algorithm>
 
 #include "site/core/html.h"
+#include "site/web/chart_text.h"
+#include "site/web/pages.h"
 
 namespace korvex::site {
 namespace {
 
-constexpr int kWidth = 720;
-constexpr int kPanelHeight = 200;
-constexpr int kNamePitch = 24;  // room for the larger letters a phone is given
+using chart::kWidth;
+using chart::Num;
 
-std::string Num(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
-}
+// Each band leaves room for a phone's letters (chart_text.h): a title's, the
+// counts over the bars, the speeds under them, a name's row.
+constexpr int kTitleBand = 42;  // a title's baseline at 32
+constexpr int kCountBand = 34;
+constexpr int kSpeedBand = 40;  // the speeds' baseline 28 below the bars
+constexpr int kPanelHeight = 260;
+constexpr int kNamePitch = 36;
+constexpr int kLeft = 40;
+constexpr int kMargin = 8;  // between the drawing's edge and a title or a name's bar
 
-std::string Histogram(const Spread& s) {
+Markup Histogram(const Spread& s) {
   std::int64_t most = 1;
   for (const auto& [edge, count] : s.bars) most = std::max(most, count);
+  const int width = std::max(s.bucket_width, 1);
   const int first = s.bars.empty() ? 0 : s.bars.front().first;
   const int last = s.bars.empty() ? 0 : s.bars.back().first;
-  const int slots = (last - first) / std::max(s.bucket_width, 1) + 1;
-  const double slot = (kWidth - 60.0) / slots;
-  std::string svg = "<g class=\"spread\"><text x=\"0\" y=\"18\" class=\"title\">Machines by speed (MHz)</text>";
+  const int slots = (last - first) / width + 1;
+  const double slot = (kWidth - kLeft - 20.0) / slots;
+  const int base = kPanelHeight - kSpeedBand;
+  const double tallest = base - kTitleBand - kCountBand;
+  const chart::LabelSteps steps = chart::StepsFor(last, slot);
+  Markup bars;
   for (const auto& [edge, count] : s.bars) {
-    const double x = 40 + slot * ((edge - first) / std::max(s.bucket_width, 1));
-    const double h = (kPanelHeight - 60.0) * static_cast<double>(count) / static_cast<double>(most);
-    const double y = kPanelHeight - 30 - h;
-    svg += "<rect x=\"" + Num(x + 2) + "\" y=\"" + Num(y) + "\" width=\"" + Num(std::max(slot - 4, 1.0)) +
-           "\" height=\"" + Num(h) + "\" fill=\"#3a7bd5\"><title>" + std::to_string(edge) + "–" +
-           std::to_string(edge + s.bucket_width - 1) + " MHz: " + std::to_string(count) + "</title></rect>";
-    svg += "<text x=\"" + Num(x + slot / 2) + "\" y=\"" + Num(y - 4) + "\" text-anchor=\"middle\" class=\"small\">" +
-           std::to_string(count) + "</text>";
-    svg += "<text x=\"" + Num(x + slot / 2) + "\" y=\"" + std::to_string(kPanelHeight - 14) +
-           "\" text-anchor=\"middle\" class=\"small\">" + std::to_string(edge) + "</text>";
+    const int index = (edge - first) / width;
+    const double x = kLeft + slot * index;
+    const double h = tallest * static_cast<double>(count) / static_cast<double>(most);
+    bars += Html("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#3a7bd5\"><title>{}–{} MHz: {}</title>"
+                 "</rect>",
+                 Num(x + 2), Num(base - h), Num(std::max(slot - 4, 1.0)), Num(h), edge, edge + s.bucket_width - 1,
+                 Count(count, "machine", "machines"));
+    bars += chart::CountLabel(count, x + slot / 2, base - h - 6, slot - 4);
+    if (index % steps.wide == 0) bars += chart::NumberLabel(edge, x + slot / 2, base + 28, index % steps.phone != 0);
   }
-  svg += "<line x1=\"40\" y1=\"" + std::to_string(kPanelHeight - 30) + "\" x2=\"" + std::to_string(kWidth - 20) +
-         "\" y2=\"" + std::to_string(kPanelHeight - 30) + "\" stroke=\"#888\"/></g>";
-  return svg;
+  return Html("<g class=\"spread\"><text x=\"{}\" y=\"32\" class=\"title\">Machines by speed (MHz)</text>{}"
+              "<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#888\"/></g>",
+              kMargin, bars, kLeft, base, kWidth - 20, base);
 }
 
-std::string FastestNames(const Spread& s, int top) {
+// Each name is written over its bar, which spans the drawing for the
+// fastest: a phone's letters get the whole width for it.
+Markup FastestNames(const Spread& s, int top) {
   const int fastest = s.fastest_names.empty() ? 1 : std::max(s.fastest_names.front().second, 1);
-  std::string svg = "<g class=\"names\" transform=\"translate(0," + std::to_string(top) +
-                    ")\"><text x=\"0\" y=\"18\" class=\"title\">Fastest processors (MHz)</text>";
-  int y = 28;
+  const double room = kWidth - kMargin - chart::NumberWidth(fastest, chart::kSmallPhone) - 16;  // the rest for the speed
+  Markup names;
+  int y = kTitleBand;
   for (const auto& [name, speed] : s.fastest_names) {
-    const double w = (kWidth - 330.0) * speed / fastest;
-    // The label's own viewport clips it before the bars, whatever its letters' width.
-    svg += "<svg x=\"0\" y=\"" + std::to_string(y) + "\" width=\"264\" height=\"" + std::to_string(kNamePitch) +
-           "\"><text x=\"0\" y=\"16\" class=\"small\"><title>" +
-           Html(name) + "</title>" + Html(Ellipsis(name, 36)) + "</text></svg>";
-    svg += "<rect x=\"270\" y=\"" + std::to_string(y + 4) + "\" width=\"" + Num(w) +
-           "\" height=\"16\" fill=\"#e08a1e\"/>";
-    svg += "<text x=\"" + Num(276 + w) + "\" y=\"" + std::to_string(y + 16) + "\" class=\"small\">" +
-           std::to_string(speed) + "</text>";
+    const double w = room * speed / fastest;
+    // The name's own viewport clips it before the speed, whatever its letters' width.
+    names += Html("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#f3b76b\"/>"
+                  "<svg x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"><text x=\"0\" y=\"{}\" "
+                  "dominant-baseline=\"central\" class=\"name\"><title>{}</title>{}</text></svg>"
+                  "<text x=\"{}\" y=\"{}\" dominant-baseline=\"central\" text-anchor=\"end\" class=\"small\">{}</text>",
+                  kMargin, y + 3, Num(w), kNamePitch - 6, kMargin + 6, y, Num(room - 12), kNamePitch, kNamePitch / 2,
+                  name, Ellipsis(name, 36), kWidth - 4, y + kNamePitch / 2, speed);
     y += kNamePitch;
   }
-  return svg + "</g>";
+  return Html("<g class=\"names\" transform=\"translate(0,{})\"><text x=\"{}\" y=\"32\" class=\"title\">Fastest "
+              "processors (MHz)</text>{}</g>",
+              top, kMargin, names);
 }
 
 }  // namespace
 
-std::string SpreadChart(const Spread& spread) {
+Markup SpreadChart(const Spread& spread) {
   if (spread.bars.empty()) return {};
-  const int names_height = 34 + kNamePitch * static_cast<int>(spread.fastest_names.size());
-  const int height = kPanelHeight + names_height;
-  return "<svg class=\"chart\" viewBox=\"0 0 " + std::to_string(kWidth) + " " + std::to_string(height) +
-         "\" role=\"img\" aria-label=\"Spread of submitted speeds and the fastest processors\" "
-         "xmlns=\"http://www.w3.org/2000/svg\">" +
-         Histogram(spread) + FastestNames(spread, kPanelHeight) + "</svg>";
+  const int names_height = kTitleBand + kNamePitch * static_cast<int>(spread.fastest_names.size()) + 6;
+  return Html("<svg class=\"chart\" viewBox=\"0 0 {} {}\" role=\"img\" aria-label=\"Spread of submitted speeds and "
+              "the fastest processors\" xmlns=\"http://www.w3.org/2000/svg\">{}{}</svg>",
+              kWidth, kPanelHeight + names_height, Histogram(spread), FastestNames(spread, kPanelHeight));
 }
 
 }  // namespace korvex::site

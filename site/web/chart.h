@@ -5,9 +5,10 @@
 #include <string>
 
 #include "site/core/store.h"
+#include "site/web/markup.h"
 
 namespace korvex::site {
 
-std::string SpreadChart(const Spread& spread);
+Markup SpreadChart(const Spread& spread);
 
 }  // namespace korvex::site

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "site/core/query.h"
+#include "text/utf8.h"
 
 namespace korvex::site {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 // not hidden, UTF-8.
 bool IsOfferedName(std::string_view name) {
   return !name.empty() && !name.starts_with('.') && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos && IsValidUtf8(name);
+         name.find('\0') == std::string_view::npos && text::IsValidUtf8(name);
 }
 
 }  // namespace

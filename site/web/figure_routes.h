@@ -1,24 +1,25 @@
 #pragma once
-// The addresses about processors and results, as pages and as JSON:
+// The handlers of the pages about processors and results (their routes are
+// declared in site_handler.cpp):
 //   /korvex/processor/ID[?page=N]   /korvex/compare?a=ID&b=ID  (or &q=TEXT)
 //   /korvex/result/ID   /korvex/delete/TOKEN (GET shows, POST deletes)
-//   /api/v1/scores?page=&vendor=&q=  /api/v1/processors/ID  /api/v1/results/ID
 // A malformed id or query is answered 400, an unknown one 404, both plain.
+// The id or token is the context's tail.
 
 #include <functional>
-#include <optional>
-#include <string>
 
 #include "site/core/store.h"
-#include "site/web/request.h"
-#include "site/web/site_handler.h"
+#include "site/web/request_context.h"
+#include "site/web/routes.h"
 
 namespace korvex::site {
 
-// nullopt when `path` is none of these addresses. `root` leads from the
-// path's folder to the site's root. `table_changed` is called after a
-// deletion, before its answer.
-std::optional<Handled> RouteFigures(Store& store, const Request& request, const std::string& path,
-                                    const std::string& root, std::function<void()> table_changed);
+Handled ProcessorRoute(Store& store, const RequestContext& context);
+Handled CompareRoute(Store& store, const RequestContext& context);
+Handled ResultRoute(Store& store, const RequestContext& context);
+// What the private link deletes, and a form that POSTs to it.
+Handled DeleteLinkRoute(Store& store, const RequestContext& context);
+// The POST that deletes; `table_changed` is called after a deletion, before its answer.
+Handled DeleteRoute(Store& store, const RequestContext& context, std::function<void()> table_changed);
 
 }  // namespace korvex::site

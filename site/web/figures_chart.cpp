@@ -2,28 +2,29 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "site/core/html.h"
+#include "site/web/chart_text.h"
+#include "site/web/pages.h"
 
 namespace korvex::site {
 namespace {
 
-constexpr int kWidth = 720;
-constexpr int kPlotHeight = 180;
-constexpr int kLeft = 40;
-constexpr int kBottom = 46;  // the speeds under the bars, then the axis title
-constexpr std::array<const char*, 2> kColours{"#3a7bd5", "#e08a1e"};
+using chart::kWidth;
+using chart::Num;
 
-std::string Num(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
-}
+// Each band leaves room for a phone's letters (chart_text.h).
+constexpr int kPlotHeight = 180;  // the counts over the bars, then the bars
+constexpr int kLeft = 40;
+constexpr int kTallest = kPlotHeight - 40;  // the room above it for its count
+constexpr int kBottom = 74;  // the speeds under the bars, then the axis title
+constexpr int kLegendBand = 36;
+constexpr int kMarkBand = 40;
+constexpr std::array<const char*, 2> kColours{"#3a7bd5", "#e08a1e"};
 
 }  // namespace
 
-std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::optional<int> mark) {
+Markup SpeedHistogram(const std::vector<HistogramSeries>& series, std::optional<int> mark) {
   // One scale for every series: the bars span the slowest to the fastest of all.
   int low = 0;
   int high = 0;
@@ -48,17 +49,21 @@ std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::opti
   const SpeedBars& grid = bars.front();
   const double slot = (kWidth - kLeft - 20.0) / static_cast<double>(grid.bars.size());
   const double bar = std::max((slot - 4) / static_cast<double>(series.size()), 1.0);
-  const int legend = series.size() > 1 ? 20 : 0;
-  const int height = legend + kPlotHeight + kBottom;
-  const int base = legend + kPlotHeight;
+  const int legend = series.size() > 1 ? kLegendBand : 0;
+  const int top = legend + (mark ? kMarkBand : 0);
+  const int height = top + kPlotHeight + kBottom;
+  const int base = top + kPlotHeight;
+  const int last_edge = grid.first_edge + static_cast<int>(grid.bars.size() - 1) * grid.width;
+  const chart::LabelSteps steps = chart::StepsFor(last_edge, slot);
 
-  std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + std::to_string(kWidth) + " " + std::to_string(height) +
-                    "\" role=\"img\" aria-label=\"Machines by speed (MHz)\" xmlns=\"http://www.w3.org/2000/svg\">";
+  Markup drawn;
   for (std::size_t k = 0; k < series.size() && legend > 0; ++k) {
     const double x = kLeft + 300.0 * static_cast<double>(k);
-    svg += "<rect x=\"" + Num(x) + "\" y=\"4\" width=\"12\" height=\"12\" fill=\"" + kColours[k % kColours.size()] +
-           "\"/><svg x=\"" + Num(x + 18) + "\" y=\"0\" width=\"270\" height=\"20\"><text x=\"0\" y=\"14\" class=\"small\"><title>" +
-           Html(series[k].label) + "</title>" + Html(Ellipsis(series[k].label, 40)) + "</text></svg>";
+    drawn += Html("<rect x=\"{}\" y=\"10\" width=\"16\" height=\"16\" fill=\"{}\"/><svg x=\"{}\" y=\"0\" "
+                  "width=\"270\" height=\"{}\"><text x=\"0\" y=\"18\" dominant-baseline=\"central\" "
+                  "class=\"small\"><title>{}</title>{}</text></svg>",
+                  Num(x), kColours[k % kColours.size()], Num(x + 22), kLegendBand, series[k].label,
+                  Ellipsis(series[k].label, 40));
   }
   for (std::size_t i = 0; i < grid.bars.size(); ++i) {
     const int edge = grid.first_edge + static_cast<int>(i) * grid.width;
@@ -66,29 +71,36 @@ std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::opti
     for (std::size_t k = 0; k < bars.size(); ++k) {
       const std::int64_t count = bars[k].bars[i];
       if (count == 0) continue;
-      const double h = (kPlotHeight - 30.0) * static_cast<double>(count) / static_cast<double>(most);
+      const double h = kTallest * static_cast<double>(count) / static_cast<double>(most);
       const double bx = x + 2 + bar * static_cast<double>(k);
-      svg += "<rect x=\"" + Num(bx) + "\" y=\"" + Num(base - h) + "\" width=\"" + Num(bar) + "\" height=\"" + Num(h) +
-             "\" fill=\"" + kColours[k % kColours.size()] + "\"><title>" + std::to_string(edge) + "–" +
-             std::to_string(edge + grid.width - 1) + " MHz: " + std::to_string(count) + "</title></rect>";
-      svg += "<text x=\"" + Num(bx + bar / 2) + "\" y=\"" + Num(base - h - 4) +
-             "\" text-anchor=\"middle\" class=\"small\">" + std::to_string(count) + "</text>";
+      drawn += Html("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}–{} MHz: {}</title></rect>",
+                    Num(bx), Num(base - h), Num(bar), Num(h), kColours[k % kColours.size()], edge,
+                    edge + grid.width - 1, Count(count, "machine", "machines"));
+      drawn += chart::CountLabel(count, bx + bar / 2, base - h - 6, bar);
     }
-    svg += "<text x=\"" + Num(x + slot / 2) + "\" y=\"" + std::to_string(base + 16) +
-           "\" text-anchor=\"middle\" class=\"small\">" + std::to_string(edge) + "</text>";
+    const int index = static_cast<int>(i);
+    if (index % steps.wide == 0) drawn += chart::NumberLabel(edge, x + slot / 2, base + 28, index % steps.phone != 0);
   }
-  svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(base) + "\" x2=\"" +
-         std::to_string(kWidth - 20) + "\" y2=\"" + std::to_string(base) + "\" stroke=\"#888\"/>";
-  svg += "<text x=\"" + std::to_string((kWidth + kLeft) / 2) + "\" y=\"" + std::to_string(base + 38) +
-         "\" text-anchor=\"middle\" class=\"axis\">Speed (MHz); bar heights: machines</text>";
+  drawn += Html("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#888\"/><text x=\"{}\" y=\"{}\" "
+                "text-anchor=\"middle\" class=\"axis\">Speed (MHz); bar heights: machines</text>",
+                kLeft, base, kWidth - 20, base, (kWidth + kLeft) / 2, base + 64);
   if (mark) {
     const double x = kLeft + slot * (static_cast<double>(*mark - grid.first_edge) / grid.width);
-    svg += "<line class=\"mark\" x1=\"" + Num(x) + "\" y1=\"" + std::to_string(legend + 14) + "\" x2=\"" + Num(x) +
-           "\" y2=\"" + std::to_string(base) + "\" stroke=\"#c0392b\" stroke-width=\"2\"/><text x=\"" + Num(x + 4) +
-           "\" y=\"" + std::to_string(legend + 12) + "\" class=\"small\" fill=\"#c0392b\">this machine: " +
-           std::to_string(*mark) + " MHz</text>";
+    // Its words stand on the side of the line where the drawing has room for them.
+    const bool left = x > kWidth / 2;
+    const Markup line = Html("<line class=\"mark\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#c0392b\" "
+                             "stroke-width=\"2\"/>",
+                             Num(x), legend + 8, Num(x), base);
+    drawn += line;
+    drawn += left ? Html("<text x=\"{}\" y=\"{}\" text-anchor=\"end\" class=\"small\" fill=\"#c0392b\">this machine: "
+                         "{} MHz</text>",
+                         Num(x - 6), legend + 30, *mark)
+                  : Html("<text x=\"{}\" y=\"{}\" class=\"small\" fill=\"#c0392b\">this machine: {} MHz</text>",
+                         Num(x + 6), legend + 30, *mark);
   }
-  return svg + "</svg>";
+  return Html("<svg class=\"chart\" viewBox=\"0 0 {} {}\" role=\"img\" aria-label=\"Machines by speed (MHz)\" "
+              "xmlns=\"http://www.w3.org/2000/svg\">{}</svg>",
+              kWidth, height, drawn);
 }
 
 }  // namespace korvex::site

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "site/core/figures.h"
+#include "site/web/markup.h"
 
 namespace korvex::site {
 
@@ -16,6 +17,6 @@ struct HistogramSeries {
 };
 
 // Empty when no series has a machine. `mark`: a speed to point at.
-std::string SpeedHistogram(const std::vector<HistogramSeries>& series, std::optional<int> mark = std::nullopt);
+Markup SpeedHistogram(const std::vector<HistogramSeries>& series, std::optional<int> mark = std::nullopt);
 
 }  // namespace korvex::site

@@ -48,15 +48,10 @@ OpenData::~OpenData() {
   if (own_folder_) std::filesystem::remove_all(folder_, ignored);
 }
 
-std::optional<Answer> OpenData::Serve(const Request& request, const std::string& path) {
-  const bool csv = path == std::string("/data/") + kCsv;
-  if (path == "/data/LICENSE.txt") {
-    Answer licence;
-    licence.SetHeader("Content-Type", "text/plain; charset=utf-8");
-    licence.body = std::string(kOpenDataLicenceLine);
-    return licence;
-  }
-  if (!csv && path != std::string("/data/") + kJsonLines) return std::nullopt;
+Answer OpenData::Licence() { return Content(kOpenDataLicenceLine, kTextType); }
+
+Answer OpenData::Serve(const Request& request, File file_kind) {
+  const bool csv = file_kind == File::kCsv;
   StartMakingIfDue();
   std::optional<Made> made;
   {
@@ -69,7 +64,7 @@ std::optional<Answer> OpenData::Serve(const Request& request, const std::string&
   const auto not_now = [&a](const char* why) {
     a.status = 503;
     a.SetHeader("Retry-After", "60");
-    a.SetHeader("Content-Type", "text/plain; charset=utf-8");
+    a.SetHeader("Content-Type", kTextType);
     a.body = std::string("The download ") + why + "; please try again in a minute.\n";
     return a;
   };
@@ -114,12 +109,18 @@ void OpenData::Make() {
       csv << r.id << ',' << machine << ',' << IsoTime(r.submitted_at) << ',' << r.speed << ',' << CsvField(r.cpu_name)
           << ',' << CsvField(r.vendor) << ',' << CsvField(r.speed_published) << ',' << CsvField(r.signature) << ','
           << processor << ',' << (r.plausible ? "true" : "false") << ',' << CsvField(r.reason) << "\r\n";
-      lines << "{\"result\":" << JsonString(r.id) << ",\"machine\":" << (machine.empty() ? "null" : JsonString(machine))
-            << ",\"submitted_at\":" << JsonString(IsoTime(r.submitted_at)) << ",\"speed\":" << r.speed
-            << ",\"cpu_name\":" << JsonString(r.cpu_name) << ",\"vendor\":" << JsonString(r.vendor)
-            << ",\"speed_published\":" << JsonString(r.speed_published) << ",\"signature\":" << JsonString(r.signature)
-            << ",\"processor\":" << JsonString(processor) << ",\"plausible\":" << (r.plausible ? "true" : "false")
-            << ",\"reason\":" << (r.plausible ? "null" : JsonString(r.reason)) << "}\n";
+      const Json line{{"result", r.id},
+                      {"machine", machine.empty() ? Json(nullptr) : Json(machine)},
+                      {"submitted_at", IsoTime(r.submitted_at)},
+                      {"speed", r.speed},
+                      {"cpu_name", r.cpu_name},
+                      {"vendor", r.vendor},
+                      {"speed_published", r.speed_published},
+                      {"signature", r.signature},
+                      {"processor", processor},
+                      {"plausible", r.plausible},
+                      {"reason", r.plausible ? Json(nullptr) : Json(r.reason)}};
+      lines << JsonText(line) << '\n';
     });
     csv.close();
     lines.close();

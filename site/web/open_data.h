@@ -27,9 +27,12 @@ class OpenData {
   OpenData(const OpenData&) = delete;
   OpenData& operator=(const OpenData&) = delete;
 
-  // The answer for `path`, or nullopt when it is not a download's address.
-  // A download not made yet is answered 503 with Retry-After.
-  std::optional<Answer> Serve(const Request& request, const std::string& path);
+  enum class File { kCsv, kJsonLines };
+  // The download, answered 304 to its current ETag; one not made yet is
+  // answered 503 with Retry-After.
+  Answer Serve(const Request& request, File file);
+  // /data/LICENSE.txt.
+  static Answer Licence();
 
  private:
   struct Made {

@@ -1,21 +1,24 @@
 #pragma once
-// The site's HTML pages: UTF-8, every text escaped, no inline script or style
-// (the content security policy allows only the site's own files).
+// The site's HTML pages: UTF-8, written with Html() (site/web/markup.h) so
+// every text is escaped, no inline script or style (the content security
+// policy allows only the site's own files).
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "site/core/count_text.h"
 #include "site/core/submission.h"
 #include "site/core/store.h"
+#include "site/web/markup.h"
 #include "site/web/settings.h"
 
 namespace korvex::site {
 
 // `root` leads from the page's folder to the site's root ("" or "../"), so
 // the site also works below a path prefix.
-std::string Layout(const std::string& root, const std::string& title, const std::string& body);
+std::string Layout(const std::string& root, const std::string& title, const Markup& body);
 
 std::string HomePage(const std::vector<std::string>& downloads);
 
@@ -29,7 +32,8 @@ struct TableView {
 std::string ScoreTablePage(const TableView& view);
 // The rows of a score table; `to_korvex` leads from the page's folder to
 // the folder of cpulist.php ("" or "../").
-std::string ScoreRows(const TablePage& page, const std::string& to_korvex);
+Markup ScoreRows(const TablePage& page, const std::string& to_korvex);
+
 
 // With the figures of the submission's processor when `stored` has them.
 // `site` is the site's address as the client reached it ("https://host/"),

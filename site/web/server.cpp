@@ -5,7 +5,8 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <iostream>
+#include <cctype>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -25,6 +26,18 @@ constexpr unsigned kIoThreads = 2;
 constexpr std::chrono::seconds kStopLimit{5};  // for answers in progress when the site stops
 constexpr std::size_t kReservedDescriptors = 256;  // store connections, files, logs
 
+// Why the address cannot be listened on, in plain words.
+std::string ListenCause(const boost::system::error_code& e, int port) {
+  namespace errc = boost::system::errc;
+  if (e == errc::address_in_use) return "the address is already in use";
+  if (e == errc::permission_denied)
+    return port < 1024 ? "permission denied (a port below 1024 needs root or CAP_NET_BIND_SERVICE)" : "permission denied";
+  if (e == errc::address_not_available) return "this machine has no such address";
+  std::string cause = e.message();
+  if (!cause.empty()) cause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(cause[0])));
+  return cause;
+}
+
 }  // namespace
 
 // Everything below runs on the acceptor's strand: accepting, the list of
@@ -37,18 +50,22 @@ class SiteServer::Impl {
         pool_(std::max(settings.threads, 1u), 64 * std::max(settings.threads, 1u)) {}
 
   int Bind(const std::string& host, int port) {
-    try {
-      tcp::resolver resolver(io_);
-      const auto endpoint = resolver.resolve(host, std::to_string(port), tcp::resolver::passive)->endpoint();
-      acceptor_.open(endpoint.protocol());
-      acceptor_.set_option(net::socket_base::reuse_address(true));
-      acceptor_.bind(endpoint);
-      acceptor_.listen(net::socket_base::max_listen_connections);
-      return acceptor_.local_endpoint().port();
-    } catch (const std::exception& e) {
-      std::cerr << "korvex-site: " << host << ":" << port << ": " << e.what() << std::endl;
-      return -1;
+    const std::string address = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+    boost::system::error_code e;
+    tcp::resolver resolver(io_);
+    const auto found = resolver.resolve(host, std::to_string(port), tcp::resolver::passive, e);
+    if (e || found.empty()) throw std::runtime_error("cannot listen on " + address + ": no such host or address");
+    const auto endpoint = found->endpoint();
+    acceptor_.open(endpoint.protocol(), e);
+    if (!e) acceptor_.set_option(net::socket_base::reuse_address(true), e);
+    if (!e) acceptor_.bind(endpoint, e);
+    if (!e) acceptor_.listen(net::socket_base::max_listen_connections, e);
+    if (e) {
+      boost::system::error_code ignored;
+      acceptor_.close(ignored);
+      throw std::runtime_error("cannot listen on " + address + ": " + ListenCause(e, port));
     }
+    return acceptor_.local_endpoint().port();
   }
 
   bool Run() {

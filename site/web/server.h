@@ -21,7 +21,8 @@ class SiteServer {
   SiteServer(const SiteServer&) = delete;
   SiteServer& operator=(const SiteServer&) = delete;
 
-  // Binds to host:port (port 0 for any free one); returns the port, or -1.
+  // Binds to host:port (port 0 for any free one); returns the port. Throws
+  // std::runtime_error naming the address and why it cannot be listened on.
   int Bind(const std::string& host, int port);
   // Serves until Stop; false when the server could not run.
   bool Run();

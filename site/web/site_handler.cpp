@@ -2,53 +2,25 @@
 
 #include <algorithm>
 #include <boost/beast/core/string.hpp>
-#include <cstring>
 #include <ctime>
-#include <random>
 
 #include "site/core/client_address.h"
 #include "site/core/event_log.h"
-#include "site/core/query.h"
 #include "site/core/record_score.h"
+#include "site/core/store_error.h"
 #include "site/core/submission.h"
 #include "site/core/table_filter.h"
-#include "site/store/store_error.h"
-#include "site/core/public_id.h"
+#include "site/web/api_routes.h"
 #include "site/web/assets.h"
+#include "site/web/download_answer.h"
+#include "site/web/downloads.h"
 #include "site/web/favicon.h"
 #include "site/web/figure_routes.h"
+#include "site/web/meter.h"
 #include "site/web/pages.h"
 
 namespace korvex::site {
 namespace {
-
-constexpr const char* kHtml = "text/html; charset=utf-8";
-constexpr const char* kRetrySeconds = "5";
-
-bool IsUnreserved(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-// The path with its %XX escapes decoded ("+" stays a plus sign in a path);
-// nullopt for a bad escape, and for an escaped letter, digit or "-._~": such
-// a path names a page robots.txt keeps crawlers from in a spelling it does not.
-std::optional<std::string> DecodePath(std::string_view path) {
-  std::string out;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] != '%') {
-      out += path[i];
-      continue;
-    }
-    if (i + 2 >= path.size() || !std::isxdigit(static_cast<unsigned char>(path[i + 1])) ||
-        !std::isxdigit(static_cast<unsigned char>(path[i + 2])))
-      return std::nullopt;
-    const char decoded = static_cast<char>(std::stoi(std::string(path.substr(i + 1, 2)), nullptr, 16));
-    if (IsUnreserved(decoded)) return std::nullopt;
-    out += decoded;
-    i += 2;
-  }
-  return out;
-}
 
 // The site's address as the client reached it, from Host (and a proxy's
 // X-Forwarded-Proto): only shown back to that client, and only when Host
@@ -66,43 +38,15 @@ std::string SiteAddress(const Request& req) {
   return plain ? (https ? "https://" : "http://") + host + "/" : std::string();
 }
 
-std::string_view RawQuery(const Request& req) {
-  const std::string_view target = req.target;
-  const std::size_t mark = target.find('?');
-  return mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1);
-}
-
-std::vector<QueryPair> QueryOf(const Request& req) {
-  auto pairs = ParseQuery(RawQuery(req));
-  if (!pairs) return {};
-  for (auto& [key, value] : *pairs) value = ToUtf8(value);
-  return *pairs;
-}
-
-// Bytes that do not compress, so the meter measures the line and not a codec.
-const std::string& Payload() {
-  static const std::string payload = [] {
-    std::string bytes(kMaxPayloadBytes, '\0');
-    std::mt19937_64 random(20261216);
-    for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
-      const std::uint64_t word = random();
-      std::memcpy(bytes.data() + i, &word, 8);
-    }
-    return bytes;
-  }();
-  return payload;
-}
-
-Answer Content(std::string body, const char* type, unsigned status = 200) {
-  Answer a;
-  a.status = status;
-  a.headers.emplace_back("Content-Type", type);
-  a.body = std::move(body);
-  return a;
-}
-
 Answer Page(unsigned status, const std::string& root, const std::string& title, const std::string& text) {
-  return Content(ErrorPage(root, title, text), kHtml, status);
+  return HtmlAnswer(ErrorPage(root, title, text), status);
+}
+
+// One of the site's own files, which a browser may keep for `seconds`.
+Answer Asset(std::string_view bytes, const char* type, int seconds = 0) {
+  Answer a = Content(std::string(bytes), type);
+  if (seconds > 0) a.SetHeader("Cache-Control", "max-age=" + std::to_string(seconds));
+  return a;
 }
 
 // What every answer carries, and a page for an error that has none of its own.
@@ -110,7 +54,7 @@ Answer Sealed(Answer a, const std::string& root) {
   const auto* text = std::get_if<std::string>(&a.body);
   if (a.status >= 400 && text != nullptr && text->empty()) {
     const bool missing = a.status == 404;
-    a.SetHeader("Content-Type", kHtml);
+    a.SetHeader("Content-Type", kHtmlType);
     a.body = ErrorPage(root, missing ? "Not found" : "Request refused",
                        missing ? "There is no page at this address." : "The request could not be answered.");
   }
@@ -141,8 +85,39 @@ SiteHandler::SiteHandler(Store& store, MachineKey key, SiteSettings settings, Su
       allowance_(allowance),
       trusted_proxies_(settings_.trusted_proxies),
       slots_(std::move(slots)),
-      open_data_(store, settings_.open_data, settings_.open_data_lifetime) {
-  Payload();
+      open_data_(store, settings_.open_data, settings_.open_data_lifetime),
+      routes_(Routes()) {
+  PrepareMeterPayload();
+}
+
+// Every address the site answers, with the method it answers there.
+std::vector<Route> SiteHandler::Routes() {
+  using C = const RequestContext&;
+  const auto& s = settings_;
+  return {
+      {Verb::kRead, "/", [&s](C) { return HtmlAnswer(HomePage(s.downloads.empty() ? std::vector<std::string>{} : ListDownloads(s.downloads))); }},
+      {Verb::kRead, "/korvex/cpulist.php", [this](C c) { return Table(c); }},
+      {Verb::kGet, "/korvex/addscore.php", [this](C c) { return Submit(c); }},
+      {Verb::kRead, "/korvex/paypal.htm", [&s](C) { return HtmlAnswer(DonationPage(s)); }},
+      {Verb::kRead, "/korvex/processor/*", [this](C c) { return ProcessorRoute(store_, c); }},
+      {Verb::kRead, "/korvex/compare", [this](C c) { return CompareRoute(store_, c); }},
+      {Verb::kRead, "/korvex/result/*", [this](C c) { return ResultRoute(store_, c); }},
+      {Verb::kRead, "/korvex/delete/*", [this](C c) { return DeleteLinkRoute(store_, c); }},
+      {Verb::kPost, "/korvex/delete/*", [this](C c) { return DeleteRoute(store_, c, [this] { TableChanged(); }); }},
+      {Verb::kRead, "/api/v1/scores", [this](C c) { return ScoresApiRoute(store_, c); }},
+      {Verb::kRead, "/api/v1/processors/*", [this](C c) { return ProcessorApiRoute(store_, c); }},
+      {Verb::kRead, "/api/v1/results/*", [this](C c) { return ResultApiRoute(store_, c); }},
+      {Verb::kRead, "/data/scores.csv", [this](C c) { return open_data_.Serve(c.request, OpenData::File::kCsv); }},
+      {Verb::kRead, "/data/scores.jsonl", [this](C c) { return open_data_.Serve(c.request, OpenData::File::kJsonLines); }},
+      {Verb::kRead, "/data/LICENSE.txt", [](C) { return OpenData::Licence(); }},
+      {Verb::kRead, "/downloads/*", [&s](C c) { return DownloadAnswer(s.downloads, c.tail); }},
+      {Verb::kRead, "/meter", [](C) { return HtmlAnswer(MeterPage()); }},
+      {Verb::kRead, "/meter/payload", [this](C c) { return MeterPayload(c, *slots_); }},
+      {Verb::kRead, "/meter.js", [](C) { return Asset(MeterScript(), "text/javascript; charset=utf-8"); }},
+      {Verb::kRead, "/site.css", [](C) { return Asset(StyleSheet(), "text/css; charset=utf-8", 3600); }},
+      {Verb::kRead, "/robots.txt", [](C) { return Asset(RobotsText(), kTextType); }},
+      {Verb::kRead, "/favicon.ico", [](C) { return Asset(FaviconIcon(), "image/x-icon", 86400); }},
+  };
 }
 
 // The path of a request refused while being read is not known, so its page
@@ -159,91 +134,56 @@ std::string SiteHandler::ClientOf(const std::string& peer, const Request& reques
 }
 
 Handled SiteHandler::Handle(const Request& request, const std::string& client) {
-  const std::string_view target = request.target;
-  const auto path = DecodePath(target.substr(0, target.find('?')));
-  if (!path || !path->starts_with('/')) return Refused(400, "Bad request");
-  const std::string root = RootOf(*path);
-  // POST is answered only where a private link confirms a deletion.
-  const bool deletion = request.method == "POST" && path->starts_with("/korvex/delete/");
-  if (request.method != "GET" && request.method != "HEAD" && !deletion) {
-    Answer refused = Page(405, root, "Only GET is answered here", "The request could not be answered.");
-    refused.SetHeader("Allow", path->starts_with("/korvex/delete/") ? "GET, HEAD, POST" : "GET, HEAD");
-    return Sealed(std::move(refused), root);
+  auto context = RequestContext::Read(request, client);
+  if (!context) return Refused(400, "Bad request");
+  auto match = FindRoute(routes_, request.method, context->path);
+  if (match.route == nullptr) {
+    const bool viewing = request.method == "GET" || request.method == "HEAD";
+    if (match.allow.empty() && viewing) return Sealed(HtmlAnswer("", 404), context->root);
+    Answer refused = Page(405, context->root, "This method is not answered here", "The request could not be answered.");
+    refused.SetHeader("Allow", match.allow.empty() ? "GET, HEAD" : match.allow);
+    return Sealed(std::move(refused), context->root);
   }
-  Handled handled = Route(request, *path, client);
-  if (auto* answer = std::get_if<Answer>(&handled)) *answer = Sealed(std::move(*answer), root);
+  context->tail = std::move(match.tail);
+  Handled handled = match.route->handle(*context);
+  if (auto* answer = std::get_if<Answer>(&handled)) *answer = Sealed(std::move(*answer), context->root);
   return handled;
 }
 
-Handled SiteHandler::Route(const Request& request, const std::string& path, const std::string& client) {
-  if (path == "/") return Content(HomePage(settings_.downloads.empty() ? std::vector<std::string>{} : ListDownloads(settings_.downloads)), kHtml);
-  if (path == "/korvex/cpulist.php") {
-    // Bad filter input is refused before any store work, naming its key.
-    const auto checked = CheckTableQuery(RawQuery(request));
-    if (const auto* rejection = std::get_if<Rejection>(&checked)) return Content(FilterRejectionPage(*rejection), kHtml, 400);
-    return StoreWork{[this, request] { return Table(request); }, [] {}, "../", request.method + " " + path, false};
-  }
-  if (path == "/korvex/addscore.php") return Submit(request, client);
-  if (path == "/korvex/paypal.htm") return Content(DonationPage(settings_), kHtml);
-  if (path == "/meter") return Content(MeterPage(), kHtml);
-  if (path == "/meter/payload") return MeterPayload(request, client);
-  if (path == "/meter.js") return Content(std::string(MeterScript()), "text/javascript; charset=utf-8");
-  if (path == "/site.css") {
-    Answer a = Content(std::string(StyleSheet()), "text/css; charset=utf-8");
-    a.SetHeader("Cache-Control", "max-age=3600");
-    return a;
-  }
-  if (path == "/robots.txt") return Content(std::string(RobotsText()), "text/plain; charset=utf-8");
-  if (path == "/favicon.ico") {
-    Answer a = Content(std::string(FaviconIcon()), "image/x-icon");
-    a.SetHeader("Cache-Control", "max-age=86400");
-    return a;
-  }
-  constexpr std::string_view kDownloads = "/downloads/";
-  if (path.starts_with(kDownloads) && path.size() > kDownloads.size() &&
-      path.find('/', kDownloads.size()) == std::string::npos)
-    return Download(path.substr(kDownloads.size()));
-  if (auto figures = RouteFigures(store_, request, path, RootOf(path), [this] { TableChanged(); }))
-    return std::move(*figures);
-  if (auto data = open_data_.Serve(request, path)) return std::move(*data);
-  return Content("", kHtml, 404);
+// Bad filter input is refused before any store work, naming its key.
+Handled SiteHandler::Table(const RequestContext& context) {
+  const auto checked = CheckTableQuery(context.fields);
+  if (const auto* rejection = std::get_if<Rejection>(&checked)) return HtmlAnswer(FilterRejectionPage(*rejection), 400);
+  return Work(context, [this, filter = std::get<TableFilter>(checked)] { return TableAnswer(filter); });
 }
 
-Handled SiteHandler::Submit(const Request& request, const std::string& client) {
-  Answer a;
-  a.SetHeader("Cache-Control", "no-store");
-  if (request.method != "GET") {  // a link checker's HEAD must not store a score
-    a.status = 405;
-    a.SetHeader("Allow", "GET");
-    return a;
-  }
-  const auto checked = CheckSubmission(RawQuery(request));
+Handled SiteHandler::Submit(const RequestContext& context) {
+  const auto checked = CheckSubmission(context.fields);
   if (const auto* rejection = std::get_if<Rejection>(&checked)) {
-    a.status = 400;
-    a.SetHeader("Content-Type", kHtml);
-    a.body = RejectionPage(*rejection);
-    return a;
+    Answer refused = HtmlAnswer(RejectionPage(*rejection), 400);
+    refused.SetHeader("Cache-Control", "no-store");
+    return refused;
   }
-  const std::string limited = LimitKey(client);
+  const std::string limited = LimitKey(context.client);
   if (!allowance_.Take(limited)) {
-    a.status = 429;
+    Answer a = Page(429, context.root, "Too many submissions",
+                    "This address has sent many scores in a short time, so this score was not stored. Please send it "
+                    "again in a minute.");
     a.SetHeader("Retry-After", "60");
-    a.SetHeader("Content-Type", kHtml);
-    a.body = ErrorPage("../", "Too many submissions",
-                       "This address has sent many scores in a short time, so this score was not stored. Please send "
-                       "it again in a minute.");
+    a.SetHeader("Cache-Control", "no-store");
     return a;
   }
-  const auto submission = std::get<Submission>(checked);
-  auto run = [this, submission, site = SiteAddress(request)] {
-    const Submission& s = submission;
-    const Stored stored = RecordScore(store_, key_, s, static_cast<std::int64_t>(std::time(nullptr)));
+  auto run = [this, submission = std::get<Submission>(checked), site = SiteAddress(context.request)] {
+    const Stored stored = RecordScore(store_, key_, submission, static_cast<std::int64_t>(std::time(nullptr)));
     TableChanged();
-    Answer done = Content(SubmissionPage(s, stored, site), kHtml);
+    Answer done = HtmlAnswer(SubmissionPage(submission, stored, site));
     done.SetHeader("Cache-Control", "no-store");
     return done;
   };
-  return StoreWork{run, [this, limited] { allowance_.GiveBack(limited); }, "../", "GET /korvex/addscore.php", true};
+  StoreWork work = Work(context, std::move(run));
+  work.undo = [this, limited] { allowance_.GiveBack(limited); };
+  work.submission = true;
+  return work;
 }
 
 Answer SiteHandler::Run(const StoreWork& work) {
@@ -268,12 +208,11 @@ Answer SiteHandler::StoreTooSlow(const StoreWork& work, const char* why) {
   return Sealed(StoreUnavailableAnswer(work, false), work.root);
 }
 
-Answer SiteHandler::Table(const Request& request) {
-  const auto filter = std::get<TableFilter>(CheckTableQuery(RawQuery(request)));
+Answer SiteHandler::TableAnswer(const TableFilter& filter) {
   // The summary is taken before the rows are read, so a page kept with it
   // is never older than it.
   const auto summary = CurrentSummary();
-  if (auto kept = summary->pages.Find(filter)) return Content(std::move(*kept), kHtml);
+  if (auto kept = summary->pages.Find(filter)) return HtmlAnswer(std::move(*kept));
   TableView view;
   view.thanks = filter.thanks;
   view.query = TableQuery{filter.vendor, filter.search, filter.page};
@@ -282,7 +221,7 @@ Answer SiteHandler::Table(const Request& request) {
   view.spread = summary->spread;
   std::string page = ScoreTablePage(view);
   summary->pages.Keep(filter, page);
-  return Content(std::move(page), kHtml);
+  return HtmlAnswer(std::move(page));
 }
 
 // The vendor list, the chart and the table's pages change only with new
@@ -305,40 +244,6 @@ std::shared_ptr<const SiteHandler::Summary> SiteHandler::CurrentSummary() {
   const std::lock_guard lock(summary_mutex_);
   if (!summary_ || summary_->generation <= generation) summary_ = fresh;
   return fresh;
-}
-
-Answer SiteHandler::MeterPayload(const Request& request, const std::string& client) {
-  const auto pairs = QueryOf(request);
-  const auto text = FirstValue(pairs, "bytes").value_or("");
-  std::size_t bytes = 0;
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos ||
-      (bytes = std::stoul(text)) > kMaxPayloadBytes) {
-    return Content("bytes must be a whole number up to 16777216\n", "text/plain; charset=utf-8", 400);
-  }
-  auto slot = slots_->TakeMeterPayload(client);
-  if (!slot) {
-    Answer busy = Content("this address is already measuring; try again in a moment\n", "text/plain; charset=utf-8", 429);
-    busy.SetHeader("Retry-After", kRetrySeconds);
-    return busy;
-  }
-  Answer a;
-  a.SetHeader("Content-Type", "application/octet-stream");
-  a.SetHeader("Cache-Control", "no-store");
-  a.body = SharedBytes{std::string_view(Payload()).substr(0, bytes)};
-  a.hold = std::move(slot);
-  return a;
-}
-
-// Only a regular file the folder offers by exactly that name, opened without
-// following a link, so no address reaches outside the folder.
-Answer SiteHandler::Download(const std::string& wanted) const {
-  auto file = settings_.downloads.empty() ? std::nullopt : DownloadFile::Open(settings_.downloads, wanted);
-  if (!file) return Content("", kHtml, 404);
-  Answer a;
-  a.SetHeader("Content-Type", "application/octet-stream");
-  a.SetHeader("Content-Disposition", "attachment");
-  a.body = FileBytes{std::make_shared<DownloadFile>(std::move(*file))};
-  return a;
 }
 
 }  // namespace korvex::site

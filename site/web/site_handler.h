@@ -1,17 +1,16 @@
 #pragma once
 // The site's addresses and what each answers, apart from how bytes reach the
-// client: answers that need no store are made at once; the rest come back as
-// store work for the server to run on its pool, under a time limit.
+// client: every route is declared in one table (site_handler.cpp); answers
+// that need no store are made at once, the rest come back as store work for
+// the server to run on its pool, under a time limit.
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <variant>
+#include <vector>
 
-#include "site/core/client_address.h"
 #include "site/core/machine_key.h"
 #include "site/core/submission_allowance.h"
 #include "site/core/store.h"
@@ -20,21 +19,11 @@
 #include "site/web/open_data.h"
 #include "site/web/page_cache.h"
 #include "site/web/request.h"
+#include "site/web/routes.h"
 #include "site/web/settings.h"
+#include "site/web/trusted_proxies.h"
 
 namespace korvex::site {
-
-inline constexpr std::size_t kMaxPayloadBytes = 16 * 1024 * 1024;
-
-struct StoreWork {
-  std::function<Answer()> run;   // may throw StoreError
-  std::function<void()> undo;    // called once when the work ends in a 5xx answer
-  std::string root;              // from the request's folder to the site's root
-  std::string what;              // "GET /korvex/cpulist.php", for the log
-  bool submission = false;       // a refusal then says the table takes no scores now
-};
-
-using Handled = std::variant<Answer, StoreWork>;
 
 class SiteHandler {
  public:
@@ -69,11 +58,10 @@ class SiteHandler {
     mutable PageCache pages;
   };
 
-  Handled Route(const Request& request, const std::string& path, const std::string& client);
-  Handled Submit(const Request& request, const std::string& client);
-  Answer Table(const Request& request);
-  Answer MeterPayload(const Request& request, const std::string& client);
-  Answer Download(const std::string& wanted) const;
+  std::vector<Route> Routes();
+  Handled Table(const RequestContext& context);
+  Handled Submit(const RequestContext& context);
+  Answer TableAnswer(const TableFilter& filter);
   std::shared_ptr<const Summary> CurrentSummary();
   // Called once this process has changed the table, before its answer: no
   // page made earlier is shown after it.
@@ -89,6 +77,7 @@ class SiteHandler {
   std::shared_ptr<const Summary> summary_;
   std::atomic<std::uint64_t> table_generation_{0};
   OpenData open_data_;
+  const std::vector<Route> routes_;
 };
 
 }  // namespace korvex::site

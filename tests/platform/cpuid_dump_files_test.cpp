@@ -190,7 +190,8 @@ TEST_F(CpuidDumpLoad, FileWithoutReadPermission) {
   const std::string locked = Write("locked.txt", "CPUID 00000000: 1-2-3-4\n");
   fs::permissions(locked, fs::perms::none);
   if (std::ifstream(locked)) {
-    GTEST_SKIP() << "this system reads the file whatever its permissions (as root, or on Windows)";
+    GTEST_SKIP() << "this system reads the file whatever its permissions (as root, where "
+                    "test_platform_unprivileged runs this as nobody, or on Windows)";
   }
   ExpectError(locked, "cannot open the file: Permission denied");
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/win32/wide_text.h"
+#include "text/utf8.h"
 #include "tools/command_line.h"
 #include "tools/report_main.h"
 
@@ -44,17 +45,13 @@ bool Write(HANDLE console, std::wstring_view text) {
 
 // The columns the widest line of `utf8` takes: one per character.
 int WidestLineColumns(std::string_view utf8) {
-  int widest = 0;
-  int columns = 0;
-  for (const char byte : utf8) {
-    if (byte == '\n') {
-      widest = std::max(widest, columns);
-      columns = 0;
-    } else if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {  // not a continuation byte
-      ++columns;
-    }
+  std::size_t widest = 0;
+  for (std::size_t start = 0; start <= utf8.size();) {
+    const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+    widest = std::max(widest, text::Utf8Length(utf8.substr(start, end - start)));
+    start = end + 1;
   }
-  return std::max(widest, columns);
+  return static_cast<int>(widest);
 }
 
 // Grows the console's buffer to hold `text` whole, so that it can be
