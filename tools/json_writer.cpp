@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/hex.h"
+
 namespace korvex::report {
 namespace {
 
@@ -126,10 +128,10 @@ class JsonOut {
       Put(c);
       return;
     }
-    constexpr std::string_view kHex = "0123456789abcdef";
+    // The document writes these as \u00 and two lower-case digits.
     Put("\\u00");
-    Put(kHex[static_cast<unsigned char>(c) >> 4]);
-    Put(kHex[static_cast<unsigned char>(c) & 0xF]);
+    Put(text::HexDigit(static_cast<unsigned char>(c) >> 4, text::HexCase::kLower));
+    Put(text::HexDigit(static_cast<unsigned char>(c), text::HexCase::kLower));
   }
 
   std::ostream& out_;
