@@ -52,8 +52,8 @@ std::size_t ProcessorSet::End() const {
   return WordCount() * kWordBits - static_cast<std::size_t>(std::countl_zero(last));
 }
 
-std::optional<std::size_t> ProcessorSet::Lowest() const {
-  for (std::size_t i = 0; i < WordCount(); ++i) {
+std::optional<std::size_t> ProcessorSet::LowestBeyondFirstWord() const {
+  for (std::size_t i = 1; i < WordCount(); ++i) {
     if (Word(i) != 0) return i * kWordBits + static_cast<std::size_t>(std::countr_zero(Word(i)));
   }
   return std::nullopt;

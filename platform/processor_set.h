@@ -5,6 +5,7 @@
 // sets back afterwards is a whole set of this kind, so that no processor the
 // caller had is lost on a machine of more.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,7 +27,11 @@ class ProcessorSet {
   std::size_t Count() const;
   // One past the highest processor in the set; 0 when it is empty.
   std::size_t End() const;
-  std::optional<std::size_t> Lowest() const;
+  std::optional<std::size_t> Lowest() const {
+    // Nearly every set the library makes names processors below 64.
+    if (first_ != 0) return static_cast<std::size_t>(std::countr_zero(first_));
+    return LowestBeyondFirstWord();
+  }
   // The processors below 32 (below 64), one bit each.
   std::uint32_t Mask32() const { return static_cast<std::uint32_t>(Mask64() & 0xFFFFFFFFU); }
   std::uint64_t Mask64() const { return first_; }
@@ -39,6 +44,7 @@ class ProcessorSet {
   std::uint64_t Word(std::size_t index) const;
   std::size_t WordCount() const { return 1 + more_.size(); }
   void DropEmptyWords();
+  std::optional<std::size_t> LowestBeyondFirstWord() const;
 
   // Processors 0 to 63 in the first word, held here, because a set is saved
   // and set again around every one of the library's pins and machines of more

@@ -1,6 +1,7 @@
 #include "tools/report_facts.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -156,32 +157,43 @@ std::uint32_t AddressableProcessors() {
   return std::min(divir::GlobalCpu().ProcessorCount()->Count()->Value(), kMostAddressableProcessors);
 }
 
-Document CollectReport(const FactsRequest& request) {
-  const auto count = divir::GlobalCpu().ProcessorCount();
-  std::vector<std::uint8_t> indices;
+ReportFacts::ReportFacts(const FactsRequest& request) : request_(request) {
   if (request.processor) {
-    indices.push_back(*request.processor);
+    indices_.push_back(*request.processor);
   } else {
     for (std::uint32_t index = 0; index < AddressableProcessors(); ++index) {
-      indices.push_back(static_cast<std::uint8_t>(index));
+      indices_.push_back(static_cast<std::uint8_t>(index));
     }
   }
-  const MeasuredClocks clocks = MeasureClocks(indices, request);
+  clocks_ = std::make_unique<const MeasuredClocks>(MeasureClocks(indices_, request));
+  const auto count = divir::GlobalCpu().ProcessorCount();
+  json machine[] = {MachineFacts(), MachineClockFacts(indices_, *clocks_)};
+  head_ = Object({{"korvex_report", 1},
+                  {"source", request.from_dump ? "dump" : "machine"},
+                  {"processor_count",
+                   Object({{"count", count->Count()->Value()},
+                           {"logical_count", count->LogicalCount()->Value()},
+                           {"multi_processor", divir::GlobalCpu().MultiProcessor()}})},
+                  {"machine", Joined(machine)},
+                  // Fewer than the count with --processor, or above 256 processors.
+                  {"processors_shown", indices_.size()}});
+}
+
+ReportFacts::~ReportFacts() = default;
+
+Document ReportFacts::TakeHead() { return std::move(head_); }
+
+Document ReportFacts::Processor(std::size_t i) const {
+  return ProcessorFacts(indices_[i], *clocks_, i, request_.from_dump);
+}
+
+Document CollectReport(const FactsRequest& request) {
+  ReportFacts facts(request);
   json processors = json::array();
-  for (std::size_t i = 0; i < indices.size(); ++i) {
-    processors.push_back(ProcessorFacts(indices[i], clocks, i, request.from_dump));
-  }
-  json machine[] = {MachineFacts(), MachineClockFacts(indices, clocks)};
-  return Object({{"korvex_report", 1},
-                 {"source", request.from_dump ? "dump" : "machine"},
-                 {"processor_count",
-                  Object({{"count", count->Count()->Value()},
-                          {"logical_count", count->LogicalCount()->Value()},
-                          {"multi_processor", divir::GlobalCpu().MultiProcessor()}})},
-                 {"machine", Joined(machine)},
-                 // Fewer than the count with --processor, or above 256 processors.
-                 {"processors_shown", processors.size()},
-                 {"processors", std::move(processors)}});
+  processors.get_ref<json::array_t&>().reserve(facts.ProcessorsShown());
+  for (std::size_t i = 0; i < facts.ProcessorsShown(); ++i) processors.push_back(facts.Processor(i));
+  json parts[] = {facts.TakeHead(), Object({{kProcessorsKey, std::move(processors)}})};
+  return Joined(parts);
 }
 
 }  // namespace korvex::report

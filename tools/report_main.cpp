@@ -1,11 +1,11 @@
 #include "tools/report_main.h"
 
-#include <iomanip>
 #include <optional>
 
 #include "tools/command_line.h"
 #include "platform/simulated/cpuid_dump.h"
 #include "tools/cpuid_record.h"
+#include "tools/json_writer.h"
 #include "cpu/diVir40.h"
 #include "tools/progress_line.h"
 #include "tools/report_facts.h"
@@ -18,13 +18,17 @@ namespace korvex::report {
 namespace {
 
 // A replayed dump chosen as the machine, and the library started on it, for
-// as long as this object lives; then the machine that was chosen before.
+// as long as this object lives; then the machine that was chosen before. The
+// library asks a snapshot of the replay, read once, as it asks one of the
+// live machine: the replay itself logs every call for the tests that check
+// them.
 class ReplayedMachine {
  public:
-  ReplayedMachine(platform::CpuidDump dump, double tsc_mhz) : machine_(std::move(dump), tsc_mhz) {}
+  ReplayedMachine(platform::CpuidDump dump, double tsc_mhz) : replay_(std::move(dump), tsc_mhz) {}
 
  private:
-  platform::SimulatedMachine machine_;
+  platform::SimulatedMachine replay_;
+  platform::SnapshotMachine machine_{replay_};
   divir::ScopedMachine chosen_{machine_};
 };
 
@@ -73,13 +77,13 @@ int Report(const Options& options, std::ostream& out, std::ostream& err) {
   request.measure_speed = options.measure_speed;
   if (options.processor) request.processor = static_cast<std::uint8_t>(*options.processor);
   request.progress = ProgressOnTerminal(err);
-  const Document report = CollectReport(request);
-  // Written straight to the stream, as dump(2) writes it: not first into a
-  // string of its own, which grew by copies to twice the text's size.
   if (options.json) {
-    out << std::setw(2) << report << '\n';
+    ReportFacts facts(request);
+    WriteJsonEndingInArray(facts.TakeHead(), kProcessorsKey, facts.ProcessorsShown(),
+                           [&facts](std::size_t i) { return facts.Processor(i); }, out);
+    out << '\n';
   } else {
-    out << RenderText(report);
+    out << RenderText(CollectReport(request));
   }
   return kExitOk;
 }

@@ -1,5 +1,7 @@
 #include "cpu/cache/cache_by_descriptor.h"
 
+#include <algorithm>
+
 #include "cpu/cache/cache_descriptor_table.h"
 #include "cpu/core/cpuid.h"
 #include "cpu/library/library.h"
@@ -49,19 +51,20 @@ std::int32_t TCpuCacheDescriptors::Descriptor(std::int32_t i) const {
 }
 
 Ref<ICpuBoolean> TCpuCacheDescriptors::Contains(std::int32_t descriptor) const {
-  for (const std::int32_t entry : descriptors_) {
-    if (entry == descriptor) return MakeBoolean(true);
-  }
-  return MakeBoolean(false);
+  return MakeBoolean(Holds(descriptor));
+}
+
+bool TCpuCacheDescriptors::Holds(std::int32_t descriptor) const {
+  return std::find(descriptors_.begin(), descriptors_.end(), descriptor) != descriptors_.end();
 }
 
 TCacheByDescriptor::TCacheByDescriptor(std::uint8_t processor, CacheKind kind)
-    : kind_(kind), descriptors_(Make<TCpuCacheDescriptors>(processor, kind)) {}
+    : kind_(kind), descriptors_(processor, kind) {}
 
 TCacheByDescriptor::CacheFacts TCacheByDescriptor::LastMatchingRow() const {
   CacheFacts facts;
   for (const CacheDescriptorRow& row : CacheDescriptorTable()) {
-    if (row.Kind != kind_ || !descriptors_->Contains(row.Descriptor)->Value()) continue;
+    if (row.Kind != kind_ || !descriptors_.Holds(row.Descriptor)) continue;
     facts = {row.SizeKb * 1024U, row.LineSize, row.Associativity};
   }
   return facts;

@@ -27,6 +27,9 @@ class TCpuCacheDescriptors final : public RefCounted<ICpuCacheDescriptors> {
   TCpuCacheDescriptors(std::uint8_t processor, CacheKind kind);
   std::int32_t Descriptor(std::int32_t i) const override;
   Ref<ICpuBoolean> Contains(std::int32_t descriptor) const override;
+  // Contains, for the detector that owns the list: no value object for each
+  // of the table's rows it tries.
+  bool Holds(std::int32_t descriptor) const;
 
  private:
   std::array<std::int32_t, 16> descriptors_{};
@@ -50,7 +53,7 @@ class TCacheByDescriptor final : public RefCounted<ICacheDetect> {
   CacheFacts LastMatchingRow() const;
 
   const CacheKind kind_;
-  const Ref<ICpuCacheDescriptors> descriptors_;
+  const TCpuCacheDescriptors descriptors_;
 };
 
 }  // namespace divir

@@ -26,7 +26,9 @@ CpuidRegisters ExecuteCpuid(std::uint32_t leaf, std::int32_t count) {
 std::uint32_t HighestCpuidLeaf(CpuidRange range) { return ExecuteCpuid(BaseLeafOf(range), 1).eax; }
 
 bool IsCpuidLeafSupported(std::uint8_t processor, std::uint32_t leaf) {
-  const Ref<ICpuAffinity> pin = Make<TCpuAffinity>(processor);
+  // Each pin lives for its scope, here and around every read: held where it
+  // is made rather than allocated, thousands of times a report.
+  const TCpuAffinity pin(processor);
   return leaf <= HighestCpuidLeaf(CpuidRangeOf(leaf));
 }
 
@@ -49,7 +51,7 @@ TCpuAffinity::~TCpuAffinity() {
 
 TCpuid::TCpuid(std::uint8_t processor, std::uint32_t leaf, std::int32_t repeat_count)
     : processor_(processor), leaf_(leaf), repeat_count_(repeat_count) {
-  const Ref<ICpuAffinity> pin = Make<TCpuAffinity>(processor);
+  const TCpuAffinity pin(processor);
   if (IsCpuidLeafSupported(processor, leaf)) registers_ = ExecuteCpuid(leaf, repeat_count);
 }
 

@@ -1,8 +1,7 @@
 #include "cpu/core/register_view.h"
 
-#include <map>
 #include <memory>
-#include <utility>
+#include <vector>
 
 #include "cpu/core/bit_field.h"
 #include "cpu/core/cpuid.h"
@@ -12,13 +11,21 @@ namespace divir {
 RegisterView ProcessorRegisters(std::uint8_t processor) {
   // A decoder asks for leaf 0 and the range leaves again and again; each
   // view runs each leaf once (under a hypervisor every CPUID costs an exit).
-  auto answers = std::make_shared<std::map<std::pair<std::uint32_t, std::uint32_t>, platform::CpuidRegisters>>();
+  // A few dozen answers at most, in a list searched from the front: cheaper
+  // than a tree node for each.
+  struct Answer {
+    std::uint32_t leaf;
+    std::uint32_t subleaf;
+    platform::CpuidRegisters registers;
+  };
+  auto answers = std::make_shared<std::vector<Answer>>();
   return [processor, answers](std::uint32_t leaf, std::uint32_t subleaf) {
-    const auto found = answers->find({leaf, subleaf});
-    if (found != answers->end()) return found->second;
-    const Ref<ICpuAffinity> pin = Make<TCpuAffinity>(processor);
-    return answers->emplace(std::pair{leaf, subleaf}, platform::CurrentMachine().CpuidSubleaf(leaf, subleaf))
-        .first->second;
+    for (const Answer& answer : *answers) {
+      if (answer.leaf == leaf && answer.subleaf == subleaf) return answer.registers;
+    }
+    const TCpuAffinity pin(processor);
+    answers->push_back({leaf, subleaf, platform::CurrentMachine().CpuidSubleaf(leaf, subleaf)});
+    return answers->back().registers;
   };
 }
 

@@ -65,8 +65,9 @@ constexpr std::array<std::string_view, 20> kComponents = {
 
 }  // namespace
 
-std::string FeatureLevel(const RegisterView& cpuid) {
-  const Flags flags = LinuxFlags(cpuid);
+std::string FeatureLevel(const RegisterView& cpuid) { return FeatureLevelOfFlags(cpuid, LinuxFlags(cpuid)); }
+
+std::string FeatureLevelOfFlags(const RegisterView& cpuid, const Flags& flags) {
   if (!LevelOne(flags)) return ThirtyTwoBitLevel(cpuid, flags);
   if (!LevelTwo(flags)) return "x86-64-v1";
   if (!LevelThree(flags)) return "x86-64-v2";

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cpu/core/register_view.h"
 
@@ -18,6 +19,8 @@ namespace divir {
 // enabled: the psABI's OSFXSR and OSXSAVE are read as the processor's FXSR
 // and XSAVE, and OsEnabledStateOf tells what the system switched on.
 std::string FeatureLevel(const RegisterView& cpuid);
+// The same from the processor's Linux flags (LinuxFlags) already read.
+std::string FeatureLevelOfFlags(const RegisterView& cpuid, const std::vector<std::string>& flags);
 
 // What CPUID shows of the state the operating system enabled. XCR0 itself is
 // not a CPUID answer: neither a recorded dump nor the library's CPUID reads

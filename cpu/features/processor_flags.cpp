@@ -7,7 +7,7 @@ namespace divir {
 TProcessorFlags::TProcessorFlags(std::uint8_t processor) {
   const RegisterView cpuid = ProcessorRegisters(processor);
   names_ = LinuxFlags(cpuid);
-  level_ = FeatureLevel(cpuid);
+  level_ = FeatureLevelOfFlags(cpuid, names_);
   os_enabled_ = OsEnabledStateOf(cpuid);
 }
 

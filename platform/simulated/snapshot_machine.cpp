@@ -24,12 +24,19 @@ SnapshotMachine::ThreadAffinity& SnapshotMachine::OfCallingThread() {
   // Each thread keeps its own, so no lock is taken; an entry goes with its
   // thread.
   thread_local std::map<std::uint64_t, ThreadAffinity> affinities;
+  // The machine asked last, asked again several times around every pin; a
+  // node of the map stays where it is.
+  thread_local std::uint64_t last_serial = 0;
+  thread_local ThreadAffinity* last = nullptr;
+  if (last_serial == serial_) return *last;
   const auto [found, added] = affinities.try_emplace(serial_);
   if (added) {
     Set(found->second, real_.SaveAffinity());
     found->second.handed_on = found->second.set;
   }
-  return found->second;
+  last_serial = serial_;
+  last = &found->second;
+  return *last;
 }
 
 std::optional<std::size_t> SnapshotMachine::LowestOfSnapshot(const ProcessorSet& set) const {
