@@ -15,7 +15,7 @@
 
 namespace korvex::site {
 
-inline constexpr int kSchemaVersion = 7;
+inline constexpr int kSchemaVersion = 8;
 inline constexpr int kRowsPerPage = 50;
 
 struct NewScore {

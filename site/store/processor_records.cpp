@@ -7,6 +7,7 @@
 #include "site/core/public_id.h"
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
+#include "site/store/search.h"
 #include "site/store/speed_counts.h"
 #include "site/store/store_error.h"
 
@@ -114,14 +115,16 @@ void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& 
   // The table's counts first, then the figures', as Add does.
   CountChanges table;
   CountChanges figures;
-  const auto move_row = [&table](const std::string& vendor, std::int64_t speed, std::int64_t change) {
+  NameBandChanges name_bands;
+  const auto move_row = [&](const std::string& vendor, std::int64_t speed, std::int64_t change) {
     table[{sql::kScopeAll, speed}] += change;
     table[{sql::kVendorScopePrefix + vendor, speed}] += change;
+    CountNameBand(name_bands, d.cpu_name, vendor, speed, change);
   };
   const std::string processor = ProcessorId(d.cpu_name);
   std::int64_t best_rows = 0;
   if (next.empty()) {
-    for (const auto& step : sql::DropBest(dialect)) t.Query(step, {group});
+    t.Query(sql::kDropBest, {group});
     move_row(old_vendor, old_speed, -1);
     best_rows = -1;
   } else if (shown == d.id) {
@@ -137,7 +140,9 @@ void DeleteSubmission(db::Transaction& t, db::Dialect dialect, const Deletable& 
       if (new_plausible > 0) figures[{scope, new_plausible}] += 1;
     }
   }
-  for (const auto* changes : {&table, &figures}) ApplyCountChanges(t, dialect, *changes);
+  ApplyCountChanges(t, dialect, table);
+  ApplyNameBandChanges(t, name_bands);
+  ApplyCountChanges(t, dialect, figures);
 
   const auto times = t.Query(sql::kNameTimes, {d.cpu_name});
   if (Integer(times[0][0]) == 0) {

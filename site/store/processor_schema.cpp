@@ -39,16 +39,6 @@ std::string LockedBest(Dialect dialect) {
          (IsSqlite(dialect) ? "" : " FOR UPDATE");
 }
 
-std::vector<std::string> DropBest(Dialect dialect) {
-  std::vector<std::string> steps;
-  if (IsSqlite(dialect)) {
-    steps.emplace_back("INSERT INTO best_search (best_search, rowid, name_folded) SELECT 'delete', id, name_folded "
-                       "FROM best WHERE group_key = $1");
-  }
-  steps.emplace_back("DELETE FROM best WHERE group_key = $1");
-  return steps;
-}
-
 std::string PageOfProcessor() {
   return "SELECT speed, name_sent, speed_published, vendor_sent, signature, submitted_at, result_id, plausible, "
          "reason FROM best WHERE cpu_name = $1 ORDER BY speed DESC, submitted_at, submission_id LIMIT $2 OFFSET $3";
@@ -58,17 +48,6 @@ std::string FastestProcessors(Dialect dialect) {
   const char* scope = IsSqlite(dialect) ? "'cpu:' || p.id" : "('cpu:' || p.id) COLLATE \"C\"";
   return std::string("SELECT name_sent, best FROM (SELECT p.cpu_name, p.name_sent, (SELECT MAX(speed) FROM speed_count WHERE scope = ") +
          scope + ") AS best FROM processor p) AS named WHERE best IS NOT NULL ORDER BY best DESC, cpu_name LIMIT $1";
-}
-
-std::string FindProcessors(Dialect dialect) {
-  return std::string("SELECT id, name_sent FROM processor WHERE ") +
-         (IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0") +
-         " ORDER BY cpu_name LIMIT $2";
-}
-
-std::string NamesContaining(Dialect dialect) {
-  return std::string("SELECT cpu_name, best_rows FROM processor WHERE best_rows > 0 AND ") +
-         (IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0") + " LIMIT $2";
 }
 
 std::vector<std::string> ProcessorCounts() {

@@ -70,8 +70,8 @@ inline constexpr const char* kReplaceBest =
     "UPDATE best SET submission_id = $2, speed = $3, vendor = $4, speed_published = $5, signature = $6, "
     "submitted_at = $7, result_id = $8, plausible = $9, reason = $10, name_sent = $11, vendor_sent = $12 "
     "WHERE group_key = $1";
-// $1 group: the statements that remove its best row (SQLite first takes it out of the substring index).
-std::vector<std::string> DropBest(Dialect dialect);
+// $1 group: removes its best row.
+inline constexpr const char* kDropBest = "DELETE FROM best WHERE group_key = $1";
 // $1 name: its remaining submissions, first and latest time.
 inline constexpr const char* kNameTimes =
     "SELECT COUNT(*), COALESCE(MIN(submitted_at), 0), COALESCE(MAX(submitted_at), 0) FROM submission "
@@ -115,16 +115,6 @@ inline constexpr const char* kCountsOfScope = "SELECT speed, machines FROM speed
 // $1 name (grouped form), $2 limit, $3 offset: that name's best rows in the
 // table's order.
 std::string PageOfProcessor();
-// $1 folded part of a name, $2 limit.
-std::string FindProcessors(Dialect dialect);
-// $1 folded part of a name, $2 limit: the names holding it that have best
-// rows, with how many.
-std::string NamesContaining(Dialect dialect);
-// $1 name, $2 limit: the table's order of that name's first best rows, read
-// from best_by_cpu_name alone.
-inline constexpr const char* kOrderOfName =
-    "SELECT speed, submitted_at, submission_id FROM best WHERE cpu_name = $1 "
-    "ORDER BY speed DESC, submitted_at, submission_id LIMIT $2";
 // $1 public id.
 inline constexpr const char* kResult =
     "SELECT public_id, speed, name_sent, vendor_sent, speed_published, signature, submitted_at, plausible, reason "

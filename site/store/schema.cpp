@@ -1,6 +1,7 @@
 #include "site/store/schema.h"
 
 #include "site/store/processor_schema.h"
+#include "site/store/search.h"
 
 namespace korvex::site::sql {
 namespace {
@@ -29,30 +30,6 @@ std::string CountTables(Dialect dialect) {
 
 constexpr const char* kBestColumns =
     "group_key, submission_id, speed, cpu_name, name_folded, vendor, speed_published, signature, submitted_at";
-
-std::string SearchCondition(Dialect dialect, SearchForm form) {
-  std::string condition;
-  if (form.indexed) {
-    condition = IsSqlite(dialect) ? "best_search MATCH $1" : "name_folded LIKE $1";
-  } else {
-    condition = IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0";
-  }
-  if (form.by_vendor) condition += " AND vendor = $2";
-  return condition;
-}
-
-// SQLite's substring index is a table of its own, walked first.
-std::string SearchSource(Dialect dialect, SearchForm form) {
-  if (form.indexed && IsSqlite(dialect)) return "best_search CROSS JOIN best ON best.id = best_search.rowid";
-  return "best";
-}
-
-std::string Limit(SearchForm form, bool offset) {
-  const int next = form.by_vendor ? 3 : 2;
-  std::string limit = " LIMIT $" + std::to_string(next);
-  if (offset) limit += " OFFSET $" + std::to_string(next + 1);
-  return limit;
-}
 
 }  // namespace
 
@@ -130,6 +107,8 @@ std::vector<std::string> Migrations(Dialect dialect) {
       "ALTER TABLE best ADD COLUMN vendor_sent TEXT NOT NULL DEFAULT '';"
       "ALTER TABLE processor ADD COLUMN name_sent TEXT NOT NULL DEFAULT '';"
       "ALTER TABLE processor ADD COLUMN vendor_sent TEXT NOT NULL DEFAULT ''");
+  // 7 -> 8: each name's best rows per band, which the search counts.
+  steps.push_back(NameBandTable(dialect));
   return steps;
 }
 
@@ -258,54 +237,6 @@ std::string PageOfVendor() {
          " LIMIT $3 OFFSET $4";
 }
 
-bool IndexCanSearch(Dialect dialect, const std::string& folded) {
-  if (!IsSqlite(dialect)) return true;  // pg_trgm answers any pattern, and the planner chooses
-  std::size_t characters = 0;
-  for (const char c : folded) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return characters >= 3;  // the trigram index cannot find less than three characters
-}
-
-std::string SearchTerm(Dialect dialect, bool indexed, const std::string& folded) {
-  if (!indexed) return folded;
-  std::string term = IsSqlite(dialect) ? "\"" : "%";
-  for (const char c : folded) {
-    if (IsSqlite(dialect) && c == '"') term += '"';                      // a phrase, quotes doubled
-    if (!IsSqlite(dialect) && (c == '%' || c == '_' || c == '\\')) term += '\\';  // LIKE's own characters
-    term += c;
-  }
-  return term + (IsSqlite(dialect) ? "\"" : "%");
-}
-
-std::string CountSearch(Dialect dialect, SearchForm form) {
-  return "SELECT COUNT(*) FROM (SELECT 1 FROM " + SearchSource(dialect, form) + " WHERE " +
-         SearchCondition(dialect, form) + Limit(form, false) + ") m";
-}
-
-std::string CountTermInIndex(Dialect dialect) {
-  if (IsSqlite(dialect))
-    return "SELECT COUNT(*) FROM (SELECT rowid FROM best_search WHERE best_search MATCH $1 LIMIT $2) m";
-  return CountSearch(dialect, {true, false});
-}
-
-std::string PageOfSearchWithin(Dialect dialect, bool by_vendor) {
-  const int lowest = by_vendor ? 3 : 2;
-  const std::string matches = IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0";
-  return std::string("SELECT ") + kRowColumns + " FROM best WHERE " + (by_vendor ? "vendor = $2 AND " : "") +
-         "speed >= $" + std::to_string(lowest) + " AND " + matches + kTableOrder + " LIMIT $" +
-         std::to_string(lowest + 1) + " OFFSET $" + std::to_string(lowest + 2);
-}
-
-std::string PageOfSearch(Dialect dialect, SearchForm form) {
-  // PostgreSQL would rather walk the speed order for a page of a term it
-  // guesses common, reading most of the table for names that sit low in it;
-  // the fence makes it take the index's matches and sort them.
-  if (form.indexed && !IsSqlite(dialect))
-    return std::string("WITH m AS MATERIALIZED (SELECT ") + kRowColumns + ", submission_id FROM best WHERE " +
-           SearchCondition(dialect, form) + ") SELECT " + kRowColumns + " FROM m" + kTableOrder + Limit(form, true);
-  return std::string("SELECT ") + kRowColumns + " FROM " + SearchSource(dialect, form) + " WHERE " +
-         SearchCondition(dialect, form) + kTableOrder + Limit(form, true);
-}
-
 std::string GroupOfSubmission(Dialect dialect) {
   return std::string("CASE WHEN machine_hash IS NULL THEN '#' || id ELSE machine_hash || ") +
          (IsSqlite(dialect) ? "char(10)" : "chr(10)") + " || cpu_name END";
@@ -349,14 +280,7 @@ std::string BestRows(Dialect dialect) {
 }
 
 std::vector<std::string> Rebuild(Dialect dialect) {
-  const bool sqlite = IsSqlite(dialect);
   std::vector<std::string> steps{"DELETE FROM speed_count", "DELETE FROM best"};
-  // The substring index is written in FTS5's own pieces, which its merges
-  // build into levels as the rows go in. (Kept in memory and written as one
-  // segment at the commit, it saved 1.5 s of a million machines' import, but
-  // that segment then stood on the lowest level, where the next submissions'
-  // merges copied all of it again: 1.1 s for one submission, now and then.)
-  if (sqlite) steps.emplace_back("INSERT INTO best_search (best_search) VALUES ('delete-all')");
   steps.push_back(std::string("INSERT INTO best (") + kBestColumns + ", result_id, plausible, reason, plausible_speed, name_sent, vendor_sent) " +
                   BestRows(dialect));
   return steps;

@@ -120,31 +120,6 @@ std::string PageOfAll();
 // $1 vendor, $2 start speed, $3 limit, $4 offset.
 std::string PageOfVendor();
 
-// A search finds a part of the folded name. The indexed form asks the
-// substring index (good when few rows match); the scanning form walks the
-// table in its order and tests each row (good when many match, as it stops
-// after a page). $1 the term as `SearchTerm` gives it, then $2 the vendor
-// when `by_vendor`, then the limit (and offset for the page).
-struct SearchForm {
-  bool indexed;
-  bool by_vendor;
-};
-// Whether the index can answer this folded text.
-bool IndexCanSearch(Dialect dialect, const std::string& folded);
-std::string SearchTerm(Dialect dialect, bool indexed, const std::string& folded);
-std::string CountSearch(Dialect dialect, SearchForm form);
-// $1 the indexed term, $2 the bound: the names holding the term, counted up
-// to the bound from the substring index alone.
-std::string CountTermInIndex(Dialect dialect);
-// The scanning form over only the first rows of the table's order (of the
-// vendor when `by_vendor`): $1 the term, then $2 the vendor when `by_vendor`,
-// then the lowest speed to walk down to, the limit and the offset. It walks
-// the order and stops at a full page, so a term in many names reads few
-// rows. A full page from it is the page; a short one may be the walk running
-// out.
-std::string PageOfSearchWithin(Dialect dialect, bool by_vendor);
-std::string PageOfSearch(Dialect dialect, SearchForm form);
-
 // Every vendor with machines, one index step each.
 inline constexpr const char* kVendorScopes =
     "WITH RECURSIVE v (scope) AS (SELECT MIN(scope) FROM speed_count WHERE scope > 'vendor:' AND scope < 'vendor;' "

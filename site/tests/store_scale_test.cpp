@@ -15,6 +15,7 @@
 #include "site/store/postgresql_driver.h"
 #include "site/store/processor_schema.h"
 #include "site/store/schema.h"
+#include "site/store/search_sql.h"
 #include "site/store/sqlite_driver.h"
 #include "site_test_support.h"
 
@@ -212,7 +213,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
     t->Execute("ANALYZE");
     t->Commit();
   }
-  const std::string rare = "athlon(tm) xp 12";
+  const sql::SearchStatements& search = sqlite ? sql::SqliteSearch() : sql::PostgresqlSearch();
   const std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
       {sql::LockBestOfGroup(d), {"h1\nAMD Ryzen 7 13"}},
       {sql::InsertBestOfLastSubmission(d), {"amd ryzen 7 13"}},
@@ -223,9 +224,11 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::PageOfAll(), {1500, 50, 20}},
       {sql::PageOfVendor(), {"Intel Corporation", 1500, 50, 20}},
       {sql::kCountsBetween, {"all", 1000, 1500}},
-      {sql::PageOfSearch(d, {false, false}), {sql::SearchTerm(d, false, "intel"), 50, 0}},
-      {sql::PageOfSearchWithin(d, false), {"intel", 1500, 50, 0}},
-      {sql::PageOfSearchWithin(d, true), {"intel", "Intel Corporation", 1500, 50, 0}},
+      {search.bands, {"intel"}},
+      {search.bands_of_vendor, {"intel", "Intel Corporation"}},
+      {search.page, {"intel", 1472, 1535, 50, 20}},
+      {search.page_of_vendor, {"intel", 1472, 1535, 50, 20, "Intel Corporation"}},
+      {search.find_processors, {"ryzen", 20}},
       {sql::kVendorScopes, {}},
       {sql::kVendorShown, {"Intel Corporation"}},
       {sql::kMaxSpeed, {}},
@@ -233,12 +236,11 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::kNamesOfFastestRows, {256}},
       {sql::kBestOfProcessor, {"cpu:0123456789abcdef", "0123456789abcdef"}},
       {sql::FastestProcessors(d), {10}},
-      {sql::kOrderOfName, {"AMD Ryzen 7 13", 100}},
       {sql::PageOfProcessor(), {"AMD Ryzen 7 13", 50, 20}},
   };
   // A table read from end to end: SQLite's SCAN without an index, or
   // PostgreSQL's sequential scan.
-  const std::regex whole(sqlite ? "SCAN (best|submission)( |$)(?!USING)" : "Seq Scan on (best|submission)");
+  const std::regex whole(sqlite ? "SCAN (best|submission|name_band)( |$)(?!USING)" : "Seq Scan on (best|submission|name_band)");
   const auto expect_no_scan = [&](db::Transaction& t, const auto& list) {
     for (const auto& [statement, params] : list) {
       std::string plan;
@@ -248,21 +250,6 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
     }
   };
   expect_no_scan(*driver->Read(db::Pace::kBulk), requests);
-
-  // A rare term through the substring index. PostgreSQL reads a table this
-  // small faster from end to end and rightly chooses to; from about 100,000
-  // rows on it takes the trigram index (docs/site.md shows the plan at a
-  // million), so here it is only asked whether the index can answer.
-  const decltype(requests) searches{
-      {sql::CountSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 1001}},
-      {sql::CountTermInIndex(d), {sql::SearchTerm(d, true, rare), 100001}},
-      {sql::CountSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 1001}},
-      {sql::PageOfSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 50, 0}},
-      {sql::PageOfSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 50, 0}},
-  };
-  auto t = driver->Read(db::Pace::kBulk);
-  if (!sqlite) t->Execute("SET LOCAL enable_seqscan = off");
-  expect_no_scan(*t, searches);
 }
 
 // A database of the first schema gets its counts and indexes from its rows.
@@ -327,7 +314,8 @@ TEST_P(StoreScaleTest, ADatabaseWithoutBandsGetsThemFromItsCountsOnUpgrade) {
                                          : db::OpenPostgresql(database_->address(), 1, false);
     auto t = driver->Write(db::Pace::kBulk);
     t->Execute("DELETE FROM speed_count WHERE scope LIKE 'band:%'");
-    // Version 5: before the bands and the names as sent.
+    t->Execute("DROP TABLE name_band");
+    // Version 5: before the bands, the names as sent and the names' bands.
     for (const char* table : {"submission", "best", "processor"})
       for (const char* column : {"name_sent", "vendor_sent"})
         t->Execute(std::string("ALTER TABLE ") + table + " DROP COLUMN " + column);
