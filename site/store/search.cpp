@@ -1,6 +1,7 @@
 #include "site/store/search.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "site/store/schema.h"
@@ -17,42 +18,100 @@ const sql::SearchStatements& StatementsOf(db::Dialect dialect) {
   return dialect == db::Dialect::kSqlite ? sql::SqliteSearch() : sql::PostgresqlSearch();
 }
 
-// Where a page of the term's rows stands among its bands: the highest band
-// it takes rows from, how many of the term's rows stand before it in that
-// band, and the lowest band it reaches.
-struct PageBands {
+// Rows per band or per speed, highest first.
+using Counts = std::map<std::int64_t, std::int64_t, std::greater<>>;
+
+// Where `rows` rows from row `offset` stand among counts: the highest key
+// they take rows from, how many rows of that key come before them, and the
+// lowest key they reach.
+struct Span {
   std::int64_t first = 0;
   std::int64_t skip = 0;
   std::int64_t last = 0;
 };
 
+std::optional<Span> SpanOf(const Counts& counts, std::int64_t offset, std::int64_t rows) {
+  std::optional<Span> span;
+  std::int64_t before = 0;
+  for (const auto& [key, count] : counts) {
+    if (count <= 0) continue;
+    if (before >= offset + rows) break;
+    if (!span && before + count > offset) span = Span{key, offset - before, key};
+    if (span) span->last = key;
+    before += count;
+  }
+  return span;
+}
+
+std::int64_t Total(const Counts& counts) {
+  std::int64_t total = 0;
+  for (const auto& [key, count] : counts) total += count;
+  return total;
+}
+
 }  // namespace
 
+// The cost follows the side of the names counted, which is never more than
+// half of them, and the rows of the one or two bands the page spans, never
+// the depth of the page nor the table's size.
 db::Rows SearchPage(db::Transaction& t, db::Dialect dialect, const TableQuery& q, std::int64_t offset,
                     TablePage& page) {
   const auto& statements = StatementsOf(dialect);
   const std::string folded = SearchFold(q.search);
   const bool by_vendor = !q.vendor.empty();
-  std::vector<Value> params{folded};
-  if (by_vendor) params.emplace_back(q.vendor);
-  // The bands come highest first; the term's rows are counted down them.
-  std::int64_t total = 0;
-  std::optional<PageBands> at;
-  const std::int64_t end = offset + kRowsPerPage;
-  for (const auto& r : t.Query(by_vendor ? statements.bands_of_vendor : statements.bands, params)) {
-    const std::int64_t band = Integer(r[0]);
-    const std::int64_t rows = Integer(r[1]);
-    if (!at && total + rows > offset) at = PageBands{band, offset - total, band};
-    if (at && total < end) at->last = band;
-    total += rows;
-  }
+  const auto with_vendor = [&](std::vector<Value> params) {
+    if (by_vendor) params.emplace_back(q.vendor);
+    return params;
+  };
+  const auto names = t.Query(statements.names_holding, {folded});
+  const std::int64_t holding = Integer(names.at(0).at(0));
+  if (holding == 0) return {};
+  // The fewer names are counted; the others' rows are the scope's less
+  // those of the names not holding the term.
+  const sql::NameSide side{holding * 2 <= Integer(names[0][1]), by_vendor};
+  const std::int64_t sign = side.holding ? 1 : -1;
+  const std::string scope = by_vendor ? sql::kVendorScopePrefix + q.vendor : std::string(sql::kScopeAll);
+  const auto counted = [&](const std::string& of_side, std::vector<Value> params, const std::string& of_scope,
+                           std::vector<Value> scope_params) {
+    Counts counts;
+    for (const auto& r : t.Query(of_side, params)) counts[Integer(r[0])] += sign * Integer(r[1]);
+    if (!side.holding)
+      for (const auto& r : t.Query(of_scope, scope_params)) counts[Integer(r[0])] += Integer(r[1]);
+    return counts;
+  };
+
+  const Counts bands = counted(statements.Bands(side), with_vendor({folded}), sql::BandsOfScope(), {scope});
+  const std::int64_t total = Total(bands);
   page.total = std::min(total, kSearchCountBound);
   page.more_than_total = total > kSearchCountBound;
+  const auto in_bands = SpanOf(bands, offset, kRowsPerPage);
+  if (!in_bands) return {};
+
+  // The page's speeds, from the rows per speed of the bands it spans.
+  const std::int64_t lowest = in_bands->last * sql::kBandWidth;
+  const std::int64_t highest = (in_bands->first + 1) * sql::kBandWidth - 1;
+  const Counts speeds = counted(statements.Speeds(side), with_vendor({folded, lowest, highest}), sql::kCountsBetween,
+                                {scope, lowest, highest});
+  const auto at = SpanOf(speeds, in_bands->skip, kRowsPerPage);
   if (!at) return {};
-  std::vector<Value> range{folded, at->last * sql::kBandWidth, (at->first + 1) * sql::kBandWidth - 1,
-                           std::int64_t{kRowsPerPage}, at->skip};
-  if (by_vendor) range.emplace_back(q.vendor);
-  return t.Query(by_vendor ? statements.page_of_vendor : statements.page, range);
+  if (side.holding)
+    return t.Query(statements.Page(by_vendor),
+                   with_vendor({folded, at->last, at->first, std::int64_t{kRowsPerPage}, at->skip}));
+  // Most names hold the term: the page is the scope's rows of its speeds,
+  // less those of the names that do not.
+  db::Rows rows;
+  std::int64_t skip = at->skip;
+  for (auto& r : t.Query(sql::RowsWithin(by_vendor), with_vendor({at->last, at->first}))) {
+    if (SearchFold(Text(r.back())).find(folded) == std::string::npos) continue;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    r.pop_back();
+    rows.push_back(std::move(r));
+    if (rows.size() == kRowsPerPage) break;
+  }
+  return rows;
 }
 
 std::vector<std::pair<std::string, std::string>> FindProcessorsIn(db::Transaction& t, db::Dialect dialect,

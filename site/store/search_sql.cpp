@@ -3,11 +3,25 @@
 #include "site/store/schema.h"
 
 namespace korvex::site::sql {
+namespace {
+
+std::string Band(const char* speed) { return std::string(speed) + " / " + std::to_string(kBandWidth); }
+
+}  // namespace
 
 std::string FillNameBands() {
-  const std::string band = "speed / " + std::to_string(kBandWidth);
-  return "INSERT INTO name_band (cpu_name, vendor, band, machines) SELECT cpu_name, vendor, " + band +
-         ", COUNT(*) FROM best GROUP BY cpu_name, vendor, " + band;
+  return "INSERT INTO name_band (cpu_name, vendor, band, machines) SELECT cpu_name, vendor, " + Band("speed") +
+         ", COUNT(*) FROM best GROUP BY cpu_name, vendor, " + Band("speed");
+}
+
+std::string BandsOfScope() {
+  return "SELECT " + Band("speed") + ", CAST(SUM(machines) AS BIGINT) FROM speed_count WHERE scope = $1 GROUP BY " +
+         Band("speed");
+}
+
+std::string RowsWithin(bool by_vendor) {
+  return std::string("SELECT ") + kRowColumns + ", cpu_name FROM best WHERE " + (by_vendor ? "vendor = $3 AND " : "") +
+         "speed >= $1 AND speed <= $2" + kTableOrder;
 }
 
 std::string RowsOfKeys(const std::string& keys) {

@@ -5,10 +5,9 @@
 //
 // `name_band` holds how many best rows each processor name (grouped form)
 // has per vendor and per band of kBandWidth MHz of their speed: about
-// 100,000 rows at a million machines, a few dozen per name. A search sums
-// the bands of the names holding its term to find the band its page starts
-// in and how many of the term's rows stand above that band, then reads the
-// term's rows of only the bands the page spans, from best_by_cpu_name.
+// 100,000 rows at a million machines, a few dozen per name. A search counts
+// one side of the names: those holding its term, or, when they are the
+// more, those not holding it, subtracted from the scope's own counts.
 
 #include <string>
 
@@ -16,26 +15,46 @@
 
 namespace korvex::site::sql {
 
+// Which names a statement reads, and whether of one vendor (then its last
+// parameter).
+struct NameSide {
+  bool holding;  // the names holding the term, or the others
+  bool by_vendor;
+};
+
 struct SearchStatements {
   // Brings the schema from version 7 to 8: `name_band`, filled from the best
   // rows; the trigram index over the best rows' names, which nothing reads
   // any more, goes.
   std::string name_band_table;
-  // $1 folded term (then $2 vendor for the vendor's form): the bands holding
-  // rows whose name holds the term, highest first, and their rows.
-  std::string bands;
-  std::string bands_of_vendor;
+  // $1 folded term: the processor names holding it, and all of them.
+  std::string names_holding;
+  // $1 folded term (then $2 vendor): the side's bands with rows, and their
+  // rows, in no order.
+  std::string Bands(NameSide side) const { return bands[side.holding][side.by_vendor]; }
+  // $1 folded term, $2 lowest and $3 highest speed (then $4 vendor): the
+  // side's rows per speed within those speeds, in no order.
+  std::string Speeds(NameSide side) const { return speeds[side.holding][side.by_vendor]; }
   // $1 folded term, $2 lowest and $3 highest speed, $4 limit, $5 offset
-  // (then $6 vendor for the vendor's form): the rows of names holding the
-  // term within those speeds, in the table's order.
-  std::string page;
-  std::string page_of_vendor;
+  // (then $6 vendor): the rows of names holding the term within those
+  // speeds, in the table's order.
+  std::string Page(bool by_vendor) const { return page[by_vendor]; }
   // $1 folded part of a name, $2 limit: processors' ids and names as shown.
   std::string find_processors;
+
+  std::string bands[2][2];
+  std::string speeds[2][2];
+  std::string page[2];
 };
 
 const SearchStatements& SqliteSearch();
 const SearchStatements& PostgresqlSearch();
+
+// $1 scope: its rows per band, in no order.
+std::string BandsOfScope();
+// $1 lowest and $2 highest speed (then $3 vendor): every row within those
+// speeds in the table's order, with its name.
+std::string RowsWithin(bool by_vendor);
 
 // $1 name, $2 vendor, $3 band, $4 change.
 inline constexpr const char* kChangeNameBand =
@@ -48,9 +67,8 @@ inline constexpr const char* kDropEmptyNameBand =
 std::string FillNameBands();
 inline constexpr const char* kClearNameBands = "DELETE FROM name_band";
 
-// What a search's page statement reads of each row: the row's columns, in
-// the table's order, for keys `k` (cpu_name, speed, submitted_at,
-// submission_id) chosen by `keys` with their limit and offset.
+// The page statement of the rows of keys `k` (cpu_name, speed, submitted_at,
+// submission_id) that `keys` chooses: the rows' columns, in the table's order.
 std::string RowsOfKeys(const std::string& keys);
 
 }  // namespace korvex::site::sql

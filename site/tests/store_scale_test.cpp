@@ -198,6 +198,64 @@ TEST_P(StoreScaleTest, ACommonTermFarDownTheOrderIsFoundOnEveryPage) {
   ExpectSamePages(*store, naive, queries);
 }
 
+// Every page of searches held by few of the names and by most, with and
+// without a vendor, beyond the counting bound too: names whose speeds
+// overlap across many bands, ties, names sent under two vendors. Then after
+// submissions that move rows between bands and vendors, and one taken back.
+TEST_P(StoreScaleTest, EverySearchPageOfFewNamesOrMostEqualsTheNaiveTable) {
+  constexpr std::pair<const char*, int> kNamesAndSpeeds[] = {
+      {"AMD Ryzen 5 3600", 3000},           {"AMD Ryzen 5 3600X", 3300},        {"AMD Ryzen 7 3700X", 3400},
+      {"Intel(R) Core(TM) i5-9400", 2700},  {"Intel(R) Core(TM) i9-9900K", 3500}, {"Intel(R) Celeron(R) G440", 1500},
+      {"VIA Nano X2 U4025", 1100},          {"AMD Phenom(tm) II X4 965", 2900}, {"Intel(R) Xeon(R) E5-2650", 2000}};
+  auto store = OpenStore(database_->address(), 1);
+  std::vector<NewScore> seed;
+  for (int i = 0; i < 1500; ++i) {
+    const auto& [name, base] = kNamesAndSpeeds[static_cast<std::size_t>(i * 5) % std::size(kNamesAndSpeeds)];
+    NewScore s;
+    if (i % 17 != 0) s.machine_hash = "m" + std::to_string(i % 1400);  // some come back, some stand alone
+    s.speed = base + (i * 37) % 900;                                    // ties, and many bands of 64 MHz
+    s.cpu_name = name;
+    s.vendor = i % 23 == 0 ? kVendors[2] : name[0] == 'A' ? kVendors[1] : kVendors[0];
+    s.speed_published = std::to_string(i) + " Mhz";
+    s.signature = "x86 Family 6 Model 1 Stepping 1";
+    s.version = "2.7";
+    s.submitted_at = 1000 + i / 2;
+    seed.push_back(s);
+  }
+  test::ImportAll(*store, seed);
+  NaiveTable naive;
+  for (const auto& s : seed) naive.Add(s);
+
+  const auto expect_every_page = [&] {
+    for (const std::string vendor : {"", "Advanced Micro Devices", "Intel Corporation", "VIA Technologies"})
+      for (const std::string search : {"ryzen 5", "r", "(", "x2", "no such name"}) {
+        TableQuery q{vendor, search, 1};
+        const std::int64_t pages = (naive.Table(q).total + kRowsPerPage - 1) / kRowsPerPage + 1;
+        for (q.page = 1; q.page <= std::max<std::int64_t>(pages, 30) + 1; ++q.page) {
+          const TablePage want = naive.Table(q);
+          const TablePage got = store->Table(q);
+          SCOPED_TRACE("vendor '" + vendor + "' search '" + search + "' page " + std::to_string(q.page));
+          ASSERT_EQ(got.total, want.total);
+          ASSERT_EQ(got.more_than_total, want.more_than_total);
+          ASSERT_EQ(Tuples(got), Tuples(want));
+          if (want.rows.empty()) break;
+        }
+      }
+  };
+  expect_every_page();
+  const std::vector<NewScore> adds{
+      {"m3", 5000, seed[3].cpu_name, "VIA Technologies", "faster", "sig", "2.7", 9000},  // another band and vendor
+      {"new", 2000, "AMD Ryzen 5 3600", "Advanced Micro Devices", "new", "sig", "2.7", 9001},
+      {std::nullopt, 1100, "VIA Nano X2 U4025", "VIA Technologies", "alone", "sig", "2.7", 9002}};
+  for (const auto& s : adds) {
+    naive.Add(s);
+    store->Add(s);
+  }
+  const Stored gone = store->Add({"gone", 6000, "AMD Ryzen 5 3600", "VIA Technologies", "gone", "s", "2.7", 9003});
+  ASSERT_TRUE(store->DeleteByToken(gone.delete_token));
+  expect_every_page();
+}
+
 // Requests read the counts and walk indexes; none reads a whole table.
 TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   auto store = OpenStore(database_->address(), 1);
@@ -214,7 +272,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
     t->Commit();
   }
   const sql::SearchStatements& search = sqlite ? sql::SqliteSearch() : sql::PostgresqlSearch();
-  const std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
+  std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
       {sql::LockBestOfGroup(d), {"h1\nAMD Ryzen 7 13"}},
       {sql::InsertBestOfLastSubmission(d), {"amd ryzen 7 13"}},
       {sql::kRaiseBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, "", "AMD Ryzen 7 13", "v"}},
@@ -224,10 +282,12 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::PageOfAll(), {1500, 50, 20}},
       {sql::PageOfVendor(), {"Intel Corporation", 1500, 50, 20}},
       {sql::kCountsBetween, {"all", 1000, 1500}},
-      {search.bands, {"intel"}},
-      {search.bands_of_vendor, {"intel", "Intel Corporation"}},
-      {search.page, {"intel", 1472, 1535, 50, 20}},
-      {search.page_of_vendor, {"intel", 1472, 1535, 50, 20, "Intel Corporation"}},
+      {search.names_holding, {"intel"}},
+      {sql::BandsOfScope(), {"all"}},
+      {sql::RowsWithin(false), {1472, 1535}},
+      {sql::RowsWithin(true), {1472, 1535, "Intel Corporation"}},
+      {search.Page(false), {"intel", 1472, 1535, 50, 20}},
+      {search.Page(true), {"intel", 1472, 1535, 50, 20, "Intel Corporation"}},
       {search.find_processors, {"ryzen", 20}},
       {sql::kVendorScopes, {}},
       {sql::kVendorShown, {"Intel Corporation"}},
@@ -238,6 +298,12 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::FastestProcessors(d), {10}},
       {sql::PageOfProcessor(), {"AMD Ryzen 7 13", 50, 20}},
   };
+  for (const bool holding : {true, false}) {
+    requests.push_back({search.Bands({holding, false}), {"intel"}});
+    requests.push_back({search.Bands({holding, true}), {"intel", "Intel Corporation"}});
+    requests.push_back({search.Speeds({holding, false}), {"intel", 1472, 1535}});
+    requests.push_back({search.Speeds({holding, true}), {"intel", 1472, 1535, "Intel Corporation"}});
+  }
   // A table read from end to end: SQLite's SCAN without an index, or
   // PostgreSQL's sequential scan.
   const std::regex whole(sqlite ? "SCAN (best|submission|name_band)( |$)(?!USING)" : "Seq Scan on (best|submission|name_band)");

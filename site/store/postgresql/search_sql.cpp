@@ -1,6 +1,6 @@
-// PostgreSQL's search statements. Each matching processor name's own rows
-// are read in a LATERAL subquery (kept apart from the join by OFFSET 0), so
-// the planner reads them through the name's key in name_band or
+// PostgreSQL's search statements. Each chosen processor name's own rows are
+// read in a LATERAL subquery (kept apart from the join by OFFSET 0), so the
+// planner reads them through the name's key in name_band or
 // best_by_cpu_name rather than hashing whole tables: the cost follows the
 // names, not the table.
 
@@ -9,20 +9,30 @@
 namespace korvex::site::sql {
 namespace {
 
-constexpr const char* kHolds = "strpos(p.name_folded, $1) > 0";
+std::string Names(bool holding) {
+  return std::string("strpos(p.name_folded, $1) ") + (holding ? "> 0" : "= 0");
+}
 
-std::string Bands(bool by_vendor) {
-  return std::string("SELECT n.band, CAST(SUM(n.machines) AS BIGINT) FROM processor p CROSS JOIN LATERAL "
-                     "(SELECT band, machines FROM name_band WHERE cpu_name = p.cpu_name") +
-         (by_vendor ? " AND vendor = $2" : "") + " OFFSET 0) n WHERE " + kHolds +
-         " GROUP BY n.band ORDER BY n.band DESC";
+std::string Bands(NameSide side) {
+  return "SELECT n.band, CAST(SUM(n.machines) AS BIGINT) FROM processor p CROSS JOIN LATERAL (SELECT band, machines "
+         "FROM name_band WHERE cpu_name = p.cpu_name" +
+         std::string(side.by_vendor ? " AND vendor = $2" : "") + " OFFSET 0) n WHERE " + Names(side.holding) +
+         " GROUP BY n.band";
+}
+
+std::string RowsOfNames(bool holding, bool by_vendor, const char* vendor) {
+  return "FROM processor p CROSS JOIN LATERAL (SELECT cpu_name, speed, submitted_at, submission_id FROM best "
+         "WHERE cpu_name = p.cpu_name AND speed >= $2 AND speed <= $3" +
+         (by_vendor ? std::string(" AND vendor = ") + vendor : "") + " OFFSET 0) k WHERE " + Names(holding);
+}
+
+std::string Speeds(NameSide side) {
+  return "SELECT k.speed, COUNT(*) " + RowsOfNames(side.holding, side.by_vendor, "$4") + " GROUP BY k.speed";
 }
 
 std::string Page(bool by_vendor) {
-  return RowsOfKeys(std::string("SELECT k.cpu_name, k.speed, k.submitted_at, k.submission_id FROM processor p "
-                                "CROSS JOIN LATERAL (SELECT cpu_name, speed, submitted_at, submission_id FROM best "
-                                "WHERE cpu_name = p.cpu_name AND speed >= $2 AND speed <= $3") +
-                    (by_vendor ? " AND vendor = $6" : "") + " OFFSET 0) k WHERE " + kHolds +
+  return RowsOfKeys("SELECT k.cpu_name, k.speed, k.submitted_at, k.submission_id " +
+                    RowsOfNames(true, by_vendor, "$6") +
                     " ORDER BY k.speed DESC, k.submitted_at, k.submission_id LIMIT $4 OFFSET $5");
 }
 
@@ -33,11 +43,11 @@ const SearchStatements& PostgresqlSearch() {
       "CREATE TABLE name_band (cpu_name TEXT NOT NULL, vendor TEXT NOT NULL, band INTEGER NOT NULL, "
       "machines BIGINT NOT NULL, PRIMARY KEY (cpu_name, vendor, band));" +
           FillNameBands() + ";DROP INDEX IF EXISTS best_by_name",
-      Bands(false),
-      Bands(true),
-      Page(false),
-      Page(true),
+      "SELECT COUNT(*) FILTER (WHERE strpos(name_folded, $1) > 0), COUNT(*) FROM processor",
       "SELECT id, name_sent FROM processor WHERE strpos(name_folded, $1) > 0 ORDER BY cpu_name LIMIT $2",
+      {{Bands({false, false}), Bands({false, true})}, {Bands({true, false}), Bands({true, true})}},
+      {{Speeds({false, false}), Speeds({false, true})}, {Speeds({true, false}), Speeds({true, true})}},
+      {Page(false), Page(true)},
   };
   return statements;
 }

@@ -1,6 +1,6 @@
 // SQLite's search statements. CROSS JOIN keeps the join in the order
 // written: the processor names first (a few thousand, each tested once),
-// then each matching name's own rows through its key in name_band or
+// then each chosen name's own rows through its key in name_band or
 // best_by_cpu_name, so the cost follows the names, not the table.
 
 #include "site/store/search_sql.h"
@@ -8,20 +8,30 @@
 namespace korvex::site::sql {
 namespace {
 
-constexpr const char* kHolds = "instr(p.name_folded, $1) > 0";
+std::string Names(bool holding) {
+  return std::string("instr(p.name_folded, $1) ") + (holding ? "> 0" : "= 0");
+}
 
-std::string Bands(bool by_vendor) {
-  return std::string("SELECT n.band, SUM(n.machines) FROM processor p CROSS JOIN name_band n ON n.cpu_name = "
-                     "p.cpu_name") +
-         (by_vendor ? " AND n.vendor = $2" : "") + " WHERE " + kHolds + " GROUP BY n.band ORDER BY n.band DESC";
+std::string Bands(NameSide side) {
+  return "SELECT n.band, SUM(n.machines) FROM processor p CROSS JOIN name_band n ON n.cpu_name = p.cpu_name" +
+         std::string(side.by_vendor ? " AND n.vendor = $2" : "") + " WHERE " + Names(side.holding) +
+         " GROUP BY n.band";
+}
+
+// The keys stand in best_by_cpu_name; with a vendor each row within the
+// speeds is read for its vendor.
+std::string RowsOfNames(bool holding, bool by_vendor, const char* vendor) {
+  return "FROM processor p CROSS JOIN best b ON b.cpu_name = p.cpu_name WHERE " + Names(holding) +
+         " AND b.speed >= $2 AND b.speed <= $3" + (by_vendor ? std::string(" AND b.vendor = ") + vendor : "");
+}
+
+std::string Speeds(NameSide side) {
+  return "SELECT b.speed, COUNT(*) " + RowsOfNames(side.holding, side.by_vendor, "$4") + " GROUP BY b.speed";
 }
 
 std::string Page(bool by_vendor) {
-  // The keys stand in best_by_cpu_name; with a vendor each row in the
-  // speeds is read for its vendor.
-  return RowsOfKeys(std::string("SELECT b.cpu_name, b.speed, b.submitted_at, b.submission_id FROM processor p "
-                                "CROSS JOIN best b ON b.cpu_name = p.cpu_name WHERE ") +
-                    kHolds + " AND b.speed >= $2 AND b.speed <= $3" + (by_vendor ? " AND b.vendor = $6" : "") +
+  return RowsOfKeys("SELECT b.cpu_name, b.speed, b.submitted_at, b.submission_id " +
+                    RowsOfNames(true, by_vendor, "$6") +
                     " ORDER BY b.speed DESC, b.submitted_at, b.submission_id LIMIT $4 OFFSET $5");
 }
 
@@ -32,11 +42,11 @@ const SearchStatements& SqliteSearch() {
       "CREATE TABLE name_band (cpu_name TEXT NOT NULL, vendor TEXT NOT NULL, band INTEGER NOT NULL, "
       "machines BIGINT NOT NULL, PRIMARY KEY (cpu_name, vendor, band)) WITHOUT ROWID;" +
           FillNameBands() + ";DROP TRIGGER IF EXISTS best_searchable; DROP TABLE IF EXISTS best_search",
-      Bands(false),
-      Bands(true),
-      Page(false),
-      Page(true),
+      "SELECT COALESCE(SUM(instr(name_folded, $1) > 0), 0), COUNT(*) FROM processor",
       "SELECT id, name_sent FROM processor WHERE instr(name_folded, $1) > 0 ORDER BY cpu_name LIMIT $2",
+      {{Bands({false, false}), Bands({false, true})}, {Bands({true, false}), Bands({true, true})}},
+      {{Speeds({false, false}), Speeds({false, true})}, {Speeds({true, false}), Speeds({true, true})}},
+      {Page(false), Page(true)},
   };
   return statements;
 }
