@@ -71,16 +71,12 @@ db::Rows SearchPage(db::Transaction& t, db::Dialect dialect, const TableQuery& q
   const sql::NameSide side{holding * 2 <= Integer(names[0][1]), by_vendor};
   const std::int64_t sign = side.holding ? 1 : -1;
   const std::string scope = by_vendor ? sql::kVendorScopePrefix + q.vendor : std::string(sql::kScopeAll);
-  const auto counted = [&](const std::string& of_side, std::vector<Value> params, const std::string& of_scope,
-                           std::vector<Value> scope_params) {
-    Counts counts;
-    for (const auto& r : t.Query(of_side, params)) counts[Integer(r[0])] += sign * Integer(r[1]);
-    if (!side.holding)
-      for (const auto& r : t.Query(of_scope, scope_params)) counts[Integer(r[0])] += Integer(r[1]);
-    return counts;
-  };
-
-  const Counts bands = counted(statements.Bands(side), with_vendor({folded}), sql::BandsOfScope(), {scope});
+  Counts bands;
+  for (const auto& r : t.Query(statements.Bands(side), with_vendor({folded})))
+    for (int band = 0; band < sql::kBandsPerZone; ++band)
+      bands[Integer(r[0]) * sql::kBandsPerZone + band] += sign * Integer(r.at(static_cast<std::size_t>(band) + 1));
+  if (!side.holding)
+    for (const auto& r : t.Query(sql::BandsOfScope(), {scope})) bands[Integer(r[0])] += Integer(r[1]);
   const std::int64_t total = Total(bands);
   page.total = std::min(total, kSearchCountBound);
   page.more_than_total = total > kSearchCountBound;
@@ -90,8 +86,11 @@ db::Rows SearchPage(db::Transaction& t, db::Dialect dialect, const TableQuery& q
   // The page's speeds, from the rows per speed of the bands it spans.
   const std::int64_t lowest = in_bands->last * sql::kBandWidth;
   const std::int64_t highest = (in_bands->first + 1) * sql::kBandWidth - 1;
-  const Counts speeds = counted(statements.Speeds(side), with_vendor({folded, lowest, highest}), sql::kCountsBetween,
-                                {scope, lowest, highest});
+  Counts speeds;
+  for (const auto& r : t.Query(statements.Speeds(side), with_vendor({folded, lowest, highest})))
+    speeds[Integer(r[0])] += sign * Integer(r[1]);
+  if (!side.holding)
+    for (const auto& r : t.Query(sql::kCountsBetween, {scope, lowest, highest})) speeds[Integer(r[0])] += Integer(r[1]);
   const auto at = SpanOf(speeds, in_bands->skip, kRowsPerPage);
   if (!at) return {};
   if (side.holding)
@@ -131,16 +130,17 @@ void ApplyNameBandChanges(db::Transaction& t, const NameBandChanges& changes) {
   for (const auto& [key, change] : changes) {
     if (change == 0) continue;
     const auto& [name, vendor, band] = key;
-    t.Send(sql::kChangeNameBand, {name, vendor, band, change});
-    if (change < 0) t.Send(sql::kDropEmptyNameBand, {name, vendor, band});
+    const std::int64_t zone = band / sql::kBandsPerZone;
+    t.Send(sql::ChangeNameBand(static_cast<int>(band % sql::kBandsPerZone)), {name, vendor, zone, change});
+    if (change < 0) t.Send(sql::DropEmptyNameZone(), {name, vendor, zone});
   }
 }
 
 std::string NameBandTable(db::Dialect dialect) { return StatementsOf(dialect).name_band_table; }
 
 void RebuildNameBands(db::Transaction& t) {
-  t.Execute(sql::kClearNameBands);
-  t.Execute(sql::FillNameBands());
+  t.Execute(sql::kClearNameZones);
+  t.Execute(sql::FillNameZones());
 }
 
 }  // namespace korvex::site

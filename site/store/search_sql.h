@@ -3,11 +3,13 @@
 // (sqlite/search_sql.cpp, postgresql/search_sql.cpp); those both databases
 // share are written here once. Parameters as in schema.h.
 //
-// `name_band` holds how many best rows each processor name (grouped form)
-// has per vendor and per band of kBandWidth MHz of their speed: about
-// 100,000 rows at a million machines, a few dozen per name. A search counts
-// one side of the names: those holding its term, or, when they are the
-// more, those not holding it, subtracted from the scope's own counts.
+// `name_zone` holds how many best rows each processor name (grouped form)
+// has per vendor and per band of kBandWidth MHz of their speed, the bands of
+// one zone of kBandsPerZone bands in one row (b0 ... b15): about 13,000 rows
+// at a million machines, two or three per name, so summing the bands of
+// thousands of names reads as many rows, not sixteen times more. A search
+// counts one side of the names: those holding its term, or, when they are
+// the more, those not holding it, subtracted from the scope's own counts.
 
 #include <string>
 
@@ -23,14 +25,14 @@ struct NameSide {
 };
 
 struct SearchStatements {
-  // Brings the schema from version 7 to 8: `name_band`, filled from the best
+  // Brings the schema from version 7 to 8: `name_zone`, filled from the best
   // rows; the trigram index over the best rows' names, which nothing reads
   // any more, goes.
   std::string name_band_table;
   // $1 folded term: the processor names holding it, and all of them.
   std::string names_holding;
-  // $1 folded term (then $2 vendor): the side's bands with rows, and their
-  // rows, in no order.
+  // $1 folded term (then $2 vendor): the side's zones with rows, each with
+  // the rows of its bands, in no order.
   std::string Bands(NameSide side) const { return bands[side.holding][side.by_vendor]; }
   // $1 folded term, $2 lowest and $3 highest speed (then $4 vendor): the
   // side's rows per speed within those speeds, in no order.
@@ -56,16 +58,19 @@ std::string BandsOfScope();
 // speeds in the table's order, with its name.
 std::string RowsWithin(bool by_vendor);
 
-// $1 name, $2 vendor, $3 band, $4 change.
-inline constexpr const char* kChangeNameBand =
-    "INSERT INTO name_band (cpu_name, vendor, band, machines) VALUES ($1, $2, $3, $4) "
-    "ON CONFLICT (cpu_name, vendor, band) DO UPDATE SET machines = name_band.machines + excluded.machines";
-// $1 name, $2 vendor, $3 band: the count, dropped if it reached zero.
-inline constexpr const char* kDropEmptyNameBand =
-    "DELETE FROM name_band WHERE cpu_name = $1 AND vendor = $2 AND band = $3 AND machines = 0";
-// The bands, from the best rows as they are.
-std::string FillNameBands();
-inline constexpr const char* kClearNameBands = "DELETE FROM name_band";
+inline constexpr int kBandsPerZone = 16;
+// $1 name, $2 vendor, $3 zone, $4 change of band `band` of the zone.
+std::string ChangeNameBand(int band);
+// $1 name, $2 vendor, $3 zone: the row, dropped if all its bands are empty.
+std::string DropEmptyNameZone();
+// The zones, from the best rows as they are.
+std::string FillNameZones();
+inline constexpr const char* kClearNameZones = "DELETE FROM name_zone";
+// The columns of a zone's bands, "b0, b1, ...", each between `before` and
+// `after` ("SUM(", ")").
+std::string ZoneBands(const std::string& before, const std::string& after);
+// `name_zone` made and filled, `options` following its definition.
+std::string ZoneTable(const char* options);
 
 // The page statement of the rows of keys `k` (cpu_name, speed, submitted_at,
 // submission_id) that `keys` chooses: the rows' columns, in the table's order.

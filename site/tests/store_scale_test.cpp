@@ -306,7 +306,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   }
   // A table read from end to end: SQLite's SCAN without an index, or
   // PostgreSQL's sequential scan.
-  const std::regex whole(sqlite ? "SCAN (best|submission|name_band)( |$)(?!USING)" : "Seq Scan on (best|submission|name_band)");
+  const std::regex whole(sqlite ? "SCAN (best|submission|name_zone)( |$)(?!USING)" : "Seq Scan on (best|submission|name_zone)");
   const auto expect_no_scan = [&](db::Transaction& t, const auto& list) {
     for (const auto& [statement, params] : list) {
       std::string plan;
@@ -380,7 +380,7 @@ TEST_P(StoreScaleTest, ADatabaseWithoutBandsGetsThemFromItsCountsOnUpgrade) {
                                          : db::OpenPostgresql(database_->address(), 1, false);
     auto t = driver->Write(db::Pace::kBulk);
     t->Execute("DELETE FROM speed_count WHERE scope LIKE 'band:%'");
-    t->Execute("DROP TABLE name_band");
+    t->Execute("DROP TABLE name_zone");
     // Version 5: before the bands, the names as sent and the names' bands.
     for (const char* table : {"submission", "best", "processor"})
       for (const char* column : {"name_sent", "vendor_sent"})

@@ -1,6 +1,6 @@
 // PostgreSQL's search statements. Each chosen processor name's own rows are
 // read in a LATERAL subquery (kept apart from the join by OFFSET 0), so the
-// planner reads them through the name's key in name_band or
+// planner reads them through the name's key in name_zone or
 // best_by_cpu_name rather than hashing whole tables: the cost follows the
 // names, not the table.
 
@@ -14,10 +14,10 @@ std::string Names(bool holding) {
 }
 
 std::string Bands(NameSide side) {
-  return "SELECT n.band, CAST(SUM(n.machines) AS BIGINT) FROM processor p CROSS JOIN LATERAL (SELECT band, machines "
-         "FROM name_band WHERE cpu_name = p.cpu_name" +
-         std::string(side.by_vendor ? " AND vendor = $2" : "") + " OFFSET 0) n WHERE " + Names(side.holding) +
-         " GROUP BY n.band";
+  return "SELECT z.zone, " + ZoneBands("CAST(SUM(z.", ") AS BIGINT)") +
+         " FROM processor p CROSS JOIN LATERAL (SELECT * FROM name_zone WHERE cpu_name = p.cpu_name" +
+         (side.by_vendor ? " AND vendor = $2" : "") + " OFFSET 0) z WHERE " + Names(side.holding) +
+         " GROUP BY z.zone";
 }
 
 std::string RowsOfNames(bool holding, bool by_vendor, const char* vendor) {
@@ -40,9 +40,7 @@ std::string Page(bool by_vendor) {
 
 const SearchStatements& PostgresqlSearch() {
   static const SearchStatements statements{
-      "CREATE TABLE name_band (cpu_name TEXT NOT NULL, vendor TEXT NOT NULL, band INTEGER NOT NULL, "
-      "machines BIGINT NOT NULL, PRIMARY KEY (cpu_name, vendor, band));" +
-          FillNameBands() + ";DROP INDEX IF EXISTS best_by_name",
+      ZoneTable("") + ";DROP INDEX IF EXISTS best_by_name",
       "SELECT COUNT(*) FILTER (WHERE strpos(name_folded, $1) > 0), COUNT(*) FROM processor",
       "SELECT id, name_sent FROM processor WHERE strpos(name_folded, $1) > 0 ORDER BY cpu_name LIMIT $2",
       {{Bands({false, false}), Bands({false, true})}, {Bands({true, false}), Bands({true, true})}},

@@ -1,6 +1,6 @@
 // SQLite's search statements. CROSS JOIN keeps the join in the order
 // written: the processor names first (a few thousand, each tested once),
-// then each chosen name's own rows through its key in name_band or
+// then each chosen name's own rows through its key in name_zone or
 // best_by_cpu_name, so the cost follows the names, not the table.
 
 #include "site/store/search_sql.h"
@@ -13,9 +13,9 @@ std::string Names(bool holding) {
 }
 
 std::string Bands(NameSide side) {
-  return "SELECT n.band, SUM(n.machines) FROM processor p CROSS JOIN name_band n ON n.cpu_name = p.cpu_name" +
-         std::string(side.by_vendor ? " AND n.vendor = $2" : "") + " WHERE " + Names(side.holding) +
-         " GROUP BY n.band";
+  return "SELECT z.zone, " + ZoneBands("SUM(z.", ")") +
+         " FROM processor p CROSS JOIN name_zone z ON z.cpu_name = p.cpu_name" +
+         (side.by_vendor ? " AND z.vendor = $2" : "") + " WHERE " + Names(side.holding) + " GROUP BY z.zone";
 }
 
 // The keys stand in best_by_cpu_name; with a vendor each row within the
@@ -39,9 +39,7 @@ std::string Page(bool by_vendor) {
 
 const SearchStatements& SqliteSearch() {
   static const SearchStatements statements{
-      "CREATE TABLE name_band (cpu_name TEXT NOT NULL, vendor TEXT NOT NULL, band INTEGER NOT NULL, "
-      "machines BIGINT NOT NULL, PRIMARY KEY (cpu_name, vendor, band)) WITHOUT ROWID;" +
-          FillNameBands() + ";DROP TRIGGER IF EXISTS best_searchable; DROP TABLE IF EXISTS best_search",
+      ZoneTable(" WITHOUT ROWID") + ";DROP TRIGGER IF EXISTS best_searchable; DROP TABLE IF EXISTS best_search",
       "SELECT COALESCE(SUM(instr(name_folded, $1) > 0), 0), COUNT(*) FROM processor",
       "SELECT id, name_sent FROM processor WHERE instr(name_folded, $1) > 0 ORDER BY cpu_name LIMIT $2",
       {{Bands({false, false}), Bands({false, true})}, {Bands({true, false}), Bands({true, true})}},
