@@ -86,18 +86,25 @@ db::Rows SearchPage(db::Transaction& t, db::Dialect dialect, const TableQuery& q
   // The page's speeds, from the rows per speed of the bands it spans.
   const std::int64_t lowest = in_bands->last * sql::kBandWidth;
   const std::int64_t highest = (in_bands->first + 1) * sql::kBandWidth - 1;
+  const auto read = t.QueryEach({{statements.Speeds(side), with_vendor({folded, lowest, highest})},
+                                  {sql::kCountsBetween, {scope, lowest, highest}}});
   Counts speeds;
-  for (const auto& r : t.Query(statements.Speeds(side), with_vendor({folded, lowest, highest})))
-    speeds[Integer(r[0])] += sign * Integer(r[1]);
+  for (const auto& r : read[0]) speeds[Integer(r[0])] += sign * Integer(r[1]);
+  Counts scope_speeds;
+  for (const auto& r : read[1]) scope_speeds[Integer(r[0])] = Integer(r[1]);
   if (!side.holding)
-    for (const auto& r : t.Query(sql::kCountsBetween, {scope, lowest, highest})) speeds[Integer(r[0])] += Integer(r[1]);
+    for (const auto& [speed, rows] : scope_speeds) speeds[speed] += rows;
   const auto at = SpanOf(speeds, in_bands->skip, kRowsPerPage);
   if (!at) return {};
-  if (side.holding)
+  // The page's speeds are read whole when they hold fewer of the scope's
+  // rows than twice the names holding the term, each of which costs a
+  // look-up of its own: always when most names hold it.
+  std::int64_t within = 0;
+  for (auto it = scope_speeds.lower_bound(at->first); it != scope_speeds.end() && it->first >= at->last; ++it)
+    within += it->second;
+  if (side.holding && within > 2 * holding)
     return t.Query(statements.Page(by_vendor),
                    with_vendor({folded, at->last, at->first, std::int64_t{kRowsPerPage}, at->skip}));
-  // Most names hold the term: the page is the scope's rows of its speeds,
-  // less those of the names that do not.
   db::Rows rows;
   std::int64_t skip = at->skip;
   for (auto& r : t.Query(sql::RowsWithin(by_vendor), with_vendor({at->last, at->first}))) {

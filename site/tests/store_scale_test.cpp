@@ -305,8 +305,9 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
     requests.push_back({search.Speeds({holding, true}), {"intel", 1472, 1535, "Intel Corporation"}});
   }
   // A table read from end to end: SQLite's SCAN without an index, or
-  // PostgreSQL's sequential scan.
-  const std::regex whole(sqlite ? "SCAN (best|submission|name_zone)( |$)(?!USING)" : "Seq Scan on (best|submission|name_zone)");
+  // PostgreSQL's sequential scan. (The processor names and their zones grow
+  // with the names, not the machines, and are read whole by the search.)
+  const std::regex whole(sqlite ? "SCAN (best|submission)( |$)(?!USING)" : "Seq Scan on (best|submission)");
   const auto expect_no_scan = [&](db::Transaction& t, const auto& list) {
     for (const auto& [statement, params] : list) {
       std::string plan;

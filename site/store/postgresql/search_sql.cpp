@@ -1,8 +1,7 @@
-// PostgreSQL's search statements. Each chosen processor name's own rows are
-// read in a LATERAL subquery (kept apart from the join by OFFSET 0), so the
-// planner reads them through the name's key in name_zone or
-// best_by_cpu_name rather than hashing whole tables: the cost follows the
-// names, not the table.
+// PostgreSQL's search statements. Each chosen processor name's best rows
+// are read in a LATERAL subquery (kept apart from the join by OFFSET 0), so
+// the planner reads them through the name's key in best_by_cpu_name rather
+// than hashing the table: the cost follows the names, not the table.
 
 #include "site/store/search_sql.h"
 
@@ -14,10 +13,11 @@ std::string Names(bool holding) {
 }
 
 std::string Bands(NameSide side) {
+  // name_zone is small: hashing it whole (5 ms at a million machines) beats
+  // a look-up per name once thousands of names hold the term (27 ms).
   return "SELECT z.zone, " + ZoneBands("CAST(SUM(z.", ") AS BIGINT)") +
-         " FROM processor p CROSS JOIN LATERAL (SELECT * FROM name_zone WHERE cpu_name = p.cpu_name" +
-         (side.by_vendor ? " AND vendor = $2" : "") + " OFFSET 0) z WHERE " + Names(side.holding) +
-         " GROUP BY z.zone";
+         " FROM processor p JOIN name_zone z ON z.cpu_name = p.cpu_name" +
+         (side.by_vendor ? " AND z.vendor = $2" : "") + " WHERE " + Names(side.holding) + " GROUP BY z.zone";
 }
 
 std::string RowsOfNames(bool holding, bool by_vendor, const char* vendor) {
