@@ -108,7 +108,7 @@ std::vector<std::string> Migrations(Dialect dialect) {
       "ALTER TABLE processor ADD COLUMN name_sent TEXT NOT NULL DEFAULT '';"
       "ALTER TABLE processor ADD COLUMN vendor_sent TEXT NOT NULL DEFAULT ''");
   // 7 -> 8: each name's best rows per band, which the search counts.
-  steps.push_back(NameBandTable(dialect));
+  steps.push_back(NameZoneTable(dialect));
   return steps;
 }
 

@@ -143,7 +143,7 @@ void ApplyNameBandChanges(db::Transaction& t, const NameBandChanges& changes) {
   }
 }
 
-std::string NameBandTable(db::Dialect dialect) { return StatementsOf(dialect).name_band_table; }
+std::string NameZoneTable(db::Dialect dialect) { return StatementsOf(dialect).name_zone_table; }
 
 void RebuildNameBands(db::Transaction& t) {
   t.Execute(sql::kClearNameZones);

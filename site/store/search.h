@@ -36,7 +36,7 @@ void CountNameBand(NameBandChanges& changes, const std::string& name, const std:
 // other in a circle; a count that reaches zero is dropped.
 void ApplyNameBandChanges(db::Transaction& t, const NameBandChanges& changes);
 // Brings the schema from version 7 to 8.
-std::string NameBandTable(db::Dialect dialect);
+std::string NameZoneTable(db::Dialect dialect);
 // The bands again, after the best rows are rebuilt.
 void RebuildNameBands(db::Transaction& t);
 

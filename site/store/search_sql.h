@@ -13,8 +13,6 @@
 
 #include <string>
 
-#include "site/store/driver.h"
-
 namespace korvex::site::sql {
 
 // Which names a statement reads, and whether of one vendor (then its last
@@ -28,19 +26,19 @@ struct SearchStatements {
   // Brings the schema from version 7 to 8: `name_zone`, filled from the best
   // rows; the trigram index over the best rows' names, which nothing reads
   // any more, goes.
-  std::string name_band_table;
+  std::string name_zone_table;
   // $1 folded term: the processor names holding it, and all of them.
   std::string names_holding;
   // $1 folded term (then $2 vendor): the side's zones with rows, each with
   // the rows of its bands, in no order.
-  std::string Bands(NameSide side) const { return bands[side.holding][side.by_vendor]; }
+  const std::string& Bands(NameSide side) const { return bands[side.holding][side.by_vendor]; }
   // $1 folded term, $2 lowest and $3 highest speed (then $4 vendor): the
   // side's rows per speed within those speeds, in no order.
-  std::string Speeds(NameSide side) const { return speeds[side.holding][side.by_vendor]; }
+  const std::string& Speeds(NameSide side) const { return speeds[side.holding][side.by_vendor]; }
   // $1 folded term, $2 lowest and $3 highest speed, $4 limit, $5 offset
   // (then $6 vendor): the rows of names holding the term within those
   // speeds, in the table's order.
-  std::string Page(bool by_vendor) const { return page[by_vendor]; }
+  const std::string& Page(bool by_vendor) const { return page[by_vendor]; }
   // $1 folded part of a name, $2 limit: processors' ids and names as shown.
   std::string find_processors;
 
