@@ -398,6 +398,36 @@ TEST_P(StoreScaleTest, ADatabaseWithoutBandsGetsThemFromItsCountsOnUpgrade) {
   EXPECT_EQ(stored.machines_slower, 1);
 }
 
+// A database of version 7 had no zones of the names' bands: upgraded, it
+// gets them from its best rows, so its searches find every row.
+TEST_P(StoreScaleTest, AVersionSevenDatabaseGetsTheZonesOfItsNamesOnUpgrade) {
+  {
+    auto store = OpenStore(database_->address(), 1);
+    int at = 0;
+    for (const int speed : {900, 1000, 2000, 2600})
+      for (const char* name : {"Pentium III", "Pentium 4", "Athlon"})
+        store->Add({"m" + std::to_string(++at), speed, name, "Intel Corporation", "p", "s", "2.7", at});
+  }
+  {
+    auto driver = GetParam() == "sqlite" ? db::OpenSqlite(database_->address().substr(7), 1, false)
+                                         : db::OpenPostgresql(database_->address(), 1, false);
+    auto t = driver->Write(db::Pace::kBulk);
+    t->Execute("DROP TABLE name_zone");
+    t->Query(sql::kSetVersion, {std::int64_t{7}});
+    t->Commit();
+  }
+  auto store = OpenStore(database_->address(), 1);
+  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
+  const TablePage few = store->Table({"", "pentium 4", 1});  // held by one name of three
+  const TablePage most = store->Table({"Intel Corporation", "entium", 1});  // by two
+  EXPECT_EQ(few.total, 4);
+  ASSERT_EQ(few.rows.size(), 4u);
+  EXPECT_EQ(few.rows[0].rank, 1);
+  EXPECT_EQ(few.rows[3].rank, 10);
+  EXPECT_EQ(most.total, 8);
+  EXPECT_EQ(most.rows.size(), 8u);
+}
+
 // A database of version 6 kept each name in one column, as sent (or, on the
 // site that first compared names, in its comparable form): upgraded, it
 // keeps every row and spelling, and groups look-alike spellings as one name.
