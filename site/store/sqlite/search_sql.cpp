@@ -5,6 +5,8 @@
 
 #include "site/store/search_sql.h"
 
+#include "site/store/schema.h"
+
 namespace korvex::site::sql {
 namespace {
 
@@ -18,11 +20,22 @@ std::string Bands(NameSide side) {
          (side.by_vendor ? " AND z.vendor = $2" : "") + " WHERE " + Names(side.holding) + " GROUP BY z.zone";
 }
 
-// The keys stand in best_by_cpu_name; with a vendor each row within the
-// speeds is read for its vendor.
+// The condition that a name's zone `z` lies within the speeds $2 to $3.
+std::string ZoneWithinSpeeds() {
+  const std::string width = std::to_string(kBandWidth * kBandsPerZone);
+  return "z.zone >= $2 / " + width + " AND z.zone <= $3 / " + width;
+}
+
+// Only the names with rows in the speeds' zones are looked up (a look-up
+// in best_by_cpu_name costs more than the name's zone rows); the keys
+// stand in best_by_cpu_name; with a vendor each row within the speeds is
+// read for its vendor.
 std::string RowsOfNames(bool holding, bool by_vendor, const char* vendor) {
-  return "FROM processor p CROSS JOIN best b ON b.cpu_name = p.cpu_name WHERE " + Names(holding) +
-         " AND b.speed >= $2 AND b.speed <= $3" + (by_vendor ? std::string(" AND b.vendor = ") + vendor : "");
+  const std::string of_vendor = by_vendor ? std::string(" AND z.vendor = ") + vendor : "";
+  return "FROM (SELECT DISTINCT p.cpu_name FROM processor p CROSS JOIN name_zone z ON z.cpu_name = p.cpu_name WHERE " +
+         Names(holding) + " AND " + ZoneWithinSpeeds() + of_vendor +
+         ") n CROSS JOIN best b ON b.cpu_name = n.cpu_name WHERE b.speed >= $2 AND b.speed <= $3" +
+         (by_vendor ? std::string(" AND b.vendor = ") + vendor : "");
 }
 
 std::string Speeds(NameSide side) {
