@@ -39,8 +39,8 @@ struct TableQuery {
   int page = 1;        // from 1
 };
 
-// A search counts its matches only up to this many, so a search for a common
-// word costs no more than one for a rare one.
+// A search's total is given up to this many, and beyond it as "more than"
+// this many.
 inline constexpr std::int64_t kSearchCountBound = 1000;
 
 struct TablePage {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "site/store/search_sql.h"
+
 namespace korvex::site {
 
 struct SqlDialect {
@@ -47,12 +49,8 @@ struct SqlDialect {
   std::string row_lock;
   // Every group's best row, with the columns of sql::kBestRowColumns.
   std::string best_rows;
-  // Empties the substring index before the best rows are rebuilt; empty
-  // when the index follows the table by itself.
-  std::string empty_search_index;
-  // $1 group: takes its best row out of the substring index before the row
-  // is deleted; empty when the index follows the table by itself.
-  std::string unindex_best;
+  // The name search's statements (search_sql.h).
+  sql::SearchStatements search;
 };
 
 const SqlDialect& SqliteDialect();

@@ -23,8 +23,6 @@ struct Statement {
   std::vector<Value> params;
 };
 
-enum class Dialect { kSqlite, kPostgresql };
-
 // How long a transaction may take: a request's transaction is bounded so
 // the site answers quickly even when the database is stuck; a bulk one
 // (schema upgrade, import) may run as long as it needs.
@@ -72,7 +70,6 @@ class Transaction {
 class Driver {
  public:
   virtual ~Driver() = default;
-  virtual Dialect dialect() const = 0;  // which database, for the search's statements
   // This database's part of the store's SQL.
   virtual const SqlDialect& sql_dialect() const = 0;
   // False when the database can be read but not written.

@@ -144,7 +144,6 @@ class PostgresqlDriver final : public Driver {
           return c;
         }) {}
 
-  Dialect dialect() const override { return Dialect::kPostgresql; }
   const SqlDialect& sql_dialect() const override { return PostgresqlDialect(); }
   bool writable() const override { return !read_only_; }
 

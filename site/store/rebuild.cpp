@@ -10,6 +10,7 @@
 #include "site/store/count_sql.h"
 #include "site/store/rebuild_sql.h"
 #include "site/store/record_sql.h"
+#include "site/store/search.h"
 
 namespace korvex::site {
 namespace {
@@ -48,6 +49,7 @@ void RebuildTables(db::Transaction& t, const SqlDialect& dialect,
   for (const auto& step : sql::Rebuild(dialect)) t.Execute(step);
   for (const auto& index : dropped_best_indexes) t.Execute(index.statement);
   for (const auto& step : sql::RebuildCounts()) t.Execute(step);
+  RebuildNameBands(t);
   RebuildProcessorFigures(t);
   for (const auto& step : sql::RebuildScopeTotals(dialect)) t.Execute(step);
 }

@@ -7,7 +7,6 @@ namespace korvex::site::sql {
 
 std::vector<std::string> Rebuild(const SqlDialect& dialect) {
   std::vector<std::string> steps{"DELETE FROM speed_count", "DELETE FROM best"};
-  if (!dialect.empty_search_index.empty()) steps.push_back(dialect.empty_search_index);
   // A group's best is its fastest submission, the earliest of equals; it
   // shows that submission's public id and mark, and carries the group's best
   // plausible speed.

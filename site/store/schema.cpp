@@ -6,8 +6,6 @@
 namespace korvex::site::sql {
 namespace {
 
-bool IsSqlite(Dialect dialect) { return dialect == Dialect::kSqlite; }
-
 // The speed counts, filled from the best rows there are.
 std::string CountTables(const SqlDialect& dialect) {
   std::string sql = "CREATE TABLE speed_count (scope TEXT" + dialect.byte_order +
@@ -36,30 +34,6 @@ std::string ProcessorTables() {
          "vendor TEXT NOT NULL, first_at BIGINT NOT NULL, latest_at BIGINT NOT NULL, best_rows BIGINT NOT NULL);"
          "CREATE TABLE processor_signature (processor_id TEXT NOT NULL, signature TEXT NOT NULL, "
          "PRIMARY KEY (processor_id, signature))";
-}
-
-std::string SearchCondition(Dialect dialect, SearchForm form) {
-  std::string condition;
-  if (form.indexed) {
-    condition = IsSqlite(dialect) ? "best_search MATCH $1" : "name_folded LIKE $1";
-  } else {
-    condition = IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0";
-  }
-  if (form.by_vendor) condition += " AND vendor = $2";
-  return condition;
-}
-
-// SQLite's substring index is a table of its own, walked first.
-std::string SearchSource(Dialect dialect, SearchForm form) {
-  if (form.indexed && IsSqlite(dialect)) return "best_search CROSS JOIN best ON best.id = best_search.rowid";
-  return "best";
-}
-
-std::string Limit(SearchForm form, bool offset) {
-  const int next = form.by_vendor ? 3 : 2;
-  std::string limit = " LIMIT $" + std::to_string(next);
-  if (offset) limit += " OFFSET $" + std::to_string(next + 1);
-  return limit;
 }
 
 }  // namespace
@@ -97,57 +71,11 @@ std::vector<std::string> Migrations(const SqlDialect& dialect) {
       "ALTER TABLE best ADD COLUMN vendor_sent TEXT NOT NULL DEFAULT '';"
       "ALTER TABLE processor ADD COLUMN name_sent TEXT NOT NULL DEFAULT '';"
       "ALTER TABLE processor ADD COLUMN vendor_sent TEXT NOT NULL DEFAULT ''",
+      // 7 -> 8: each name's best rows per band, which the search counts.
+      dialect.search.name_zone_table,
   };
 }
 
 SecondaryIndex DecodeSecondaryIndex(db::Columns& c) { return {.name = c.Text(), .statement = c.Text()}; }
-
-bool IndexCanSearch(Dialect dialect, const std::string& folded) {
-  if (!IsSqlite(dialect)) return true;  // pg_trgm answers any pattern, and the planner chooses
-  std::size_t characters = 0;
-  for (const char c : folded) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return characters >= 3;  // the trigram index cannot find less than three characters
-}
-
-std::string SearchTerm(Dialect dialect, bool indexed, const std::string& folded) {
-  if (!indexed) return folded;
-  std::string term = IsSqlite(dialect) ? "\"" : "%";
-  for (const char c : folded) {
-    if (IsSqlite(dialect) && c == '"') term += '"';                      // a phrase, quotes doubled
-    if (!IsSqlite(dialect) && (c == '%' || c == '_' || c == '\\')) term += '\\';  // LIKE's own characters
-    term += c;
-  }
-  return term + (IsSqlite(dialect) ? "\"" : "%");
-}
-
-std::string CountSearch(Dialect dialect, SearchForm form) {
-  return "SELECT COUNT(*) FROM (SELECT 1 FROM " + SearchSource(dialect, form) + " WHERE " +
-         SearchCondition(dialect, form) + Limit(form, false) + ") m";
-}
-
-std::string CountTermInIndex(Dialect dialect) {
-  if (IsSqlite(dialect))
-    return "SELECT COUNT(*) FROM (SELECT rowid FROM best_search WHERE best_search MATCH $1 LIMIT $2) m";
-  return CountSearch(dialect, {true, false});
-}
-
-std::string PageOfSearchWithin(Dialect dialect, bool by_vendor) {
-  const int lowest = by_vendor ? 3 : 2;
-  const std::string matches = IsSqlite(dialect) ? "instr(name_folded, $1) > 0" : "strpos(name_folded, $1) > 0";
-  return std::string("SELECT ") + kRowColumns + " FROM best WHERE " + (by_vendor ? "vendor = $2 AND " : "") +
-         "speed >= $" + std::to_string(lowest) + " AND " + matches + kTableOrder + " LIMIT $" +
-         std::to_string(lowest + 1) + " OFFSET $" + std::to_string(lowest + 2);
-}
-
-std::string PageOfSearch(Dialect dialect, SearchForm form) {
-  // PostgreSQL would rather walk the speed order for a page of a term it
-  // guesses common, reading most of the table for names that sit low in it;
-  // the fence makes it take the index's matches and sort them.
-  if (form.indexed && !IsSqlite(dialect))
-    return std::string("WITH m AS MATERIALIZED (SELECT ") + kRowColumns + ", submission_id FROM best WHERE " +
-           SearchCondition(dialect, form) + ") SELECT " + kRowColumns + " FROM m" + kTableOrder + Limit(form, true);
-  return std::string("SELECT ") + kRowColumns + " FROM " + SearchSource(dialect, form) + " WHERE " +
-         SearchCondition(dialect, form) + kTableOrder + Limit(form, true);
-}
 
 }  // namespace korvex::site::sql

@@ -12,7 +12,6 @@
 #include "site/store/count_sql.h"
 #include "site/store/group_commit.h"
 #include "site/store/page_sql.h"
-#include "site/store/processor_schema.h"
 #include "site/store/migrate.h"
 #include "site/store/rebuild.h"
 #include "site/store/rebuild_sql.h"
@@ -20,6 +19,7 @@
 #include "site/store/record_sql.h"
 #include "site/store/schema.h"
 #include "site/store/scopes.h"
+#include "site/store/search.h"
 #include "site/store/submission_sql.h"
 #include "site/store/submission_writes.h"
 
@@ -36,20 +36,10 @@ using sql::VendorScope;
 constexpr std::size_t kImportBatch = 500;          // submissions per INSERT while importing
 constexpr std::int64_t kCountChunk = 256;          // speeds' counts read at a time while finding a page
 constexpr std::size_t kSubmissionsPerCommit = 64;  // a longer transaction would keep views of the new scores waiting
-// Rows of the table's order a common term's page is first looked for in.
-constexpr std::int64_t kSearchWalkBound = 4000;
-// Processor names a search merges the rows of; a term in more is looked for
-// by the walk or the substring index.
-constexpr std::size_t kMergedNamesBound = 100;
-// Matches a search sorts itself rather than walk the table for: sorting them
-// costs about a millisecond a thousand, while walking for a term whose names
-// sit low in the speed order reads most of the table.
-constexpr std::int64_t kSortedSearchBound = 100000;
-
 class SqlStore final : public Store {
  public:
   explicit SqlStore(std::unique_ptr<db::Driver> driver)
-      : driver_(std::move(driver)), sql_(driver_->sql_dialect()), dialect_(driver_->dialect()) {
+      : driver_(std::move(driver)), sql_(driver_->sql_dialect()) {
     MigrateSchema(*driver_);
     if (sql_.commits_together) group_commit_.emplace(*driver_, kSubmissionsPerCommit);
   }
@@ -96,7 +86,7 @@ class SqlStore final : public Store {
                                 : t->Query(sql::PageOfVendor(), {q.vendor, speed, std::int64_t{kRowsPerPage}, skip});
       }
     } else {
-      rows = Search(*t, q, offset, page);
+      rows = SearchPage(*t, sql_, q, offset, page);
     }
     page.rows = Ranked(*t, rows);
     t->Commit();
@@ -196,9 +186,7 @@ class SqlStore final : public Store {
 
   std::vector<std::pair<std::string, std::string>> FindProcessors(const std::string& search, int limit) override {
     auto t = driver_->Read();
-    std::vector<std::pair<std::string, std::string>> found;
-    for (const auto& r : t->Query(sql::FindProcessors(dialect_), {SearchFold(ComparableName(search)), std::int64_t{limit}}))
-      found.emplace_back(Text(r[0]), Text(r[1]));
+    auto found = FindProcessorsIn(*t, sql_, ComparableName(search), limit);
     t->Commit();
     return found;
   }
@@ -291,111 +279,6 @@ class SqlStore final : public Store {
     }
   }
 
-  // A search counts its matches only up to a bound. A rare term is answered
-  // from the substring index, its matches sorted. A common term is first
-  // looked for among the table's first rows, where a page of a term in many
-  // names fills at once. When they do not hold the page (the term's names sit
-  // low in the speed order, or the page is deep), a term the index finds at
-  // most kSortedSearchBound times is still sorted from the index, costing as
-  // many steps as it has matches; only a more common one walks the table.
-  db::Rows Search(db::Transaction& t, const TableQuery& q, std::int64_t offset, TablePage& page) const {
-    const std::string folded = SearchFold(q.search);
-    const bool by_vendor = !q.vendor.empty();
-    if (!by_vendor)
-      if (auto merged = SearchByNames(t, folded, offset, page)) return std::move(*merged);
-    const std::int64_t over = kSearchCountBound + 1;
-    const bool indexable = sql::IndexCanSearch(dialect_, folded);
-    const auto count = [&](bool indexed, bool vendor) {
-      std::vector<Value> params{sql::SearchTerm(dialect_, indexed, folded)};
-      if (vendor) params.emplace_back(q.vendor);
-      params.emplace_back(over);
-      return Integer(Single(t.Query(sql::CountSearch(dialect_, {indexed, vendor}), params)));
-    };
-    const auto in_index = [&](std::int64_t bound) {
-      return Integer(Single(t.Query(sql::CountTermInIndex(dialect_), {sql::SearchTerm(dialect_, true, folded), bound})));
-    };
-    const auto with_vendor = [&](std::vector<Value> params) {
-      if (by_vendor) params.insert(params.begin() + 1, Value{q.vendor});
-      return params;
-    };
-    // The index counts fastest where it can answer: it stops at the bound.
-    // A text too short for the index is taken as common.
-    const std::int64_t term_matches = indexable ? in_index(over) : over;
-    page.total = by_vendor ? count(indexable, true) : indexable ? term_matches : count(false, false);
-    if (page.total > kSearchCountBound) {
-      page.total = kSearchCountBound;
-      page.more_than_total = true;
-    }
-    const std::int64_t rows = kRowsPerPage;
-    bool sorted = term_matches <= kSearchCountBound;
-    if (!sorted && indexable) {
-      // The walk covers the first kSearchWalkBound rows of the order (and the
-      // rest of the speed the last of them stands at), found from the counts.
-      const auto edge = PageStart(t, by_vendor ? VendorScope(q.vendor) : sql::kScopeAll, kSearchWalkBound - 1);
-      const Value lowest = edge ? edge->first : Value{std::int64_t{0}};
-      auto first = t.Query(sql::PageOfSearchWithin(dialect_, by_vendor), with_vendor({folded, lowest, rows, offset}));
-      if (static_cast<std::int64_t>(first.size()) == rows) return first;
-      sorted = in_index(kSortedSearchBound + 1) <= kSortedSearchBound;
-    }
-    return t.Query(sql::PageOfSearch(dialect_, {sorted, by_vendor}),
-                   with_vendor({sql::SearchTerm(dialect_, sorted, folded), rows, offset}));
-  }
-
-  // A term in few processor names, without a vendor: each name's best rows
-  // stand in the table's order in best_by_cpu_name, so the page is a merge
-  // of those names' first rows, read from that index alone, and the total is
-  // the sum of the names' row counts. Nothing when the term is in too many
-  // names, or the merge would read more than a sort of the matches.
-  std::optional<db::Rows> SearchByNames(db::Transaction& t, const std::string& folded, std::int64_t offset,
-                                        TablePage& page) const {
-    const auto names =
-        t.Query(sql::NamesContaining(dialect_), {folded, static_cast<std::int64_t>(kMergedNamesBound + 1)});
-    if (names.size() > kMergedNamesBound) return std::nullopt;
-    const std::int64_t wanted = offset + kRowsPerPage;  // rows of a name that could stand before the page's end
-    std::int64_t total = 0;
-    std::int64_t to_read = 0;
-    for (const auto& name : names) {
-      total += Integer(name[1]);
-      to_read += std::min(Integer(name[1]), wanted);
-    }
-    if (to_read > kSortedSearchBound) return std::nullopt;
-    page.total = std::min(total, kSearchCountBound);
-    page.more_than_total = total > kSearchCountBound;
-
-    struct Place {
-      std::int64_t speed, submitted_at, submission_id;
-      std::size_t name;
-    };
-    std::vector<Place> order;
-    for (std::size_t name = 0; name < names.size(); ++name)
-      for (const auto& r : t.Query(sql::kOrderOfName, {names[name][0], wanted}))
-        order.push_back({Integer(r[0]), Integer(r[1]), Integer(r[2]), name});
-    const auto first = static_cast<std::size_t>(offset);
-    if (first >= order.size()) return db::Rows{};
-    const std::size_t end = std::min(order.size(), static_cast<std::size_t>(wanted));
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(end), order.end(),
-                      [](const Place& a, const Place& b) {
-                        return std::tuple(-a.speed, a.submitted_at, a.submission_id) <
-                               std::tuple(-b.speed, b.submitted_at, b.submission_id);
-                      });
-    // Each name's rows on the page are one run of its order, starting after
-    // its rows on earlier pages.
-    std::vector<std::int64_t> before(names.size());
-    std::vector<std::int64_t> on_page(names.size());
-    for (std::size_t i = 0; i < end; ++i) ++(i < first ? before : on_page)[order[i].name];
-    std::vector<db::Rows> rows_of(names.size());
-    for (std::size_t name = 0; name < names.size(); ++name)
-      if (on_page[name] > 0)
-        rows_of[name] = t.Query(sql::PageOfProcessor(), {names[name][0], on_page[name], before[name]});
-    std::vector<std::size_t> taken(names.size());
-    db::Rows rows;
-    for (std::size_t i = first; i < end; ++i) {
-      const std::size_t name = order[i].name;
-      rows.push_back(std::move(rows_of[name].at(taken[name]++)));
-    }
-    return rows;
-  }
-
   // Each row's rank over all machines, from the counts of the speeds the
   // page spans.
   // `rows` are of sql::kRowColumns.
@@ -457,7 +340,6 @@ class SqlStore final : public Store {
 
   std::unique_ptr<db::Driver> driver_;
   const SqlDialect& sql_;
-  const db::Dialect dialect_;  // for the search's statements
   std::optional<GroupCommit> group_commit_;
 };
 

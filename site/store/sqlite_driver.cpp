@@ -253,7 +253,6 @@ class SqliteDriver final : public Driver {
     }
   }
 
-  Dialect dialect() const override { return Dialect::kSqlite; }
   const SqlDialect& sql_dialect() const override { return SqliteDialect(); }
   bool writable() const override { return writable_; }
 

@@ -119,13 +119,6 @@ BestShown DecodeBestShown(db::Columns& c) {
           .vendor_sent = c.Text()};
 }
 
-std::vector<std::string> DropBest(const SqlDialect& dialect) {
-  std::vector<std::string> steps;
-  if (!dialect.unindex_best.empty()) steps.push_back(dialect.unindex_best);
-  steps.emplace_back("DELETE FROM best WHERE group_key = $1");
-  return steps;
-}
-
 NameTimes DecodeNameTimes(db::Columns& c) {
   return {.submissions = c.Integer(), .first_at = c.Integer(), .latest_at = c.Integer()};
 }

@@ -130,9 +130,8 @@ inline constexpr const char* kGroupBest =
 BestShown DecodeBestShown(db::Columns& c);
 inline constexpr const char* kGroupBestPlausible =
     "SELECT COALESCE(MAX(speed), 0) FROM submission WHERE machine_hash = $1 AND cpu_name = $2 AND plausible = 1";
-// $1 group: the statements that remove its best row (and take it out of
-// the substring index first where that does not follow by itself).
-std::vector<std::string> DropBest(const SqlDialect& dialect);
+// $1 group: removes its best row.
+inline constexpr const char* kDropBest = "DELETE FROM best WHERE group_key = $1";
 // $1 name: its remaining submissions, first and latest time.
 inline constexpr const char* kNameTimes =
     "SELECT COUNT(*), COALESCE(MIN(submitted_at), 0), COALESCE(MAX(submitted_at), 0) FROM submission "

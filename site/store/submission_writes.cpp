@@ -3,6 +3,7 @@
 #include "site/core/public_id.h"
 #include "site/core/store_error.h"
 #include "site/store/columns.h"
+#include "site/store/search.h"
 #include "site/store/speed_counts.h"
 
 namespace korvex::site {
@@ -10,6 +11,22 @@ namespace {
 
 using db::Integer;
 using db::Single;
+
+// A best row that comes or goes moves the table's counts and its name's
+// bands, which the search counts, alike; they are applied in that order.
+struct RowMoves {
+  CountChanges counts;
+  NameBandChanges name_bands;
+
+  void Move(const std::string& name, const std::string& vendor, std::int64_t speed, std::int64_t change) {
+    CountTableRow(counts, vendor, speed, change);
+    CountNameBand(name_bands, name, vendor, speed, change);
+  }
+  void Apply(db::Transaction& t, const SqlDialect& dialect) const {
+    ApplyCountChanges(t, dialect, counts);
+    ApplyNameBandChanges(t, name_bands);
+  }
+};
 
 // Once the submission is written and its group's best row is settled: its
 // processor's row, the group's best plausible speed and the counts over it.
@@ -40,7 +57,7 @@ void RecordProcessorFacts(db::Transaction& t, const SqlDialect& dialect, const S
 Stored WriteSubmission(db::Transaction& t, const SqlDialect& dialect, const SubmissionRecord& r) {
   const NewScore& s = r.sent;
   Stored stored;
-  CountChanges changes;
+  RowMoves moves;
   // The submission and its group's best row in one round trip: the row is
   // made from the submission just written, or else found and locked (a
   // machine's group is known before its submission's id; a submission
@@ -55,7 +72,7 @@ Stored WriteSubmission(db::Transaction& t, const SqlDialect& dialect, const Subm
   std::string group;
   if (made) {
     group = *made;
-    CountTableRow(changes, r.vendor, s.speed, +1);
+    moves.Move(r.cpu_name, r.vendor, s.speed, +1);
   } else {
     const auto current = db::First(placed.at(2), sql::DecodeBestOfGroup);
     if (!current) throw StoreError("the best row of a group vanished");
@@ -65,15 +82,15 @@ Stored WriteSubmission(db::Transaction& t, const SqlDialect& dialect, const Subm
     // again keeps its earlier date and its place among equals.
     if (s.speed > current->speed) {
       t.Send(sql::kShowInBest, sql::ShowInBestParams(group, sql::BestShownOf(stored.id, r)));
-      CountTableRow(changes, current->vendor, current->speed, -1);
-      CountTableRow(changes, r.vendor, s.speed, +1);
+      moves.Move(r.cpu_name, current->vendor, current->speed, -1);
+      moves.Move(r.cpu_name, r.vendor, s.speed, +1);
     } else {
       stored.best_speed = static_cast<int>(current->speed);
     }
   }
   stored.own_best_faster = stored.best_speed > s.speed;
   stored.own_plausible_best_faster = old_plausible_speed > s.speed;
-  ApplyCountChanges(t, dialect, changes);
+  moves.Apply(t, dialect);
   RecordProcessorFacts(t, dialect, r, group, made.has_value(), old_plausible_speed);
   return stored;
 }
@@ -94,24 +111,25 @@ void DeleteSubmission(db::Transaction& t, const SqlDialect& dialect, const sql::
     new_plausible = Integer(Single(t.Query(sql::kGroupBestPlausible, {d.machine_hash, d.cpu_name})));
   }
   // The table's counts first, then the figures', as a submission does.
-  CountChanges table;
+  RowMoves table;
   CountChanges figures;
   const std::string processor = ProcessorId(d.cpu_name);
   std::int64_t best_rows = 0;
   if (!next) {
-    for (const auto& step : sql::DropBest(dialect)) t.Query(step, {d.group});
-    CountTableRow(table, best->vendor, best->speed, -1);
+    t.Query(sql::kDropBest, {d.group});
+    table.Move(d.cpu_name, best->vendor, best->speed, -1);
     best_rows = -1;
   } else if (best->submission_id == d.id) {
     t.Query(sql::kShowInBest, sql::ShowInBestParams(d.group, *next));
-    CountTableRow(table, best->vendor, best->speed, -1);
-    CountTableRow(table, next->vendor, next->speed, +1);
+    table.Move(d.cpu_name, best->vendor, best->speed, -1);
+    table.Move(d.cpu_name, next->vendor, next->speed, +1);
   }
   if (new_plausible != best->plausible_speed) {
     if (next) t.Query(sql::kSetPlausibleSpeed, {d.group, new_plausible});
     MovePlausibleSpeed(figures, processor, best->plausible_speed, new_plausible);
   }
-  for (const auto* changes : {&table, &figures}) ApplyCountChanges(t, dialect, *changes);
+  table.Apply(t, dialect);
+  ApplyCountChanges(t, dialect, figures);
 
   const auto times = db::First(t.Query(sql::kNameTimes, {d.cpu_name}), sql::DecodeNameTimes);
   if (!times || times->submissions == 0) {

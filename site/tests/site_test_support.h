@@ -21,6 +21,9 @@
 
 namespace korvex::site::test {
 
+// The schema version this site makes and upgrades to.
+inline constexpr int kLatestSchemaVersion = 8;
+
 class TempDir {
  public:
   TempDir();

@@ -15,8 +15,8 @@
 #include "site/store/postgresql_driver.h"
 #include "site/store/count_sql.h"
 #include "site/store/page_sql.h"
-#include "site/store/processor_schema.h"
 #include "site/store/schema.h"
+#include "site/store/search_sql.h"
 #include "site/store/submission_sql.h"
 #include "site/store/sqlite_driver.h"
 #include "site_test_support.h"
@@ -200,6 +200,64 @@ TEST_P(StoreScaleTest, ACommonTermFarDownTheOrderIsFoundOnEveryPage) {
   ExpectSamePages(*store, naive, queries);
 }
 
+// Every page of searches held by few of the names and by most, with and
+// without a vendor, beyond the counting bound too: names whose speeds
+// overlap across many bands, ties, names sent under two vendors. Then after
+// submissions that move rows between bands and vendors, and one taken back.
+TEST_P(StoreScaleTest, EverySearchPageOfFewNamesOrMostEqualsTheNaiveTable) {
+  constexpr std::pair<const char*, int> kNamesAndSpeeds[] = {
+      {"AMD Ryzen 5 3600", 3000},           {"AMD Ryzen 5 3600X", 3300},        {"AMD Ryzen 7 3700X", 3400},
+      {"Intel(R) Core(TM) i5-9400", 2700},  {"Intel(R) Core(TM) i9-9900K", 3500}, {"Intel(R) Celeron(R) G440", 1500},
+      {"VIA Nano X2 U4025", 1100},          {"AMD Phenom(tm) II X4 965", 2900}, {"Intel(R) Xeon(R) E5-2650", 2000}};
+  auto store = OpenStore(database_->address(), 1);
+  std::vector<NewScore> seed;
+  for (int i = 0; i < 1500; ++i) {
+    const auto& [name, base] = kNamesAndSpeeds[static_cast<std::size_t>(i * 5) % std::size(kNamesAndSpeeds)];
+    NewScore s;
+    if (i % 17 != 0) s.machine_hash = "m" + std::to_string(i % 1400);  // some come back, some stand alone
+    s.speed = base + (i * 37) % 900;                                    // ties, and many bands of 64 MHz
+    s.cpu_name = name;
+    s.vendor = i % 23 == 0 ? kVendors[2] : name[0] == 'A' ? kVendors[1] : kVendors[0];
+    s.speed_published = std::to_string(i) + " Mhz";
+    s.signature = "x86 Family 6 Model 1 Stepping 1";
+    s.version = "2.7";
+    s.submitted_at = 1000 + i / 2;
+    seed.push_back(s);
+  }
+  test::ImportAll(*store, seed);
+  NaiveTable naive;
+  for (const auto& s : seed) naive.Add(s);
+
+  const auto expect_every_page = [&] {
+    for (const std::string vendor : {"", "Advanced Micro Devices", "Intel Corporation", "VIA Technologies"})
+      for (const std::string search : {"ryzen 5", "r", "(", "x2", "no such name"}) {
+        TableQuery q{vendor, search, 1};
+        const std::int64_t pages = (naive.Table(q).total + kRowsPerPage - 1) / kRowsPerPage + 1;
+        for (q.page = 1; q.page <= std::max<std::int64_t>(pages, 30) + 1; ++q.page) {
+          const TablePage want = naive.Table(q);
+          const TablePage got = store->Table(q);
+          SCOPED_TRACE("vendor '" + vendor + "' search '" + search + "' page " + std::to_string(q.page));
+          ASSERT_EQ(got.total, want.total);
+          ASSERT_EQ(got.more_than_total, want.more_than_total);
+          ASSERT_EQ(Tuples(got), Tuples(want));
+          if (want.rows.empty()) break;
+        }
+      }
+  };
+  expect_every_page();
+  const std::vector<NewScore> adds{
+      {"m3", 5000, seed[3].cpu_name, "VIA Technologies", "faster", "sig", "2.7", 9000},  // another band and vendor
+      {"new", 2000, "AMD Ryzen 5 3600", "Advanced Micro Devices", "new", "sig", "2.7", 9001},
+      {std::nullopt, 1100, "VIA Nano X2 U4025", "VIA Technologies", "alone", "sig", "2.7", 9002}};
+  for (const auto& s : adds) {
+    naive.Add(s);
+    store->Add(s);
+  }
+  const Stored gone = store->Add({"gone", 6000, "AMD Ryzen 5 3600", "VIA Technologies", "gone", "s", "2.7", 9003});
+  ASSERT_TRUE(store->DeleteByToken(gone.delete_token));
+  expect_every_page();
+}
+
 // Requests read the counts and walk indexes; none reads a whole table.
 TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   auto store = OpenStore(database_->address(), 1);
@@ -209,15 +267,14 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
   const bool sqlite = GetParam() == "sqlite";
   auto driver = sqlite ? db::OpenSqlite(database_->address().substr(7), 1, false)
                        : db::OpenPostgresql(database_->address(), 1, false);
-  const db::Dialect d = driver->dialect();
   const SqlDialect& dialect = driver->sql_dialect();
   {
     auto t = driver->Write(db::Pace::kBulk);
     t->Execute("ANALYZE");
     t->Commit();
   }
-  const std::string rare = "athlon(tm) xp 12";
-  const std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
+  const sql::SearchStatements& search = dialect.search;
+  std::vector<std::pair<std::string, std::vector<db::Value>>> requests{
       {sql::LockBestOfGroup(dialect), {"h1\nAMD Ryzen 7 13"}},
       {sql::LockBestOfMachine(dialect), {"h1", "AMD Ryzen 7 13"}},
       {sql::SubmissionOfToken(), {std::string(64, 'a')}},
@@ -229,9 +286,13 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::PageOfAll(), {1500, 50, 20}},
       {sql::PageOfVendor(), {"Intel Corporation", 1500, 50, 20}},
       {sql::kCountsBetween, {"all", 1000, 1500}},
-      {sql::PageOfSearch(d, {false, false}), {sql::SearchTerm(d, false, "intel"), 50, 0}},
-      {sql::PageOfSearchWithin(d, false), {"intel", 1500, 50, 0}},
-      {sql::PageOfSearchWithin(d, true), {"intel", "Intel Corporation", 1500, 50, 0}},
+      {search.names_holding, {"intel"}},
+      {sql::BandsOfScope(), {"all"}},
+      {sql::RowsWithin(false), {1472, 1535}},
+      {sql::RowsWithin(true), {1472, 1535, "Intel Corporation"}},
+      {search.Page(false), {"intel", 1472, 1535, 50, 20}},
+      {search.Page(true), {"intel", 1472, 1535, 50, 20, "Intel Corporation"}},
+      {search.find_processors, {"ryzen", 20}},
       {sql::VendorScopes(), {}},
       {sql::kVendorShown, {"Intel Corporation"}},
       {sql::MaxSpeed(), {}},
@@ -239,11 +300,17 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::kNamesOfFastestRows, {256}},
       {sql::kBestOfProcessor, {"cpu:0123456789abcdef", "0123456789abcdef"}},
       {sql::FastestProcessors(dialect), {10}},
-      {sql::kOrderOfName, {"AMD Ryzen 7 13", 100}},
       {sql::PageOfProcessor(), {"AMD Ryzen 7 13", 50, 20}},
   };
+  for (const bool holding : {true, false}) {
+    requests.push_back({search.Bands({holding, false}), {"intel"}});
+    requests.push_back({search.Bands({holding, true}), {"intel", "Intel Corporation"}});
+    requests.push_back({search.Speeds({holding, false}), {"intel", 1472, 1535}});
+    requests.push_back({search.Speeds({holding, true}), {"intel", 1472, 1535, "Intel Corporation"}});
+  }
   // A table read from end to end: SQLite's SCAN without an index, or
-  // PostgreSQL's sequential scan.
+  // PostgreSQL's sequential scan. (The processor names and their zones grow
+  // with the names, not the machines, and are read whole by the search.)
   const std::regex whole(sqlite ? "SCAN (best|submission)( |$)(?!USING)" : "Seq Scan on (best|submission)");
   const auto expect_no_scan = [&](db::Transaction& t, const auto& list) {
     for (const auto& [statement, params] : list) {
@@ -254,21 +321,6 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
     }
   };
   expect_no_scan(*driver->Read(db::Pace::kBulk), requests);
-
-  // A rare term through the substring index. PostgreSQL reads a table this
-  // small faster from end to end and rightly chooses to; from about 100,000
-  // rows on it takes the trigram index (docs/site.md shows the plan at a
-  // million), so here it is only asked whether the index can answer.
-  const decltype(requests) searches{
-      {sql::CountSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 1001}},
-      {sql::CountTermInIndex(d), {sql::SearchTerm(d, true, rare), 100001}},
-      {sql::CountSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 1001}},
-      {sql::PageOfSearch(d, {true, false}), {sql::SearchTerm(d, true, rare), 50, 0}},
-      {sql::PageOfSearch(d, {true, true}), {sql::SearchTerm(d, true, rare), "Advanced Micro Devices", 50, 0}},
-  };
-  auto t = driver->Read(db::Pace::kBulk);
-  if (!sqlite) t->Execute("SET LOCAL enable_seqscan = off");
-  expect_no_scan(*t, searches);
 }
 
 // A database of the first schema gets its counts and indexes from its rows.
@@ -297,7 +349,7 @@ TEST_P(StoreScaleTest, AVersionOneDatabaseIsUpgradedWithItsRows) {
     t->Commit();
   }
   auto store = OpenStore(database_->address(), 1);
-  EXPECT_EQ(store->SchemaVersion(), 7);
+  EXPECT_EQ(store->SchemaVersion(), test::kLatestSchemaVersion);
   const TablePage page = store->Table({});
   EXPECT_EQ(page.total, 3);
   ASSERT_EQ(page.rows.size(), 3u);
@@ -333,7 +385,8 @@ TEST_P(StoreScaleTest, ADatabaseWithoutBandsGetsThemFromItsCountsOnUpgrade) {
                                          : db::OpenPostgresql(database_->address(), 1, false);
     auto t = driver->Write(db::Pace::kBulk);
     t->Execute("DELETE FROM speed_count WHERE scope LIKE 'band:%'");
-    // Version 5: before the bands and the names as sent.
+    t->Execute("DROP TABLE name_zone");
+    // Version 5: before the bands, the names as sent and the names' bands.
     for (const char* table : {"submission", "best", "processor"})
       for (const char* column : {"name_sent", "vendor_sent"})
         t->Execute(std::string("ALTER TABLE ") + table + " DROP COLUMN " + column);
@@ -341,12 +394,42 @@ TEST_P(StoreScaleTest, ADatabaseWithoutBandsGetsThemFromItsCountsOnUpgrade) {
     t->Commit();
   }
   auto store = OpenStore(database_->address(), 1);
-  EXPECT_EQ(store->SchemaVersion(), 7);
+  EXPECT_EQ(store->SchemaVersion(), test::kLatestSchemaVersion);
   const Stored stored = store->Add({"new", 1000, name, "Intel Corporation", "p", "s", "2.7", 9});
   EXPECT_EQ(stored.table_rows, 6);
   EXPECT_EQ(stored.rank, 3);  // behind 2600 and 1500, level with the two at 1000
   EXPECT_EQ(stored.plausible_machines, 6);
   EXPECT_EQ(stored.machines_slower, 1);
+}
+
+// A database of version 7 had no zones of the names' bands: upgraded, it
+// gets them from its best rows, so its searches find every row.
+TEST_P(StoreScaleTest, AVersionSevenDatabaseGetsTheZonesOfItsNamesOnUpgrade) {
+  {
+    auto store = OpenStore(database_->address(), 1);
+    int at = 0;
+    for (const int speed : {900, 1000, 2000, 2600})
+      for (const char* name : {"Pentium III", "Pentium 4", "Athlon"})
+        store->Add({"m" + std::to_string(++at), speed, name, "Intel Corporation", "p", "s", "2.7", at});
+  }
+  {
+    auto driver = GetParam() == "sqlite" ? db::OpenSqlite(database_->address().substr(7), 1, false)
+                                         : db::OpenPostgresql(database_->address(), 1, false);
+    auto t = driver->Write(db::Pace::kBulk);
+    t->Execute("DROP TABLE name_zone");
+    t->Query(sql::kSetVersion, {std::int64_t{7}});
+    t->Commit();
+  }
+  auto store = OpenStore(database_->address(), 1);
+  EXPECT_EQ(store->SchemaVersion(), test::kLatestSchemaVersion);
+  const TablePage few = store->Table({"", "pentium 4", 1});  // held by one name of three
+  const TablePage most = store->Table({"Intel Corporation", "entium", 1});  // by two
+  EXPECT_EQ(few.total, 4);
+  ASSERT_EQ(few.rows.size(), 4u);
+  EXPECT_EQ(few.rows[0].rank, 1);
+  EXPECT_EQ(few.rows[3].rank, 10);
+  EXPECT_EQ(most.total, 8);
+  EXPECT_EQ(most.rows.size(), 8u);
 }
 
 // A database of version 6 kept each name in one column, as sent (or, on the
@@ -379,7 +462,7 @@ TEST_P(StoreScaleTest, AVersionSixDatabaseKeepsItsSpellingsAndGroupsLookAlikesOn
     t->Commit();
   }
   auto store = OpenStore(database_->address(), 1);
-  EXPECT_EQ(store->SchemaVersion(), 7);
+  EXPECT_EQ(store->SchemaVersion(), test::kLatestSchemaVersion);
   EXPECT_EQ(store->SubmissionCount(), 3);
   const TablePage page = store->Table({});
   ASSERT_EQ(page.total, 2);  // machine a's two spellings are one row

@@ -110,6 +110,36 @@ TEST_P(StoreTest, PagesFilterAndSearchKeepTheOverallRank) {
   EXPECT_EQ(spread.fastest_names.front(), (std::pair<std::string, int>{"AMD Athlon(tm) XP 0", 5000}));
 }
 
+// "_" and "%" are the patterns of LIKE: a search takes them as themselves,
+// whether the term is held by few of the names (which are then read) or by
+// most (whose others are then subtracted), with a vendor or without, and
+// so does the processor finder.
+TEST_P(StoreTest, UnderscoreAndPercentAreThemselvesInEverySearch) {
+  int at = 0;
+  for (const char* name : {"a_b 1", "a_b 2", "a_b 3", "axb", "a-b", "a%b", "ab"}) {
+    ++at;
+    Add(("m" + std::to_string(at)).c_str(), 1000 + at, name, "Intel Corporation", at);
+  }
+  const std::pair<const char*, std::vector<std::string>> searches[] = {
+      {"a_b", {"a_b 3", "a_b 2", "a_b 1"}},  // held by most of the names
+      {"a_b 2", {"a_b 2"}},                   // held by one
+      {"a%b", {"a%b"}},
+      {"%", {"a%b"}},
+      {"_", {"a_b 3", "a_b 2", "a_b 1"}},
+  };
+  for (const auto& [term, expected] : searches) {
+    for (const std::string vendor : {"", "Intel Corporation"}) {
+      SCOPED_TRACE(std::string(term) + " of '" + vendor + "'");
+      const TablePage page = store_->Table({vendor, term, 1});
+      std::vector<std::string> names;
+      for (const auto& r : page.rows) names.push_back(r.cpu_name);
+      EXPECT_EQ(names, expected);
+      EXPECT_EQ(page.total, static_cast<std::int64_t>(expected.size()));
+    }
+    EXPECT_EQ(store_->FindProcessors(term, 10).size(), expected.size()) << term;
+  }
+}
+
 // A submission's places against the naive counts, for speeds on both sides
 // of the edges of the 64 MHz bands that PostgreSQL sums by, and for a
 // machine that submits below its own best.
@@ -139,10 +169,10 @@ TEST_P(StoreTest, ASubmissionsPlacesEqualTheNaiveCountsAcrossBandEdges) {
 
 TEST_P(StoreTest, TheSchemaCarriesItsVersionAndReopeningKeepsEveryScore) {
   Add("a", 1000, "Pentium III");
-  EXPECT_EQ(store_->SchemaVersion(), 7);
+  EXPECT_EQ(store_->SchemaVersion(), test::kLatestSchemaVersion);
   store_.reset();
   store_ = OpenStore(database_->address(), 1);
-  EXPECT_EQ(store_->SchemaVersion(), 7);
+  EXPECT_EQ(store_->SchemaVersion(), test::kLatestSchemaVersion);
   EXPECT_EQ(store_->SubmissionCount(), 1);
 }
 

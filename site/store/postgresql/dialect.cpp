@@ -44,8 +44,7 @@ SqlDialect Make() {
   d.last_submission_id = "(SELECT currval('submission_id_seq'))";
   d.row_lock = " FOR UPDATE";
   d.best_rows = BestRows();
-  d.empty_search_index = "";  // the trigram index follows the table
-  d.unindex_best = "";
+  d.search = sql::PostgresqlSearch();
   return d;
 }
 

@@ -66,15 +66,7 @@ SqlDialect Make() {
   d.last_submission_id = "last_insert_rowid()";
   d.row_lock = "";  // a writer holds the whole database
   d.best_rows = BestRows();
-  // The substring index is written in FTS5's own pieces, which its merges
-  // build into levels as the rows go in. (Kept in memory and written as one
-  // segment at the commit, it saved 1.5 s of a million machines' import, but
-  // that segment then stood on the lowest level, where the next submissions'
-  // merges copied all of it again: 1.1 s for one submission, now and then.)
-  d.empty_search_index = "INSERT INTO best_search (best_search) VALUES ('delete-all')";
-  d.unindex_best =
-      "INSERT INTO best_search (best_search, rowid, name_folded) SELECT 'delete', id, name_folded "
-      "FROM best WHERE group_key = $1";
+  d.search = sql::SqliteSearch();
   return d;
 }
 

@@ -1,0 +1,148 @@
+#include "site/store/search.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "site/store/count_sql.h"
+#include "site/store/scopes.h"
+#include "site/store/search_sql.h"
+
+namespace korvex::site {
+namespace {
+
+using db::Integer;
+using db::Text;
+using db::Value;
+
+// Rows per band or per speed, highest first.
+using Counts = std::map<std::int64_t, std::int64_t, std::greater<>>;
+
+// Where `rows` rows from row `offset` stand among counts: the highest key
+// they take rows from, how many rows of that key come before them, and the
+// lowest key they reach.
+struct Span {
+  std::int64_t first = 0;
+  std::int64_t skip = 0;
+  std::int64_t last = 0;
+};
+
+std::optional<Span> SpanOf(const Counts& counts, std::int64_t offset, std::int64_t rows) {
+  std::optional<Span> span;
+  std::int64_t before = 0;
+  for (const auto& [key, count] : counts) {
+    if (count <= 0) continue;
+    if (before >= offset + rows) break;
+    if (!span && before + count > offset) span = Span{key, offset - before, key};
+    if (span) span->last = key;
+    before += count;
+  }
+  return span;
+}
+
+std::int64_t Total(const Counts& counts) {
+  std::int64_t total = 0;
+  for (const auto& [key, count] : counts) total += count;
+  return total;
+}
+
+}  // namespace
+
+// The cost follows the side of the names counted, which is never more than
+// half of them, and the rows of the one or two bands the page spans, never
+// the depth of the page nor the table's size.
+db::Rows SearchPage(db::Transaction& t, const SqlDialect& dialect, const TableQuery& q, std::int64_t offset,
+                    TablePage& page) {
+  const sql::SearchStatements& statements = dialect.search;
+  const std::string folded = SearchFold(q.search);
+  const bool by_vendor = !q.vendor.empty();
+  const auto with_vendor = [&](std::vector<Value> params) {
+    if (by_vendor) params.emplace_back(q.vendor);
+    return params;
+  };
+  const auto names = t.Query(statements.names_holding, {folded});
+  const std::int64_t holding = Integer(names.at(0).at(0));
+  if (holding == 0) return {};
+  // The fewer names are counted; the others' rows are the scope's less
+  // those of the names not holding the term.
+  const sql::NameSide side{holding * 2 <= Integer(names[0][1]), by_vendor};
+  const std::int64_t sign = side.holding ? 1 : -1;
+  const std::string scope = by_vendor ? sql::VendorScope(q.vendor) : std::string(sql::kScopeAll);
+  Counts bands;
+  for (const auto& r : t.Query(statements.Bands(side), with_vendor({folded})))
+    for (int band = 0; band < sql::kBandsPerZone; ++band)
+      bands[Integer(r[0]) * sql::kBandsPerZone + band] += sign * Integer(r.at(static_cast<std::size_t>(band) + 1));
+  if (!side.holding)
+    for (const auto& r : t.Query(sql::BandsOfScope(), {scope})) bands[Integer(r[0])] += Integer(r[1]);
+  const std::int64_t total = Total(bands);
+  page.total = std::min(total, kSearchCountBound);
+  page.more_than_total = total > kSearchCountBound;
+  const auto in_bands = SpanOf(bands, offset, kRowsPerPage);
+  if (!in_bands) return {};
+
+  // The page's speeds, from the rows per speed of the bands it spans.
+  const std::int64_t lowest = in_bands->last * sql::kBandWidth;
+  const std::int64_t highest = (in_bands->first + 1) * sql::kBandWidth - 1;
+  const auto read = t.QueryEach({{statements.Speeds(side), with_vendor({folded, lowest, highest})},
+                                  {sql::kCountsBetween, {scope, lowest, highest}}});
+  Counts speeds;
+  for (const auto& r : read[0]) speeds[Integer(r[0])] += sign * Integer(r[1]);
+  Counts scope_speeds;
+  for (const auto& r : read[1]) scope_speeds[Integer(r[0])] = Integer(r[1]);
+  if (!side.holding)
+    for (const auto& [speed, rows] : scope_speeds) speeds[speed] += rows;
+  const auto at = SpanOf(speeds, in_bands->skip, kRowsPerPage);
+  if (!at) return {};
+  // The page's speeds are read whole when they hold fewer of the scope's
+  // rows than twice the names holding the term, each of which costs a
+  // look-up of its own: always when most names hold it.
+  std::int64_t within = 0;
+  for (auto it = scope_speeds.lower_bound(at->first); it != scope_speeds.end() && it->first >= at->last; ++it)
+    within += it->second;
+  if (side.holding && within > 2 * holding)
+    return t.Query(statements.Page(by_vendor),
+                   with_vendor({folded, at->last, at->first, std::int64_t{kRowsPerPage}, at->skip}));
+  db::Rows rows;
+  std::int64_t skip = at->skip;
+  for (auto& r : t.Query(sql::RowsWithin(by_vendor), with_vendor({at->last, at->first}))) {
+    if (SearchFold(Text(r.back())).find(folded) == std::string::npos) continue;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    r.pop_back();
+    rows.push_back(std::move(r));
+    if (rows.size() == kRowsPerPage) break;
+  }
+  return rows;
+}
+
+std::vector<std::pair<std::string, std::string>> FindProcessorsIn(db::Transaction& t, const SqlDialect& dialect,
+                                                                   const std::string& search, int limit) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& r : t.Query(dialect.search.find_processors, {SearchFold(search), std::int64_t{limit}}))
+    found.emplace_back(Text(r[0]), Text(r[1]));
+  return found;
+}
+
+void CountNameBand(NameBandChanges& changes, const std::string& name, const std::string& vendor, std::int64_t speed,
+                   std::int64_t change) {
+  changes[{name, vendor, speed / sql::kBandWidth}] += change;
+}
+
+void ApplyNameBandChanges(db::Transaction& t, const NameBandChanges& changes) {
+  for (const auto& [key, change] : changes) {
+    if (change == 0) continue;
+    const auto& [name, vendor, band] = key;
+    const std::int64_t zone = band / sql::kBandsPerZone;
+    t.Send(sql::ChangeNameBand(static_cast<int>(band % sql::kBandsPerZone)), {name, vendor, zone, change});
+    if (change < 0) t.Send(sql::DropEmptyNameZone(), {name, vendor, zone});
+  }
+}
+
+void RebuildNameBands(db::Transaction& t) {
+  t.Execute(sql::kClearNameZones);
+  t.Execute(sql::FillNameZones());
+}
+
+}  // namespace korvex::site
