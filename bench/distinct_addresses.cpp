@@ -14,7 +14,7 @@ namespace {
 constexpr long kRowsPerPage = 50;
 constexpr long kExactPages = 20;      // a search's ranks and count are exact this far (1000 rows)
 constexpr long kDeepestSearch = 200;  // the deepest search page asked for
-constexpr int kSampledPages = 200;    // table pages read for the ids of their rows
+constexpr int kSampledPages = 200;    // random table pages read for the ids of their rows
 constexpr unsigned kDeepShare = 10;   // one search in ten goes past page 20
 
 long PagesOf(long rows) { return std::max(1L, (rows + kRowsPerPage - 1) / kRowsPerPage); }
@@ -59,8 +59,10 @@ DistinctAddresses::DistinctAddresses(httplib::Client& client, std::uint64_t seed
   table_.pages = PagesOf(rows_);
   std::mt19937_64 random(seed);
   std::set<std::string> vendors, processors, results;
-  for (int i = 0; i < kSampledPages; ++i) {
-    const nlohmann::json page = Scores(client, "", Uniform(random, 1, table_.pages));
+  // The last page too: the small vendors' old processors sit at the bottom
+  // of the table, where random pages seldom fall.
+  for (int i = 0; i <= kSampledPages; ++i) {
+    const nlohmann::json page = Scores(client, "", i < kSampledPages ? Uniform(random, 1, table_.pages) : table_.pages);
     for (const auto& row : page.at("rows")) {
       vendors.insert(row.at("vendor").get<std::string>());
       processors.insert(row.at("processor").get<std::string>());
