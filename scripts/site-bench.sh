@@ -94,9 +94,16 @@ measure() {  # title, --database value
   "$build/site/korvex-site" --listen 127.0.0.1:0 --database "$2" --key-file "$work/machine.key" \
     --submissions-per-minute 0 --summary-ms "$summary_ms" > "$work/out" 2> "$work/err" &
   local pid=$!
-  for _ in $(seq 100); do grep -q serving "$work/out" && break; sleep 0.1; done
+  # A large store may take a while to open (an upgrade of its schema).
+  for _ in $(seq 1200); do grep -q serving "$work/out" && break; kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
   local port
   port=$(sed -n 's|.*:\([0-9]*\)/$|\1|p' "$work/out")
+  if [ -z "$port" ]; then
+    echo "the site did not start:"; cat "$work/err"
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" || true
+    return
+  fi
   "${load[@]}" "$build/bench/site_load" "$port" --clients "$clients" --seconds "$seconds" --machines "$machines" \
     --seed "$seed" --phases "$phases" || true
   kill "$pid"
