@@ -5,7 +5,7 @@
 // the same file on any machine.
 //   seed_scores MACHINES [SEED] > scores.csv
 // On standard error: rows, names, and the share of machines whose name holds
-// each of the texts the load program searches for.
+// each of the texts the load program searches for (bench/search_terms.h).
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/search_terms.h"
 #include "site/core/score_csv.h"
 #include "site/core/store.h"
 #include "text/hex.h"
@@ -119,9 +120,6 @@ std::string MachineHash(Random& random) {
   return hash;
 }
 
-// The texts the load program searches for: about 1 % of machines, and about half.
-constexpr const char* kSearches[] = {"phenom", "core(tm) i"};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,7 +145,8 @@ int main(int argc, char** argv) {
   std::fwrite(header.data(), 1, header.size(), stdout);
   std::int64_t at = 1577836800;  // 2020-01-01, then onwards
   long rows = 0;
-  std::vector<long> matching(std::size(kSearches), 0);
+  const auto& terms = korvex::bench::kSearchTerms;
+  std::vector<long> matching(terms.size(), 0);
   std::set<std::string> used;
   for (long m = 0; m < machines; ++m) {
     double pick = random.Unit() * total_share;
@@ -181,14 +180,14 @@ int main(int argc, char** argv) {
     }
     std::string folded = name.text;
     std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
-    for (std::size_t k = 0; k < std::size(kSearches); ++k)
-      if (folded.find(kSearches[k]) != std::string::npos) ++matching[k];
+    for (std::size_t k = 0; k < terms.size(); ++k)
+      if (folded.find(terms[k]) != std::string::npos) ++matching[k];
   }
   if (std::fflush(stdout) != 0) return 1;
   std::fprintf(stderr, "seed_scores: %ld machines, %ld submissions, %zu names in the catalogue, %zu used\n", machines,
                rows, name_count, used.size());
-  for (std::size_t k = 0; k < std::size(kSearches); ++k)
-    std::fprintf(stderr, "seed_scores: \"%s\" matches %.1f %% of machines\n", kSearches[k],
+  for (std::size_t k = 0; k < terms.size(); ++k)
+    std::fprintf(stderr, "seed_scores: \"%.*s\" matches %.1f %% of machines\n", static_cast<int>(terms[k].size()), terms[k].data(),
                  100.0 * static_cast<double>(matching[k]) / static_cast<double>(machines));
   return 0;
 }

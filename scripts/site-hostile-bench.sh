@@ -2,7 +2,7 @@
 # Measures korvex-site under hostile clients on loopback: builds the site and
 # bench/site_hostile.cpp optimised, then lets the program start the site over
 # a fresh SQLite file and hold idle, trickling, flooding and non-reading
-# clients against it (see docs/site.md, "Under hostile clients").
+# clients against it (docs/benchmarks.md, "The score site", has its figures).
 #   scripts/site-hostile-bench.sh [HOLD_SECONDS (default 20)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
