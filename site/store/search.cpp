@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
+#include "site/core/store_error.h"
+#include "site/store/columns.h"
 #include "site/store/count_sql.h"
+#include "site/store/page_sql.h"
 #include "site/store/scopes.h"
 #include "site/store/search_sql.h"
 
 namespace korvex::site {
 namespace {
 
-using db::Integer;
-using db::Text;
 using db::Value;
 
 // Rows per band or per speed, highest first.
@@ -51,8 +53,8 @@ std::int64_t Total(const Counts& counts) {
 // The cost follows the side of the names counted, which is never more than
 // half of them, and the rows of the one or two bands the page spans, never
 // the depth of the page nor the table's size.
-db::Rows SearchPage(db::Transaction& t, const SqlDialect& dialect, const TableQuery& q, std::int64_t offset,
-                    TablePage& page) {
+std::vector<TableRow> SearchPage(db::Transaction& t, const SqlDialect& dialect, const TableQuery& q,
+                                 std::int64_t offset, TablePage& page) {
   const sql::SearchStatements& statements = dialect.search;
   const std::string folded = SearchFold(q.search);
   const bool by_vendor = !q.vendor.empty();
@@ -60,20 +62,21 @@ db::Rows SearchPage(db::Transaction& t, const SqlDialect& dialect, const TableQu
     if (by_vendor) params.emplace_back(q.vendor);
     return params;
   };
-  const auto names = t.Query(statements.names_holding, {folded});
-  const std::int64_t holding = Integer(names.at(0).at(0));
-  if (holding == 0) return {};
+  const auto names = db::First(t.Query(statements.names_holding, {folded}), sql::DecodeNamesHolding);
+  if (!names) throw StoreError("the count of the names holding a term gave no row");
+  if (names->holding == 0) return {};
   // The fewer names are counted; the others' rows are the scope's less
   // those of the names not holding the term.
-  const sql::NameSide side{holding * 2 <= Integer(names[0][1]), by_vendor};
+  const sql::NameSide side{names->holding * 2 <= names->all, by_vendor};
   const std::int64_t sign = side.holding ? 1 : -1;
   const std::string scope = by_vendor ? sql::VendorScope(q.vendor) : std::string(sql::kScopeAll);
   Counts bands;
-  for (const auto& r : t.Query(statements.Bands(side), with_vendor({folded})))
-    for (int band = 0; band < sql::kBandsPerZone; ++band)
-      bands[Integer(r[0]) * sql::kBandsPerZone + band] += sign * Integer(r.at(static_cast<std::size_t>(band) + 1));
+  for (const auto& zone : db::Decoded(t.Query(statements.Bands(side), with_vendor({folded})), sql::DecodeZoneCounts))
+    for (std::int64_t band = 0; band < sql::kBandsPerZone; ++band)
+      bands[zone.zone * sql::kBandsPerZone + band] += sign * zone.bands[static_cast<std::size_t>(band)];
   if (!side.holding)
-    for (const auto& r : t.Query(sql::BandsOfScope(), {scope})) bands[Integer(r[0])] += Integer(r[1]);
+    for (const auto& band : db::Decoded(t.Query(sql::BandsOfScope(), {scope}), sql::DecodeBandCount))
+      bands[band.band] += band.machines;
   const std::int64_t total = Total(bands);
   page.total = std::min(total, kSearchCountBound);
   page.more_than_total = total > kSearchCountBound;
@@ -86,9 +89,9 @@ db::Rows SearchPage(db::Transaction& t, const SqlDialect& dialect, const TableQu
   const auto read = t.QueryEach({{statements.Speeds(side), with_vendor({folded, lowest, highest})},
                                   {sql::kCountsBetween, {scope, lowest, highest}}});
   Counts speeds;
-  for (const auto& r : read[0]) speeds[Integer(r[0])] += sign * Integer(r[1]);
+  for (const auto& speed : db::Decoded(read[0], sql::DecodeSpeedRows)) speeds[speed.speed] += sign * speed.rows;
   Counts scope_speeds;
-  for (const auto& r : read[1]) scope_speeds[Integer(r[0])] = Integer(r[1]);
+  for (const auto& count : db::Decoded(read[1], sql::DecodeSpeedCount)) scope_speeds[count.speed] = count.machines;
   if (!side.holding)
     for (const auto& [speed, rows] : scope_speeds) speeds[speed] += rows;
   const auto at = SpanOf(speeds, in_bands->skip, kRowsPerPage);
@@ -99,19 +102,20 @@ db::Rows SearchPage(db::Transaction& t, const SqlDialect& dialect, const TableQu
   std::int64_t within = 0;
   for (auto it = scope_speeds.lower_bound(at->first); it != scope_speeds.end() && it->first >= at->last; ++it)
     within += it->second;
-  if (side.holding && within > 2 * holding)
-    return t.Query(statements.Page(by_vendor),
-                   with_vendor({folded, at->last, at->first, std::int64_t{kRowsPerPage}, at->skip}));
-  db::Rows rows;
+  if (side.holding && within > 2 * names->holding)
+    return db::Decoded(t.Query(statements.Page(by_vendor),
+                               with_vendor({folded, at->last, at->first, std::int64_t{kRowsPerPage}, at->skip})),
+                       sql::DecodeTableRow);
+  std::vector<TableRow> rows;
   std::int64_t skip = at->skip;
-  for (auto& r : t.Query(sql::RowsWithin(by_vendor), with_vendor({at->last, at->first}))) {
-    if (SearchFold(Text(r.back())).find(folded) == std::string::npos) continue;
+  for (auto& r : db::Decoded(t.Query(sql::RowsWithin(by_vendor), with_vendor({at->last, at->first})),
+                             sql::DecodeRowWithin)) {
+    if (SearchFold(r.cpu_name).find(folded) == std::string::npos) continue;
     if (skip > 0) {
       --skip;
       continue;
     }
-    r.pop_back();
-    rows.push_back(std::move(r));
+    rows.push_back(std::move(r.row));
     if (rows.size() == kRowsPerPage) break;
   }
   return rows;
@@ -120,8 +124,9 @@ db::Rows SearchPage(db::Transaction& t, const SqlDialect& dialect, const TableQu
 std::vector<std::pair<std::string, std::string>> FindProcessorsIn(db::Transaction& t, const SqlDialect& dialect,
                                                                    const std::string& search, int limit) {
   std::vector<std::pair<std::string, std::string>> found;
-  for (const auto& r : t.Query(dialect.search.find_processors, {SearchFold(search), std::int64_t{limit}}))
-    found.emplace_back(Text(r[0]), Text(r[1]));
+  for (auto& p : db::Decoded(t.Query(dialect.search.find_processors, {SearchFold(search), std::int64_t{limit}}),
+                             sql::DecodeFoundProcessor))
+    found.emplace_back(std::move(p.id), std::move(p.name_sent));
   return found;
 }
 

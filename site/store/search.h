@@ -21,8 +21,8 @@ namespace korvex::site {
 // The page at `offset` of the rows whose folded name holds the folded
 // `q.search` (and of `q.vendor` when given; both in their comparable form),
 // unranked, with `page.total` and `page.more_than_total`.
-db::Rows SearchPage(db::Transaction& t, const SqlDialect& dialect, const TableQuery& q, std::int64_t offset,
-                    TablePage& page);
+std::vector<TableRow> SearchPage(db::Transaction& t, const SqlDialect& dialect, const TableQuery& q,
+                                 std::int64_t offset, TablePage& page);
 
 // Processors whose folded name holds the folded `search`: id and name as shown.
 std::vector<std::pair<std::string, std::string>> FindProcessorsIn(db::Transaction& t, const SqlDialect& dialect,

@@ -1,5 +1,8 @@
 #include "site/store/search_sql.h"
 
+#include <utility>
+
+#include "site/store/columns.h"
 #include "site/store/count_sql.h"
 #include "site/store/page_sql.h"
 
@@ -9,6 +12,25 @@ namespace {
 std::string Band(const char* speed) { return std::string(speed) + " / " + std::to_string(kBandWidth); }
 
 }  // namespace
+
+NamesHolding DecodeNamesHolding(db::Columns& c) { return {.holding = c.Integer(), .all = c.Integer()}; }
+
+ZoneCounts DecodeZoneCounts(db::Columns& c) {
+  ZoneCounts zone{.zone = c.Integer(), .bands = {}};
+  for (std::int64_t& rows : zone.bands) rows = c.Integer();
+  return zone;
+}
+
+SpeedRows DecodeSpeedRows(db::Columns& c) { return {.speed = c.Integer(), .rows = c.Integer()}; }
+
+FoundProcessor DecodeFoundProcessor(db::Columns& c) { return {.id = c.Text(), .name_sent = c.Text()}; }
+
+BandCount DecodeBandCount(db::Columns& c) { return {.band = c.Integer(), .machines = c.Integer()}; }
+
+RowWithin DecodeRowWithin(db::Columns& c) {
+  TableRow row = DecodeTableRow(c);
+  return {.row = std::move(row), .cpu_name = c.Text()};
+}
 
 std::string ZoneBands(const std::string& before, const std::string& after) {
   std::string columns;

@@ -11,9 +11,20 @@
 // counts one side of the names: those holding its term, or, when they are
 // the more, those not holding it, subtracted from the scope's own counts.
 
+#include <array>
+#include <cstdint>
 #include <string>
 
+#include "site/core/store.h"
+
+// Declared only: columns.h reaches the dialect, which holds these statements.
+namespace korvex::site::db {
+class Columns;
+}  // namespace korvex::site::db
+
 namespace korvex::site::sql {
+
+inline constexpr int kBandsPerZone = 16;
 
 // Which names a statement reads, and whether of one vendor (then its last
 // parameter).
@@ -27,19 +38,23 @@ struct SearchStatements {
   // rows; the trigram index over the best rows' names, which nothing reads
   // any more, goes.
   std::string name_zone_table;
-  // $1 folded term: the processor names holding it, and all of them.
+  // $1 folded term: the processor names holding it, and all of them
+  // (DecodeNamesHolding).
   std::string names_holding;
   // $1 folded term (then $2 vendor): the side's zones with rows, each with
-  // the rows of its bands, in no order.
+  // the rows of its bands, in no order (DecodeZoneCounts).
   const std::string& Bands(NameSide side) const { return bands[side.holding][side.by_vendor]; }
   // $1 folded term, $2 lowest and $3 highest speed (then $4 vendor): the
-  // side's rows per speed within those speeds, in no order.
+  // side's rows per speed within those speeds, in no order
+  // (DecodeSpeedRows).
   const std::string& Speeds(NameSide side) const { return speeds[side.holding][side.by_vendor]; }
   // $1 folded term, $2 lowest and $3 highest speed, $4 limit, $5 offset
   // (then $6 vendor): the rows of names holding the term within those
-  // speeds, in the table's order.
+  // speeds, in the table's order, of page_sql.h's kRowColumns
+  // (DecodeTableRow).
   const std::string& Page(bool by_vendor) const { return page[by_vendor]; }
-  // $1 folded part of a name, $2 limit: processors' ids and names as shown.
+  // $1 folded part of a name, $2 limit: processors' ids and names as shown
+  // (DecodeFoundProcessor).
   std::string find_processors;
 
   std::string bands[2][2];
@@ -51,13 +66,44 @@ struct SearchStatements {
 SearchStatements SqliteSearch();
 SearchStatements PostgresqlSearch();
 
+// The rows of the statements above, each as its decoder reads it.
+struct NamesHolding {
+  std::int64_t holding;
+  std::int64_t all;
+};
+NamesHolding DecodeNamesHolding(db::Columns& c);
+struct ZoneCounts {
+  std::int64_t zone;
+  std::array<std::int64_t, kBandsPerZone> bands;  // b0 ... b15
+};
+ZoneCounts DecodeZoneCounts(db::Columns& c);
+struct SpeedRows {
+  std::int64_t speed;
+  std::int64_t rows;
+};
+SpeedRows DecodeSpeedRows(db::Columns& c);
+struct FoundProcessor {
+  std::string id;
+  std::string name_sent;
+};
+FoundProcessor DecodeFoundProcessor(db::Columns& c);
+
 // $1 scope: its rows per band, in no order.
 std::string BandsOfScope();
+struct BandCount {
+  std::int64_t band;
+  std::int64_t machines;
+};
+BandCount DecodeBandCount(db::Columns& c);
 // $1 lowest and $2 highest speed (then $3 vendor): every row within those
-// speeds in the table's order, with its name.
+// speeds in the table's order, with its name (grouped form).
 std::string RowsWithin(bool by_vendor);
+struct RowWithin {
+  TableRow row;
+  std::string cpu_name;
+};
+RowWithin DecodeRowWithin(db::Columns& c);
 
-inline constexpr int kBandsPerZone = 16;
 // $1 name, $2 vendor, $3 zone, $4 change of band `band` of the zone.
 std::string ChangeNameBand(int band);
 // $1 name, $2 vendor, $3 zone: the row, dropped if all its bands are empty.

@@ -73,7 +73,7 @@ class SqlStore final : public Store {
     auto t = driver_->Read();  // one snapshot for the count and the rows
     TablePage page;
     const std::int64_t offset = std::int64_t{kRowsPerPage} * (std::max(q.page, 1) - 1);
-    db::Rows rows;
+    std::vector<TableRow> rows;
     if (q.search.empty()) {
       const std::string scope = q.vendor.empty() ? sql::kScopeAll : VendorScope(q.vendor);
       page.total = ScopeTotal(*t, scope);
@@ -82,13 +82,15 @@ class SqlStore final : public Store {
       if (const auto start = PageStart(*t, scope, offset)) {
         const Value speed = start->first;
         const std::int64_t skip = offset - start->second;
-        rows = q.vendor.empty() ? t->Query(sql::PageOfAll(), {speed, std::int64_t{kRowsPerPage}, skip})
-                                : t->Query(sql::PageOfVendor(), {q.vendor, speed, std::int64_t{kRowsPerPage}, skip});
+        rows = db::Decoded(q.vendor.empty()
+                               ? t->Query(sql::PageOfAll(), {speed, std::int64_t{kRowsPerPage}, skip})
+                               : t->Query(sql::PageOfVendor(), {q.vendor, speed, std::int64_t{kRowsPerPage}, skip}),
+                           sql::DecodeTableRow);
       }
     } else {
       rows = SearchPage(*t, sql_, q, offset, page);
     }
-    page.rows = Ranked(*t, rows);
+    page.rows = Ranked(*t, std::move(rows));
     t->Commit();
     return page;
   }
@@ -177,8 +179,9 @@ class SqlStore final : public Store {
     if (const auto facts = ReadProcessor(*t, id)) {
       page.total = facts->best_rows;
       const std::int64_t offset = std::int64_t{kRowsPerPage} * (std::max(page_number, 1) - 1);
-      page.rows = Ranked(*t, t->Query(sql::PageOfProcessor(),
-                                      {ComparableName(facts->cpu_name), std::int64_t{kRowsPerPage}, offset}));
+      page.rows = Ranked(*t, db::Decoded(t->Query(sql::PageOfProcessor(), {ComparableName(facts->cpu_name),
+                                                                          std::int64_t{kRowsPerPage}, offset}),
+                                         sql::DecodeTableRow));
     }
     t->Commit();
     return page;
@@ -280,10 +283,8 @@ class SqlStore final : public Store {
   }
 
   // Each row's rank over all machines, from the counts of the speeds the
-  // page spans.
-  // `rows` are of sql::kRowColumns.
-  static std::vector<TableRow> Ranked(db::Transaction& t, const db::Rows& rows) {
-    std::vector<TableRow> ranked = db::Decoded(rows, sql::DecodeTableRow);
+  // page spans; `ranked` in the table's order.
+  static std::vector<TableRow> Ranked(db::Transaction& t, std::vector<TableRow> ranked) {
     if (ranked.empty()) return ranked;
     const Value fastest = std::int64_t{ranked.front().speed};
     const Value slowest = std::int64_t{ranked.back().speed};
