@@ -31,6 +31,12 @@ struct SqlDialect {
   // Added to a scope's type or expression so that scopes compare byte by
   // byte: "vendor:" ... "vendor;" then holds every vendor.
   std::string byte_order;
+  // 8 -> 9: drops the processors' unique name, which their id (the name's
+  // hash) already keeps unique; empty where it stays. Where writers run in
+  // parallel, two first submissions of a new name insert its row together,
+  // and the insert settles a conflict on the id alone: the other key then
+  // fails one of them.
+  std::string processor_name_key_step;
   // Whether submissions arriving together are written in one transaction:
   // with one writer they lose nothing but syncs; with parallel commits, one
   // transaction holding several submissions' count rows could wait in a

@@ -73,6 +73,8 @@ std::vector<std::string> Migrations(const SqlDialect& dialect) {
       "ALTER TABLE processor ADD COLUMN vendor_sent TEXT NOT NULL DEFAULT ''",
       // 7 -> 8: each name's best rows per band, which the search counts.
       dialect.search.name_zone_table,
+      // 8 -> 9: the processors keyed by their id alone, where it matters.
+      or_nothing(dialect.processor_name_key_step),
   };
 }
 

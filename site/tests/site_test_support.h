@@ -22,7 +22,7 @@
 namespace korvex::site::test {
 
 // The schema version this site makes and upgrades to.
-inline constexpr int kLatestSchemaVersion = 8;
+inline constexpr int kLatestSchemaVersion = 9;
 
 class TempDir {
  public:

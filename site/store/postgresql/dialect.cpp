@@ -32,6 +32,7 @@ SqlDialect Make() {
   d.counts_table_step = "";  // the heap table stays
   d.scope_totals_table = "";  // summed from the counts
   d.byte_order = " COLLATE \"C\"";
+  d.processor_name_key_step = "ALTER TABLE processor DROP CONSTRAINT IF EXISTS processor_cpu_name_key";
   d.commits_together = false;
   // Any constant all site processes agree on.
   d.migration_lock = "SELECT 0 FROM (SELECT pg_advisory_xact_lock(1265594998)) l";

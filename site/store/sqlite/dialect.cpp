@@ -58,6 +58,7 @@ SqlDialect Make() {
       "ALTER TABLE speed_count_v4 RENAME TO speed_count";
   d.scope_totals_table = "CREATE TABLE scope_total (scope TEXT PRIMARY KEY, machines BIGINT NOT NULL) WITHOUT ROWID";
   d.byte_order = "";  // SQLite compares text byte by byte unless told otherwise
+  d.processor_name_key_step = "";  // one writer inserts a name's row at a time
   d.commits_together = true;
   d.migration_lock = "SELECT 0";  // its write lock already makes the upgrade once
   // Indexes made by a constraint have no text of their own and stay.
