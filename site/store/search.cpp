@@ -1,12 +1,12 @@
 #include "site/store/search.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <utility>
 
 #include "site/core/store_error.h"
 #include "site/store/columns.h"
+#include "site/store/count_span.h"
 #include "site/store/count_sql.h"
 #include "site/store/page_sql.h"
 #include "site/store/scopes.h"
@@ -16,31 +16,6 @@ namespace korvex::site {
 namespace {
 
 using db::Value;
-
-// Rows per band or per speed, highest first.
-using Counts = std::map<std::int64_t, std::int64_t, std::greater<>>;
-
-// Where `rows` rows from row `offset` stand among counts: the highest key
-// they take rows from, how many rows of that key come before them, and the
-// lowest key they reach.
-struct Span {
-  std::int64_t first = 0;
-  std::int64_t skip = 0;
-  std::int64_t last = 0;
-};
-
-std::optional<Span> SpanOf(const Counts& counts, std::int64_t offset, std::int64_t rows) {
-  std::optional<Span> span;
-  std::int64_t before = 0;
-  for (const auto& [key, count] : counts) {
-    if (count <= 0) continue;
-    if (before >= offset + rows) break;
-    if (!span && before + count > offset) span = Span{key, offset - before, key};
-    if (span) span->last = key;
-    before += count;
-  }
-  return span;
-}
 
 std::int64_t Total(const Counts& counts) {
   std::int64_t total = 0;
