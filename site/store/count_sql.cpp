@@ -71,6 +71,8 @@ std::string Places() {
          " CROSS JOIN " + part(sum("speed < $1") + " AS slower", band(kScopePlausible, "$5"), "q");
 }
 
+BandCount DecodeBandCount(db::Columns& c) { return {.band = c.Integer(), .machines = c.Integer()}; }
+
 PlacesRow DecodePlaces(db::Columns& c) {
   return {.machines = c.Integer(),
           .in_bands_above_speed = c.Integer(),

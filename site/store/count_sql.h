@@ -51,6 +51,13 @@ SpeedCount DecodeSpeedCount(db::Columns& c);
 // band row is changed by more submissions than a speed's row, but only by
 // those that move a machine into it or out of it.
 inline constexpr std::int64_t kBandWidth = 64;
+// $1 a scope's BandScope: the scope's rows per band, in no order.
+inline constexpr const char* kBandsOf = "SELECT speed AS band, machines FROM speed_count WHERE scope = $1";
+struct BandCount {
+  std::int64_t band;
+  std::int64_t machines;
+};
+BandCount DecodeBandCount(db::Columns& c);
 
 // A submission's places in one statement, from the bands and the speeds of
 // the bands that its speed and its machine's best stand in. $1 the speed, $2

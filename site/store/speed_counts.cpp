@@ -13,7 +13,7 @@ namespace {
 CountChanges WithBands(const CountChanges& changes) {
   CountChanges all = changes;
   for (const auto& [key, change] : changes)
-    if (key.first == sql::kScopeAll || key.first == sql::kScopePlausible)
+    if (sql::HasBands(key.first))
       all[{sql::BandScope(key.first), key.second / sql::kBandWidth}] += change;
   return all;
 }

@@ -9,6 +9,7 @@
 #include "site/core/public_id.h"
 #include "site/core/store_error.h"
 #include "site/store/columns.h"
+#include "site/store/count_span.h"
 #include "site/store/count_sql.h"
 #include "site/store/group_commit.h"
 #include "site/store/page_sql.h"
@@ -265,10 +266,12 @@ class SqlStore final : public Store {
   }
 
   // The speed at which row `offset` of the scope stands, and how many rows of
-  // the scope are faster: the counts read from the top a chunk at a time, so
-  // a page near the top reads few of them.
+  // the scope are faster. A scope with bands reads them and the speeds of
+  // the band holding the row, at any depth; another reads its speeds' counts
+  // from the top a chunk at a time, so a page near the top reads few of them.
   static std::optional<std::pair<Value, std::int64_t>> PageStart(db::Transaction& t, const std::string& scope,
                                                                  std::int64_t offset) {
+    if (sql::HasBands(scope)) return PageStartInBands(t, scope, offset);
     std::int64_t before = 0;
     Value below = std::int64_t{std::numeric_limits<int>::max()};
     for (;;) {
@@ -280,6 +283,23 @@ class SqlStore final : public Store {
       if (static_cast<std::int64_t>(counts.size()) < kCountChunk) return std::nullopt;
       below = std::int64_t{counts.back().speed};
     }
+  }
+
+  static std::optional<std::pair<Value, std::int64_t>> PageStartInBands(db::Transaction& t, const std::string& scope,
+                                                                        std::int64_t offset) {
+    Counts bands;
+    for (const auto& band : db::Decoded(t.Query(sql::kBandsOf, {sql::BandScope(scope)}), sql::DecodeBandCount))
+      bands[band.band] = band.machines;
+    const auto in_bands = SpanOf(bands, offset, 1);
+    if (!in_bands) return std::nullopt;
+    const std::int64_t lowest = in_bands->first * sql::kBandWidth;
+    Counts speeds;
+    for (const auto& count : db::Decoded(t.Query(sql::kCountsBetween, {scope, lowest, lowest + sql::kBandWidth - 1}),
+                                         sql::DecodeSpeedCount))
+      speeds[count.speed] = count.machines;
+    const auto at = SpanOf(speeds, in_bands->skip, 1);
+    if (!at) throw StoreError("the speeds of a band hold fewer rows than its count");
+    return std::pair{Value{at->first}, offset - at->skip};
   }
 
   // Each row's rank over all machines, from the counts of the speeds the
