@@ -302,15 +302,18 @@ class SqlStore final : public Store {
     return std::pair{Value{at->first}, offset - at->skip};
   }
 
-  // Each row's rank over all machines, from the counts of the speeds the
-  // page spans; `ranked` in the table's order.
+  // Each row's rank over all machines, from the bands above the page and the
+  // counts of the speeds it spans, in one round trip; `ranked` in the
+  // table's order.
   static std::vector<TableRow> Ranked(db::Transaction& t, std::vector<TableRow> ranked) {
     if (ranked.empty()) return ranked;
-    const Value fastest = std::int64_t{ranked.front().speed};
-    const Value slowest = std::int64_t{ranked.back().speed};
-    std::int64_t faster = Integer(Single(t.Query(sql::kFaster, {sql::kScopeAll, fastest})));
-    const auto counts =
-        db::Decoded(t.Query(sql::kCountsBetween, {sql::kScopeAll, slowest, fastest}), sql::DecodeSpeedCount);
+    const std::int64_t fastest = ranked.front().speed;
+    const std::int64_t band = fastest / sql::kBandWidth;
+    const auto read = t.QueryEach(
+        {{sql::FasterInTable(), {fastest, band, (band + 1) * sql::kBandWidth}},
+         {sql::kCountsBetween, {sql::kScopeAll, std::int64_t{ranked.back().speed}, fastest}}});
+    std::int64_t faster = Integer(Single(read[0]));
+    const auto counts = db::Decoded(read[1], sql::DecodeSpeedCount);
     std::size_t next = 0;
     for (TableRow& row : ranked) {
       for (; next < counts.size() && counts[next].speed > row.speed; ++next) faster += counts[next].machines;

@@ -317,7 +317,7 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::SubmissionOfToken(), {std::string(64, 'a')}},
       {sql::InsertBestOfLastSubmission(dialect), {"amd ryzen 7 13"}},
       {sql::kShowInBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, "", "AMD Ryzen 7 13", "v"}},
-      {sql::kFaster, {"all", 1500}},
+      {sql::FasterInTable(), {1500, 23, 1536}},
       {sql::ScopeTotal(dialect), {"vendor:Intel Corporation"}},
       {sql::kCountsBelow, {"all", 3000, 256}},
       {sql::PageOfAll(), {1500, 50, 20}},
