@@ -48,6 +48,7 @@ SpeedCount DecodeSpeedCount(db::Columns& c);
 // band row is changed by more submissions than a speed's row, but only by
 // those that move a machine into it or out of it.
 inline constexpr std::int64_t kBandWidth = 64;
+constexpr std::int64_t BandOf(std::int64_t speed) { return speed / kBandWidth; }
 // $1 a scope's BandScope: the scope's rows per band, in no order.
 inline constexpr const char* kBandsOf = "SELECT speed AS band, machines FROM speed_count WHERE scope = $1";
 struct BandCount {

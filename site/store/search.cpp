@@ -107,7 +107,7 @@ std::vector<std::pair<std::string, std::string>> FindProcessorsIn(db::Transactio
 
 void CountNameBand(NameBandChanges& changes, const std::string& name, const std::string& vendor, std::int64_t speed,
                    std::int64_t change) {
-  changes[{name, vendor, speed / sql::kBandWidth}] += change;
+  changes[{name, vendor, sql::BandOf(speed)}] += change;
 }
 
 void ApplyNameBandChanges(db::Transaction& t, const NameBandChanges& changes) {

@@ -14,7 +14,7 @@ CountChanges WithBands(const CountChanges& changes) {
   CountChanges all = changes;
   for (const auto& [key, change] : changes)
     if (sql::HasBands(key.first))
-      all[{sql::BandScope(key.first), key.second / sql::kBandWidth}] += change;
+      all[{sql::BandScope(key.first), sql::BandOf(key.second)}] += change;
   return all;
 }
 

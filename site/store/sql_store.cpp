@@ -246,9 +246,9 @@ class SqlStore final : public Store {
   // the speed's among every machine's best plausible score, from the bands
   // (sql::Places): the statement, then the figures from its rows.
   static db::Statement PlacesStatement(std::int64_t speed, std::int64_t best) {
-    const auto band = [](std::int64_t v) { return v / sql::kBandWidth; };
-    return {sql::Places(), {speed, best, band(speed), band(best), band(speed) * sql::kBandWidth,
-                            band(best) * sql::kBandWidth}};
+    using sql::BandOf;
+    return {sql::Places(), {speed, best, BandOf(speed), BandOf(best), BandOf(speed) * sql::kBandWidth,
+                            BandOf(best) * sql::kBandWidth}};
   }
 
   static void PlacesFromRows(const db::Rows& rows, Stored& stored) {
@@ -308,7 +308,7 @@ class SqlStore final : public Store {
   static std::vector<TableRow> Ranked(db::Transaction& t, std::vector<TableRow> ranked) {
     if (ranked.empty()) return ranked;
     const std::int64_t fastest = ranked.front().speed;
-    const std::int64_t band = fastest / sql::kBandWidth;
+    const std::int64_t band = sql::BandOf(fastest);
     const auto read = t.QueryEach(
         {{sql::FasterInTable(), {fastest, band, (band + 1) * sql::kBandWidth}},
          {sql::kCountsBetween, {sql::kScopeAll, std::int64_t{ranked.back().speed}, fastest}}});
