@@ -49,9 +49,12 @@ std::vector<TableRow> SearchPage(db::Transaction& t, const SqlDialect& dialect, 
   for (const auto& zone : db::Decoded(t.Query(statements.Bands(side), with_vendor({folded})), sql::DecodeZoneCounts))
     for (std::int64_t band = 0; band < sql::kBandsPerZone; ++band)
       bands[zone.zone * sql::kBandsPerZone + band] += sign * zone.bands[static_cast<std::size_t>(band)];
-  if (!side.holding)
-    for (const auto& band : db::Decoded(t.Query(sql::BandsOfScope(), {scope}), sql::DecodeBandCount))
-      bands[band.band] += band.machines;
+  if (!side.holding) {
+    // The table's bands are kept; a vendor's are summed from its speeds.
+    const db::Rows scope_bands = sql::HasBands(scope) ? t.Query(sql::kBandsOf, {sql::BandScope(scope)})
+                                                      : t.Query(sql::BandsOfScope(), {scope});
+    for (const auto& band : db::Decoded(scope_bands, sql::DecodeBandCount)) bands[band.band] += band.machines;
+  }
   const std::int64_t total = Total(bands);
   page.total = std::min(total, kSearchCountBound);
   page.more_than_total = total > kSearchCountBound;
