@@ -71,6 +71,16 @@ std::string Places() {
          " CROSS JOIN " + part(sum("speed < $1") + " AS slower", band(kScopePlausible, "$5"), "q");
 }
 
+std::string FasterInTable() {
+  const auto sum = [](const std::string& where) {
+    return "COALESCE((SELECT SUM(machines) FROM speed_count WHERE " + where + "), 0)";
+  };
+  return "SELECT CAST(" + sum("scope = " + Literal(BandScope(kScopeAll)) + " AND speed > $2") + " + " +
+         sum("scope = " + Literal(kScopeAll) + " AND speed > $1 AND speed < $3") + " AS BIGINT)";
+}
+
+BandCount DecodeBandCount(db::Columns& c) { return {.band = c.Integer(), .machines = c.Integer()}; }
+
 PlacesRow DecodePlaces(db::Columns& c) {
   return {.machines = c.Integer(),
           .in_bands_above_speed = c.Integer(),

@@ -28,9 +28,6 @@ std::string ChangeScopeTotals(std::size_t rows);
 
 // $1 scope: its machines, from its total where the dialect keeps one.
 std::string ScopeTotal(const SqlDialect& dialect);
-// $1 scope, $2 speed: machines of the scope faster than the speed.
-inline constexpr const char* kFaster =
-    "SELECT CAST(COALESCE(SUM(machines), 0) AS BIGINT) FROM speed_count WHERE scope = $1 AND speed > $2";
 
 // These read SpeedCount rows (DecodeSpeedCount).
 // $1 scope, $2 low speed, $3 high speed: the counts in between, fastest first.
@@ -51,6 +48,19 @@ SpeedCount DecodeSpeedCount(db::Columns& c);
 // band row is changed by more submissions than a speed's row, but only by
 // those that move a machine into it or out of it.
 inline constexpr std::int64_t kBandWidth = 64;
+constexpr std::int64_t BandOf(std::int64_t speed) { return speed / kBandWidth; }
+// $1 a scope's BandScope: the scope's rows per band, in no order.
+inline constexpr const char* kBandsOf = "SELECT speed AS band, machines FROM speed_count WHERE scope = $1";
+struct BandCount {
+  std::int64_t band;
+  std::int64_t machines;
+};
+BandCount DecodeBandCount(db::Columns& c);
+
+// $1 speed, $2 its band, $3 the first speed above that band: machines of
+// the table faster than the speed, from the bands above its band and the
+// speeds of its band above it.
+std::string FasterInTable();
 
 // A submission's places in one statement, from the bands and the speeds of
 // the bands that its speed and its machine's best stand in. $1 the speed, $2

@@ -17,6 +17,8 @@ inline constexpr const char* kBandScopePrefix = "band:";
 inline std::string VendorScope(const std::string& vendor) { return kVendorScopePrefix + vendor; }
 inline std::string ProcessorScope(const std::string& id) { return kProcessorScopePrefix + id; }
 inline std::string BandScope(const std::string& scope) { return kBandScopePrefix + scope; }
+// The scopes whose counts are also kept per band (FillBands names the same).
+inline bool HasBands(const std::string& scope) { return scope == kScopeAll || scope == kScopePlausible; }
 
 // In SQL: a scope as a literal; a prefix before an expression.
 inline std::string Literal(const std::string& scope) { return "'" + scope + "'"; }

@@ -1,12 +1,12 @@
 #include "site/store/search.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <utility>
 
 #include "site/core/store_error.h"
 #include "site/store/columns.h"
+#include "site/store/count_span.h"
 #include "site/store/count_sql.h"
 #include "site/store/page_sql.h"
 #include "site/store/scopes.h"
@@ -16,31 +16,6 @@ namespace korvex::site {
 namespace {
 
 using db::Value;
-
-// Rows per band or per speed, highest first.
-using Counts = std::map<std::int64_t, std::int64_t, std::greater<>>;
-
-// Where `rows` rows from row `offset` stand among counts: the highest key
-// they take rows from, how many rows of that key come before them, and the
-// lowest key they reach.
-struct Span {
-  std::int64_t first = 0;
-  std::int64_t skip = 0;
-  std::int64_t last = 0;
-};
-
-std::optional<Span> SpanOf(const Counts& counts, std::int64_t offset, std::int64_t rows) {
-  std::optional<Span> span;
-  std::int64_t before = 0;
-  for (const auto& [key, count] : counts) {
-    if (count <= 0) continue;
-    if (before >= offset + rows) break;
-    if (!span && before + count > offset) span = Span{key, offset - before, key};
-    if (span) span->last = key;
-    before += count;
-  }
-  return span;
-}
 
 std::int64_t Total(const Counts& counts) {
   std::int64_t total = 0;
@@ -74,9 +49,12 @@ std::vector<TableRow> SearchPage(db::Transaction& t, const SqlDialect& dialect, 
   for (const auto& zone : db::Decoded(t.Query(statements.Bands(side), with_vendor({folded})), sql::DecodeZoneCounts))
     for (std::int64_t band = 0; band < sql::kBandsPerZone; ++band)
       bands[zone.zone * sql::kBandsPerZone + band] += sign * zone.bands[static_cast<std::size_t>(band)];
-  if (!side.holding)
-    for (const auto& band : db::Decoded(t.Query(sql::BandsOfScope(), {scope}), sql::DecodeBandCount))
-      bands[band.band] += band.machines;
+  if (!side.holding) {
+    // The table's bands are kept; a vendor's are summed from its speeds.
+    const db::Rows scope_bands = sql::HasBands(scope) ? t.Query(sql::kBandsOf, {sql::BandScope(scope)})
+                                                      : t.Query(sql::BandsOfScope(), {scope});
+    for (const auto& band : db::Decoded(scope_bands, sql::DecodeBandCount)) bands[band.band] += band.machines;
+  }
   const std::int64_t total = Total(bands);
   page.total = std::min(total, kSearchCountBound);
   page.more_than_total = total > kSearchCountBound;
@@ -132,7 +110,7 @@ std::vector<std::pair<std::string, std::string>> FindProcessorsIn(db::Transactio
 
 void CountNameBand(NameBandChanges& changes, const std::string& name, const std::string& vendor, std::int64_t speed,
                    std::int64_t change) {
-  changes[{name, vendor, speed / sql::kBandWidth}] += change;
+  changes[{name, vendor, sql::BandOf(speed)}] += change;
 }
 
 void ApplyNameBandChanges(db::Transaction& t, const NameBandChanges& changes) {

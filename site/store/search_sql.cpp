@@ -25,8 +25,6 @@ SpeedRows DecodeSpeedRows(db::Columns& c) { return {.speed = c.Integer(), .rows 
 
 FoundProcessor DecodeFoundProcessor(db::Columns& c) { return {.id = c.Text(), .name_sent = c.Text()}; }
 
-BandCount DecodeBandCount(db::Columns& c) { return {.band = c.Integer(), .machines = c.Integer()}; }
-
 RowWithin DecodeRowWithin(db::Columns& c) {
   TableRow row = DecodeTableRow(c);
   return {.row = std::move(row), .cpu_name = c.Text()};

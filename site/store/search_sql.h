@@ -88,13 +88,9 @@ struct FoundProcessor {
 };
 FoundProcessor DecodeFoundProcessor(db::Columns& c);
 
-// $1 scope: its rows per band, in no order.
+// $1 scope: its rows per band, in no order, summed from its speeds' counts
+// (BandCount rows, count_sql.h).
 std::string BandsOfScope();
-struct BandCount {
-  std::int64_t band;
-  std::int64_t machines;
-};
-BandCount DecodeBandCount(db::Columns& c);
 // $1 lowest and $2 highest speed (then $3 vendor): every row within those
 // speeds in the table's order, with its name (grouped form).
 std::string RowsWithin(bool by_vendor);

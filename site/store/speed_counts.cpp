@@ -13,8 +13,8 @@ namespace {
 CountChanges WithBands(const CountChanges& changes) {
   CountChanges all = changes;
   for (const auto& [key, change] : changes)
-    if (key.first == sql::kScopeAll || key.first == sql::kScopePlausible)
-      all[{sql::BandScope(key.first), key.second / sql::kBandWidth}] += change;
+    if (sql::HasBands(key.first))
+      all[{sql::BandScope(key.first), sql::BandOf(key.second)}] += change;
   return all;
 }
 

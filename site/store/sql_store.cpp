@@ -9,6 +9,7 @@
 #include "site/core/public_id.h"
 #include "site/core/store_error.h"
 #include "site/store/columns.h"
+#include "site/store/count_span.h"
 #include "site/store/count_sql.h"
 #include "site/store/group_commit.h"
 #include "site/store/page_sql.h"
@@ -245,9 +246,9 @@ class SqlStore final : public Store {
   // the speed's among every machine's best plausible score, from the bands
   // (sql::Places): the statement, then the figures from its rows.
   static db::Statement PlacesStatement(std::int64_t speed, std::int64_t best) {
-    const auto band = [](std::int64_t v) { return v / sql::kBandWidth; };
-    return {sql::Places(), {speed, best, band(speed), band(best), band(speed) * sql::kBandWidth,
-                            band(best) * sql::kBandWidth}};
+    using sql::BandOf;
+    return {sql::Places(), {speed, best, BandOf(speed), BandOf(best), BandOf(speed) * sql::kBandWidth,
+                            BandOf(best) * sql::kBandWidth}};
   }
 
   static void PlacesFromRows(const db::Rows& rows, Stored& stored) {
@@ -265,10 +266,12 @@ class SqlStore final : public Store {
   }
 
   // The speed at which row `offset` of the scope stands, and how many rows of
-  // the scope are faster: the counts read from the top a chunk at a time, so
-  // a page near the top reads few of them.
+  // the scope are faster. A scope with bands reads them and the speeds of
+  // the band holding the row, at any depth; another reads its speeds' counts
+  // from the top a chunk at a time, so a page near the top reads few of them.
   static std::optional<std::pair<Value, std::int64_t>> PageStart(db::Transaction& t, const std::string& scope,
                                                                  std::int64_t offset) {
+    if (sql::HasBands(scope)) return PageStartInBands(t, scope, offset);
     std::int64_t before = 0;
     Value below = std::int64_t{std::numeric_limits<int>::max()};
     for (;;) {
@@ -282,15 +285,35 @@ class SqlStore final : public Store {
     }
   }
 
-  // Each row's rank over all machines, from the counts of the speeds the
-  // page spans; `ranked` in the table's order.
+  static std::optional<std::pair<Value, std::int64_t>> PageStartInBands(db::Transaction& t, const std::string& scope,
+                                                                        std::int64_t offset) {
+    Counts bands;
+    for (const auto& band : db::Decoded(t.Query(sql::kBandsOf, {sql::BandScope(scope)}), sql::DecodeBandCount))
+      bands[band.band] = band.machines;
+    const auto in_bands = SpanOf(bands, offset, 1);
+    if (!in_bands) return std::nullopt;
+    const std::int64_t lowest = in_bands->first * sql::kBandWidth;
+    Counts speeds;
+    for (const auto& count : db::Decoded(t.Query(sql::kCountsBetween, {scope, lowest, lowest + sql::kBandWidth - 1}),
+                                         sql::DecodeSpeedCount))
+      speeds[count.speed] = count.machines;
+    const auto at = SpanOf(speeds, in_bands->skip, 1);
+    if (!at) throw StoreError("the speeds of a band hold fewer rows than its count");
+    return std::pair{Value{at->first}, offset - at->skip};
+  }
+
+  // Each row's rank over all machines, from the bands above the page and the
+  // counts of the speeds it spans, in one round trip; `ranked` in the
+  // table's order.
   static std::vector<TableRow> Ranked(db::Transaction& t, std::vector<TableRow> ranked) {
     if (ranked.empty()) return ranked;
-    const Value fastest = std::int64_t{ranked.front().speed};
-    const Value slowest = std::int64_t{ranked.back().speed};
-    std::int64_t faster = Integer(Single(t.Query(sql::kFaster, {sql::kScopeAll, fastest})));
-    const auto counts =
-        db::Decoded(t.Query(sql::kCountsBetween, {sql::kScopeAll, slowest, fastest}), sql::DecodeSpeedCount);
+    const std::int64_t fastest = ranked.front().speed;
+    const std::int64_t band = sql::BandOf(fastest);
+    const auto read = t.QueryEach(
+        {{sql::FasterInTable(), {fastest, band, (band + 1) * sql::kBandWidth}},
+         {sql::kCountsBetween, {sql::kScopeAll, std::int64_t{ranked.back().speed}, fastest}}});
+    std::int64_t faster = Integer(Single(read[0]));
+    const auto counts = db::Decoded(read[1], sql::DecodeSpeedCount);
     std::size_t next = 0;
     for (TableRow& row : ranked) {
       for (; next < counts.size() && counts[next].speed > row.speed; ++next) faster += counts[next].machines;

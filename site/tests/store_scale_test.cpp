@@ -200,6 +200,43 @@ TEST_P(StoreScaleTest, ACommonTermFarDownTheOrderIsFoundOnEveryPage) {
   ExpectSamePages(*store, naive, queries);
 }
 
+// The table's pages are found from the bands of kBandWidth MHz, then the
+// speeds of one band: here pages that start on a band's first row, inside a
+// run of ties, and just past the last row, of the table and of a vendor's
+// part (found from its speeds alone), then all shifted by a faster machine.
+TEST_P(StoreScaleTest, EveryTablePageAtBandEdgesAndInTiesEqualsTheNaiveTable) {
+  static_assert(sql::kBandWidth == 64 && kRowsPerPage == 50, "the runs below are laid out for these");
+  // Band 21 holds 50 rows, band 20 the next 50 at two speeds, band 19 a run
+  // of 75 ties across pages 3 and 4, band 15 the last 25: 200 rows.
+  const std::pair<int, int> runs[] = {{1400, 50}, {1343, 30}, {1280, 20}, {1279, 75}, {1000, 25}};
+  std::vector<NewScore> seed;
+  for (const auto& [speed, count] : runs)
+    for (int i = 0; i < count; ++i) {
+      const int n = static_cast<int>(seed.size());
+      seed.push_back({"m" + std::to_string(n), speed, "Intel(R) Core(TM) i7-" + std::to_string(n % 7),
+                      kVendors[n % 2], std::to_string(n) + " Mhz", "sig", "2.7", 1000 + n % 3});
+    }
+  auto store = OpenStore(database_->address(), 1);
+  test::ImportAll(*store, seed);
+  NaiveTable naive;
+  for (const auto& s : seed) naive.Add(s);
+  const auto expect_every_page = [&] {
+    for (const std::string vendor : {"", kVendors[0], kVendors[1]}) {
+      const std::int64_t total = naive.Table({vendor, "", 1}).total;
+      for (int page = 1; page <= total / kRowsPerPage + 1; ++page) {
+        SCOPED_TRACE("vendor '" + vendor + "' page " + std::to_string(page));
+        EXPECT_EQ(Tuples(store->Table({vendor, "", page})), Tuples(naive.Table({vendor, "", page})));
+      }
+    }
+  };
+  ASSERT_EQ(naive.Machines(), 200);
+  expect_every_page();
+  const NewScore faster{"fast", 1500, "Intel(R) Core(TM) i7-9", kVendors[0], "fast", "sig", "2.7", 2000};
+  naive.Add(faster);
+  store->Add(faster);
+  expect_every_page();
+}
+
 // Every page of searches held by few of the names and by most, with and
 // without a vendor, beyond the counting bound too: names whose speeds
 // overlap across many bands, ties, names sent under two vendors. Then after
@@ -280,12 +317,13 @@ TEST_P(StoreScaleTest, NoRequestScansTheTables) {
       {sql::SubmissionOfToken(), {std::string(64, 'a')}},
       {sql::InsertBestOfLastSubmission(dialect), {"amd ryzen 7 13"}},
       {sql::kShowInBest, {"h1\nAMD Ryzen 7 13", 1, 3000, "v", "p", "s", 1, "r", 1, "", "AMD Ryzen 7 13", "v"}},
-      {sql::kFaster, {"all", 1500}},
+      {sql::FasterInTable(), {1500, 23, 1536}},
       {sql::ScopeTotal(dialect), {"vendor:Intel Corporation"}},
       {sql::kCountsBelow, {"all", 3000, 256}},
       {sql::PageOfAll(), {1500, 50, 20}},
       {sql::PageOfVendor(), {"Intel Corporation", 1500, 50, 20}},
       {sql::kCountsBetween, {"all", 1000, 1500}},
+      {sql::kBandsOf, {"band:all"}},
       {search.names_holding, {"intel"}},
       {sql::BandsOfScope(), {"all"}},
       {sql::RowsWithin(false), {1472, 1535}},
