@@ -42,7 +42,8 @@ struct SqlDialect {
   // transaction holding several submissions' count rows could wait in a
   // circle with another process's.
   bool commits_together = false;
-  // Makes processes starting together upgrade the schema once.
+  // Makes processes starting together upgrade the schema once, and keeps
+  // the upgrade's notices of steps already taken out of the log.
   std::string migration_lock;
   // $1 `submission` or `best`: the name and the creating statement of each
   // of its indexes that a bulk load may drop and build again afterwards.

@@ -115,6 +115,18 @@ TEST_P(TransferTest, AWrongRowImportsNothingAndIsNamedByLineAndColumn) {
   EXPECT_EQ(OpenStore(database.address(), 1)->SubmissionCount(), 3);
 }
 
+// A store opened again, as every start after the first opens it, upgrades
+// nothing and so has nothing to say: no notice of steps already taken.
+TEST_P(TransferTest, AStoreOpenedAgainLogsNothingOfItsSchema) {
+  test::FreshDatabase database(GetParam());
+  if (!database.available()) GTEST_SKIP() << test::PostgresqlDatabase::SkipReason();
+  OpenStore(database.address(), 1)->Add(Score(nullptr, 900, "Already here", 1));
+  const Outcome exported = RunSite(Tool("export", database.address()));
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_THAT(exported.err, ::testing::Not(HasSubstr("notice"))) << exported.err;
+  EXPECT_THAT(exported.err, HasSubstr("1 submission written"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, TransferTest, ::testing::Values("sqlite", "postgresql"));
 
 TEST(TransferKeyTest, ImportRefusesRowsMadeUnderAnotherKey) {

@@ -34,8 +34,11 @@ SqlDialect Make() {
   d.byte_order = " COLLATE \"C\"";
   d.processor_name_key_step = "ALTER TABLE processor DROP CONSTRAINT IF EXISTS processor_cpu_name_key";
   d.commits_together = false;
-  // Any constant all site processes agree on.
-  d.migration_lock = "SELECT 0 FROM (SELECT pg_advisory_xact_lock(1265594998)) l";
+  // Any constant all site processes agree on. The upgrade's own notices
+  // ("relation ... already exists, skipping" on every start) are kept out of
+  // the log for the rest of its transaction; warnings still reach it.
+  d.migration_lock =
+      "SELECT 0 FROM (SELECT pg_advisory_xact_lock(1265594998), set_config('client_min_messages', 'warning', true)) l";
   d.secondary_indexes =
       "SELECT i.relname, pg_get_indexdef(i.oid) FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
       "WHERE x.indrelid = CAST(CAST($1 AS TEXT) AS regclass) "
