@@ -22,7 +22,12 @@ settings=(
 )
 ready="$WINEPREFIX/.korvex-ready"
 if [ ! -f "$ready" ] || [ "$(cat "$ready")" != "$(printf '%s\n' "${settings[@]}")" ]; then
-  "$wine" wineboot --init > /dev/null 2>&1
+  # Quiet when it works; its own words when it does not.
+  if ! boot_log=$("$wine" wineboot --init 2>&1); then
+    echo "wine-prefix: wineboot could not make $WINEPREFIX:" >&2
+    echo "$boot_log" >&2
+    exit 1
+  fi
   for setting in "${settings[@]}"; do
     IFS='|' read -r key value data <<< "$setting"
     "$wine" reg add "$key" /v "$value" /t REG_SZ /d "$data" /f > /dev/null 2>&1
