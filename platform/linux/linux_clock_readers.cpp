@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/linux/cpuinfo_block.h"
+
 namespace platform::linux_clocks {
 namespace {
 
@@ -70,20 +72,6 @@ std::string MsrFailure(int error, const std::string& path) {
   }
 }
 
-// The first processor's line `key` of /proc/cpuinfo, without the key.
-std::string CpuinfoValue(const std::string& key) {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(cpuinfo, line)) {
-    const auto colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    std::string name = line.substr(0, colon);
-    name.erase(name.find_last_not_of(" \t") + 1);
-    if (name == key) return line.substr(colon + 1);
-  }
-  return {};
-}
-
 bool HasWord(const std::string& words, const std::string& word) {
   std::istringstream in(words);
   std::string each;
@@ -128,12 +116,16 @@ StatedRate KernelTscRate() {
   // a cpufreq driver) and its calibration of the processor (cpu_khz, the
   // counter's rate where that is fixed) only where it cannot: Linux,
   // arch/x86/kernel/cpu/proc.c, show_cpuinfo.
-  const bool sees_running_clock = HasWord(CpuinfoValue("flags"), "aperfmperf") ||
+  const FirstProcessorLines cpuinfo = [] {
+    std::ifstream file("/proc/cpuinfo");
+    return ReadFirstProcessorLines(file);
+  }();
+  const bool sees_running_clock = HasWord(cpuinfo.flags, "aperfmperf") ||
                                   std::ifstream("/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq").good();
   if (sees_running_clock) {
     return {std::nullopt, "none: no tsc_freq_khz, and /proc/cpuinfo gives the running clock here"};
   }
-  const double mhz = std::strtod(CpuinfoValue("cpu MHz").c_str(), nullptr);
+  const double mhz = std::strtod(cpuinfo.cpu_mhz.c_str(), nullptr);
   if (mhz > 0) return {mhz, "/proc/cpuinfo, the kernel's calibration"};
   return {std::nullopt, "none: no tsc_freq_khz, and /proc/cpuinfo states no cpu MHz"};
 }
