@@ -42,10 +42,14 @@ TEST(ProgramLocale, AGermanLocaleWritesDecimalCommas) {
   }
   const TempFile dump(DumpText({{"CPUID 00000000: 00000001-756E6547-6C65746E-49656E69",
                                  "CPUID 00000001: 00000F29-00010800-00004400-BFEBFBFF"}}));
+  // glibc's newlocale keeps the copy it makes of LOCPATH (locale/newlocale.c):
+  // under the leak sanitizer that is the C library's leak, not the program's.
+  const TempFile glibc_leak("leak:__argz_add_sep\n");
   RunResult run;
   {
     const ScopedVariable path("LOCPATH", locales.string());
     const ScopedVariable all("LC_ALL", "de_DE.UTF-8");
+    const ScopedVariable leaks("LSAN_OPTIONS", "suppressions=" + glibc_leak.path());
     run = RunProgram({"--processor", "0", "--mhz", "2500", "--cpuid-dump", dump.path()});
   }
   std::filesystem::remove_all(locales);
