@@ -19,6 +19,7 @@ linux_packages=(
   libboost1.81-dev libcpp-httplib-dev libsqlite3-dev libpq-dev libpqxx-dev libssl-dev postgresql chromium curl
   nginx openssl  # the site behind a real proxy (scripts/test-proxy.sh)
   cpuid strace  # what docs/benchmarks.md compares with and counts system calls through
+  locales  # localedef's sources: korvex-report is tested in a German locale
   libicu-dev  # the site compares names in their Unicode NFKC form
 )
 windows_packages=(
