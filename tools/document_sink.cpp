@@ -1,0 +1,60 @@
+#include "tools/document_sink.h"
+
+#include "tools/text_encoding.h"
+
+namespace korvex::report {
+
+void DocumentSink::OnKey(std::string_view key) { key_.assign(key); }
+
+void DocumentSink::Add(Document value) {
+  if (open_ == 0) {
+    done_ = std::move(value);
+    return;
+  }
+  Container& container = containers_[open_ - 1];
+  if (container.object) {
+    container.members.emplace_back(std::move(key_), std::move(value));
+  } else {
+    container.elements.push_back(std::move(value));
+  }
+}
+
+void DocumentSink::Open(bool object) {
+  if (open_ == containers_.size()) containers_.emplace_back();
+  Container& container = containers_[open_++];
+  container.object = object;
+  container.key = std::move(key_);
+}
+
+void DocumentSink::BeginObject() { Open(true); }
+void DocumentSink::BeginArray() { Open(false); }
+
+void DocumentSink::EndObject() {
+  Container& container = containers_[--open_];
+  Document object = Document::object();
+  auto& storage = object.get_ref<Document::object_t&>();
+  storage.reserve(container.members.size());
+  // A key given twice keeps its first value, as the document's own lists do.
+  for (auto& [key, value] : container.members) storage.emplace(std::move(key), std::move(value));
+  container.members.clear();
+  key_ = std::move(container.key);
+  Add(std::move(object));
+}
+
+void DocumentSink::EndArray() {
+  Container& container = containers_[--open_];
+  Document array = Document::array();
+  array.get_ref<Document::array_t&>().swap(container.elements);
+  key_ = std::move(container.key);
+  Add(std::move(array));
+}
+
+void DocumentSink::Null() { Add(nullptr); }
+void DocumentSink::Bool(bool value) { Add(value); }
+void DocumentSink::Signed(std::int64_t value) { Add(value); }
+void DocumentSink::Unsigned(std::uint64_t value) { Add(value); }
+void DocumentSink::Double(double value) { Add(value); }
+void DocumentSink::Utf8(std::string_view text) { Add(std::string(text)); }
+void DocumentSink::Latin1(std::string_view bytes) { Add(Latin1ToUtf8(bytes)); }
+
+}  // namespace korvex::report
