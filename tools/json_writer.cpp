@@ -63,7 +63,7 @@ std::string_view Decimal(Integer value, std::array<char, 24>& digits) {
 
 }  // namespace
 
-void JsonSink::Put(std::string_view text) {
+void JsonSink::PutAcrossFlushes(std::string_view text) {
   while (!text.empty()) {
     if (used_ == buffer_.size()) Flush();
     const std::size_t n = std::min(text.size(), buffer_.size() - used_);
@@ -73,22 +73,30 @@ void JsonSink::Put(std::string_view text) {
   }
 }
 
-void JsonSink::Spaces(std::size_t count) {
-  static constexpr std::string_view kSpaces = "                                                                ";
-  for (; count > kSpaces.size(); count -= kSpaces.size()) Put(kSpaces);
-  Put(kSpaces.substr(0, count));
-}
-
 void JsonSink::Flush() {
   out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
   used_ = 0;
 }
 
+// The comma after the member or element before, if any, the line break and
+// the indent of `depth` containers, in one piece as long as the indent fits.
+void JsonSink::LineBreak(bool comma, std::size_t depth) {
+  static constexpr std::string_view kBreak = ",\n                                                                ";
+  constexpr std::size_t kMostSpaces = kBreak.size() - 2;
+  const std::size_t start = comma ? 0 : 1;
+  std::size_t spaces = depth * kIndent;
+  std::size_t piece = std::min(spaces, kMostSpaces);
+  Put(kBreak.substr(start, 2 - start + piece));
+  for (spaces -= piece; spaces > 0; spaces -= piece) {
+    piece = std::min(spaces, kMostSpaces);
+    Put(kBreak.substr(2, piece));
+  }
+}
+
 void JsonSink::NextLine() {
   Container& container = open_.back();
-  Put(container.empty ? "\n" : ",\n");
+  LineBreak(!container.empty, open_.size());
   container.empty = false;
-  Spaces(open_.size() * kIndent);
 }
 
 void JsonSink::BeforeValue() {
@@ -112,10 +120,7 @@ void JsonSink::Open(char bracket) {
 void JsonSink::Close(char bracket) {
   const bool empty = open_.back().empty;
   open_.pop_back();
-  if (!empty) {
-    Put('\n');
-    Spaces(open_.size() * kIndent);
-  }
+  if (!empty) LineBreak(false, open_.size());
   Put(bracket);
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,7 @@ class JsonSink final : public FactSink {
   // started by its key.
   void BeforeValue();
   void NextLine();
+  void LineBreak(bool comma, std::size_t depth);
   void Open(char bracket);
   void Close(char bracket);
 
@@ -50,8 +52,16 @@ class JsonSink final : public FactSink {
     if (used_ == buffer_.size()) Flush();
     buffer_[used_++] = c;
   }
-  void Put(std::string_view text);
-  void Spaces(std::size_t count);
+  // Most pieces fit in what is left of the buffer.
+  void Put(std::string_view text) {
+    if (text.size() > buffer_.size() - used_) {
+      PutAcrossFlushes(text);
+      return;
+    }
+    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void PutAcrossFlushes(std::string_view text);
   void Quoted(std::string_view text);
   void Escaped(char c);
   void Flush();

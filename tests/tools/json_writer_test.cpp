@@ -67,6 +67,13 @@ Document Surrounded(const Document& value, std::size_t count) {
   return whole;
 }
 
+// Arrays nested `depth` deep around a number.
+Document Nested(int depth) {
+  Document value = 1;
+  for (int i = 0; i < depth; ++i) value = Document::array({std::move(value)});
+  return value;
+}
+
 TEST(FactSinks, WriteEveryValueAsTheDocumentDoes) {
   const Document cases[] = {
       Document::parse(R"({"a": 1, "b": [], "c": {}, "d": [{}, [[]], null], "e": {"f": {"g": [true, false]}}})"),
@@ -89,6 +96,8 @@ TEST(FactSinks, WriteEveryValueAsTheDocumentDoes) {
       Document(std::string("\x01\x1f\x7f nul \0 end", 14)),
       Document("caf\xc3\xa9 \xe2\x82\xac"),
       Document::parse(R"({"caf\u00e9": "\u0001", "": ""})"),
+      // Indents beyond one piece of blanks.
+      Nested(70),
   };
   for (const Document& value : cases) {
     for (const std::size_t count : {0U, 1U, 2U}) {
