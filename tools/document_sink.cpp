@@ -1,12 +1,14 @@
 #include "tools/document_sink.h"
 
+#include <iterator>
+
 #include "tools/text_encoding.h"
 
 namespace korvex::report {
 
 void DocumentSink::OnKey(std::string_view key) { key_.assign(key); }
 
-void DocumentSink::Add(Document value) {
+void DocumentSink::Add(Document&& value) {
   if (open_ == 0) {
     done_ = std::move(value);
     return;
@@ -31,11 +33,9 @@ void DocumentSink::BeginArray() { Open(false); }
 
 void DocumentSink::EndObject() {
   Container& container = containers_[--open_];
-  Document object = Document::object();
-  auto& storage = object.get_ref<Document::object_t&>();
-  storage.reserve(container.members.size());
-  // A key given twice keeps its first value, as the document's own lists do.
-  for (auto& [key, value] : container.members) storage.emplace(std::move(key), std::move(value));
+  // Every key and value moved in, in storage of their number.
+  Document object(Document::object_t(std::make_move_iterator(container.members.begin()),
+                                     std::make_move_iterator(container.members.end())));
   container.members.clear();
   key_ = std::move(container.key);
   Add(std::move(object));

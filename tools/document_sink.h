@@ -34,7 +34,7 @@ class DocumentSink final : public FactSink {
 
  private:
   void OnKey(std::string_view key) override;
-  void Add(Document value);
+  void Add(Document&& value);
   void Open(bool object);
 
   // An object or array not yet ended, and the key it has in its own.
