@@ -45,7 +45,8 @@ class DocumentSink final : public FactSink {
     Document::array_t elements;
   };
   // Containers open now are the first `open_`; those after them keep their
-  // storage for the next (a processor opens thousands).
+  // storage for the next (a report opens one for every feature, cache and
+  // processor).
   std::vector<Container> containers_;
   std::size_t open_ = 0;
   std::string key_;
