@@ -1,6 +1,7 @@
 #include "tools/document_sink.h"
 
 #include <iterator>
+#include <tuple>
 
 #include "tools/text_encoding.h"
 
@@ -8,16 +9,19 @@ namespace korvex::report {
 
 void DocumentSink::OnKey(std::string_view key) { key_.assign(key); }
 
-void DocumentSink::Add(Document&& value) {
+// The value made where it goes, from what makes it.
+template <class Made>
+void DocumentSink::Add(Made&& made) {
   if (open_ == 0) {
-    done_ = std::move(value);
+    done_ = Document(std::forward<Made>(made));
     return;
   }
   Container& container = containers_[open_ - 1];
   if (container.object) {
-    container.members.emplace_back(std::move(key_), std::move(value));
+    container.members.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key_)),
+                                   std::forward_as_tuple(std::forward<Made>(made)));
   } else {
-    container.elements.push_back(std::move(value));
+    container.elements.emplace_back(std::forward<Made>(made));
   }
 }
 

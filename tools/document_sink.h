@@ -34,7 +34,8 @@ class DocumentSink final : public FactSink {
 
  private:
   void OnKey(std::string_view key) override;
-  void Add(Document&& value);
+  template <class Made>
+  void Add(Made&& made);
   void Open(bool object);
 
   // An object or array not yet ended, and the key it has in its own.
