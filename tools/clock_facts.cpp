@@ -144,7 +144,8 @@ void MachineClockFacts(FactSink& sink, const std::vector<std::uint8_t>& processo
   }
   sink.Key("virtual_machine");
   if (hypervisor) {
-    sink.Utf8(hypervisor->name);
+    // The vendor's bytes themselves for a hypervisor the library does not know.
+    sink.Latin1(hypervisor->name);
   } else {
     sink.Null();
   }
