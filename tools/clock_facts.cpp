@@ -8,10 +8,6 @@
 namespace korvex::report {
 namespace {
 
-using json = Document;
-
-json Number(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
-
 double Thousandths(double value) { return std::round(value * 1000.0) / 1000.0; }
 
 // Every processor's Speed and the counter's unrounded rate, all at once where
@@ -88,7 +84,8 @@ MeasuredClocks MeasureClocks(const std::vector<std::uint8_t>& processors, const 
   return measured;
 }
 
-Document ProcessorClockFacts(std::uint8_t index, const MeasuredClocks& measured, std::size_t i, bool from_dump) {
+void ProcessorClockFacts(FactSink& sink, std::uint8_t index, const MeasuredClocks& measured, std::size_t i,
+                         bool from_dump) {
   const std::optional<divir::RatedClock> rated = divir::RatedClockOf(divir::ProcessorRegisters(index));
   const divir::ProcessorClock* clock = i < measured.clocks.size() ? &measured.clocks[i] : nullptr;
   std::optional<double> core_mhz;
@@ -107,47 +104,67 @@ Document ProcessorClockFacts(std::uint8_t index, const MeasuredClocks& measured,
   }
   std::optional<double> rated_pct;
   if (core_mhz && rated) rated_pct = divir::PercentOfRated(*core_mhz, rated->mhz);
-  return {{"core_mhz", Number(core_mhz)},
-          {"core_spread_pct", Number(spread)},
-          {"all_core_mhz", Number(all_core_mhz)},
-          {"all_core_spread_pct", Number(all_core_spread)},
-          {"method", clock != nullptr ? clock->method : NotMeasured(measured, from_dump)},
-          {"cycles_counter_mhz", Number(counter_mhz)},
-          {"rated_mhz", rated ? json(rated->mhz) : json(nullptr)},
-          {"rated_source", rated ? json(rated->source) : json(nullptr)},
-          {"rated_pct", Number(rated_pct)}};
+  sink.BeginObject();
+  sink.Key("core_mhz").Value(core_mhz);
+  sink.Key("core_spread_pct").Value(spread);
+  sink.Key("all_core_mhz").Value(all_core_mhz);
+  sink.Key("all_core_spread_pct").Value(all_core_spread);
+  sink.Key("method").Value(clock != nullptr ? clock->method : NotMeasured(measured, from_dump));
+  sink.Key("cycles_counter_mhz").Value(counter_mhz);
+  sink.Key("rated_mhz").Value(rated ? std::optional<double>(rated->mhz) : std::nullopt);
+  sink.Key("rated_source");
+  if (rated) {
+    sink.Utf8(rated->source);
+  } else {
+    sink.Null();
+  }
+  sink.Key("rated_pct").Value(rated_pct);
+  sink.EndObject();
 }
 
-Document MachineClockFacts(const std::vector<std::uint8_t>& processors, const MeasuredClocks& measured) {
+void MachineClockFacts(FactSink& sink, const std::vector<std::uint8_t>& processors, const MeasuredClocks& measured) {
   // The stated rates are the first processor's: one machine states one.
   const divir::RegisterView first = divir::ProcessorRegisters(processors.empty() ? 0 : processors.front());
   const std::optional<divir::Hypervisor> hypervisor = divir::HypervisorOf(first);
   platform::Machine& machine = platform::CurrentMachine();
   // A replayed dump has no operating system of its own to ask.
   const platform::StatedRate os = machine.CanTimeCode() ? machine.OperatingSystemTscRate() : platform::StatedRate{};
-  json sources = {
-      {"tsc_measured_mhz", Number(measured.tsc_mhz)},
-      {"tsc_cpuid_15h_mhz", Number(divir::Leaf15TscMhz(first))},
-      {"base_cpuid_16h_mhz", Number(divir::Leaf16BaseMhz(first))},
-      {"max_cpuid_16h_mhz", Number(divir::Leaf16MaxMhz(first))},
-      {"hypervisor_tsc_mhz", Number(divir::HypervisorTscMhz(first))},
-      {"os_tsc_mhz", Number(os.mhz ? std::optional<double>(Thousandths(*os.mhz)) : std::nullopt)},
-      {"os_tsc_source", os.source.empty() ? json(nullptr) : json(os.source)},
-      {"virtual_machine", hypervisor ? json(hypervisor->name) : json(nullptr)},
-  };
+  sink.Key("clock_sources").BeginObject();
+  sink.Key("tsc_measured_mhz").Value(measured.tsc_mhz);
+  sink.Key("tsc_cpuid_15h_mhz").Value(divir::Leaf15TscMhz(first));
+  sink.Key("base_cpuid_16h_mhz").Value(divir::Leaf16BaseMhz(first));
+  sink.Key("max_cpuid_16h_mhz").Value(divir::Leaf16MaxMhz(first));
+  sink.Key("hypervisor_tsc_mhz").Value(divir::HypervisorTscMhz(first));
+  sink.Key("os_tsc_mhz").Value(os.mhz ? std::optional<double>(Thousandths(*os.mhz)) : std::nullopt);
+  sink.Key("os_tsc_source");
+  if (os.source.empty()) {
+    sink.Null();
+  } else {
+    sink.Utf8(os.source);
+  }
+  sink.Key("virtual_machine");
+  if (hypervisor) {
+    // The vendor's bytes themselves for a hypervisor the library does not know.
+    sink.Latin1(hypervisor->name);
+  } else {
+    sink.Null();
+  }
+  sink.EndObject();
 
-  json by_type = json::array();
+  sink.Key("core_type_clocks").BeginArray();
   if (!measured.clocks.empty()) {
     std::vector<divir::CoreType> types;
     for (const std::uint8_t index : processors) types.push_back(divir::CoreTypeOf(divir::ProcessorRegisters(index)));
     for (const divir::CoreTypeClocks& group : divir::ClocksByCoreType(measured.clocks, types)) {
-      by_type.push_back({{"core_type", std::string(divir::CoreTypeText(group.type))},
-                         {"processors", group.processors},
-                         {"core_mhz", Number(group.alone_mhz)},
-                         {"all_core_mhz", Number(group.all_core_mhz)}});
+      sink.BeginObject();
+      sink.Key("core_type").Utf8(divir::CoreTypeText(group.type));
+      sink.Key("processors").Value(group.processors);
+      sink.Key("core_mhz").Value(group.alone_mhz);
+      sink.Key("all_core_mhz").Value(group.all_core_mhz);
+      sink.EndObject();
     }
   }
-  return {{"clock_sources", sources}, {"core_type_clocks", by_type}};
+  sink.EndArray();
 }
 
 }  // namespace korvex::report

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cpu/diVir40.h"
+#include "tools/fact_sink.h"
 #include "tools/report_facts.h"
 
 namespace korvex::report {
@@ -29,8 +30,10 @@ struct MeasuredClocks {
 MeasuredClocks MeasureClocks(const std::vector<std::uint8_t>& processors, const FactsRequest& request);
 
 // The "clocks" object of the `i`-th measured processor.
-Document ProcessorClockFacts(std::uint8_t index, const MeasuredClocks& measured, std::size_t i, bool from_dump);
-// {"clock_sources": ..., "core_type_clocks": [...]} for the report's "machine".
-Document MachineClockFacts(const std::vector<std::uint8_t>& processors, const MeasuredClocks& measured);
+void ProcessorClockFacts(FactSink& sink, std::uint8_t index, const MeasuredClocks& measured, std::size_t i,
+                         bool from_dump);
+// "clock_sources" and "core_type_clocks", as members of the report's
+// "machine" open in `sink`.
+void MachineClockFacts(FactSink& sink, const std::vector<std::uint8_t>& processors, const MeasuredClocks& measured);
 
 }  // namespace korvex::report

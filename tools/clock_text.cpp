@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cpu/diVir40.h"
+#include "tools/text_encoding.h"
 
 namespace korvex::report {
 namespace {
@@ -132,7 +133,8 @@ LabelledLines ClockLines(const Document& report, std::size_t value_width) {
   Add(lines, "Counter's rate", CounterRateText(sources), value_width);
   const Document& machine = sources["virtual_machine"];
   Add(lines, "Virtual machine",
-      machine.is_string() ? divir::VirtualMachineMeaning(machine.get<std::string>()) : "none (no hypervisor in CPUID leaf 1)",
+      machine.is_string() ? divir::VirtualMachineMeaning(ShowControls(machine.get_ref<const std::string&>()))
+                          : "none (no hypervisor in CPUID leaf 1)",
       value_width);
   return lines;
 }

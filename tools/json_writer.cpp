@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "text/hex.h"
+#include "tools/report_facts.h"
+#include "tools/text_encoding.h"
 
 namespace korvex::report {
 namespace {
@@ -53,182 +54,160 @@ bool Plain(std::string_view text) {
   return true;
 }
 
-// Pieces gathered into a buffer and handed to the stream a buffer at a time.
-class JsonOut {
- public:
-  explicit JsonOut(std::ostream& out) : out_(out) {}
-  JsonOut(const JsonOut&) = delete;
-  JsonOut& operator=(const JsonOut&) = delete;
-  ~JsonOut() { Flush(); }
-
-  void Put(char c) {
-    if (used_ == buffer_.size()) Flush();
-    buffer_[used_++] = c;
-  }
-  void Put(std::string_view text) {
-    while (!text.empty()) {
-      if (used_ == buffer_.size()) Flush();
-      const std::size_t n = std::min(text.size(), buffer_.size() - used_);
-      text.copy(buffer_.data() + used_, n);
-      used_ += n;
-      text.remove_prefix(n);
-    }
-  }
-  void Spaces(std::size_t count) {
-    static constexpr std::string_view kSpaces = "                                                                ";
-    for (; count > kSpaces.size(); count -= kSpaces.size()) Put(kSpaces);
-    Put(kSpaces.substr(0, count));
-  }
-
-  // Whole numbers as the document writes them: plain decimal.
-  template <typename Integer>
-  void Whole(Integer value) {
-    std::array<char, 24> digits;
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    Put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-  }
-
-  // A string in quotes, escaped as the document escapes it. Text beyond
-  // ASCII is rare here and is left to the document, which also checks that it
-  // is UTF-8.
-  void Quoted(std::string_view text) {
-    const bool plain = Plain(text);
-    const auto beyond_ascii = [](char c) { return kKinds[static_cast<unsigned char>(c)] == kBeyondAscii; };
-    if (!plain && std::any_of(text.begin(), text.end(), beyond_ascii)) {
-      Put(Document(std::string(text)).dump());
-      return;
-    }
-    Put('"');
-    if (plain) {
-      Put(text);
-    } else {
-      for (const char c : text) Escaped(c);
-    }
-    Put('"');
-  }
-
-  void Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
-    used_ = 0;
-  }
-
- private:
-  void Escaped(char c) {
-    switch (c) {
-      case '"': Put("\\\""); return;
-      case '\\': Put("\\\\"); return;
-      case '\b': Put("\\b"); return;
-      case '\f': Put("\\f"); return;
-      case '\n': Put("\\n"); return;
-      case '\r': Put("\\r"); return;
-      case '\t': Put("\\t"); return;
-      default: break;
-    }
-    if (static_cast<unsigned char>(c) >= 0x20) {
-      Put(c);
-      return;
-    }
-    // The document writes these as \u00 and two lower-case digits.
-    Put("\\u00");
-    Put(text::HexDigit(static_cast<unsigned char>(c) >> 4, text::HexCase::kLower));
-    Put(text::HexDigit(static_cast<unsigned char>(c), text::HexCase::kLower));
-  }
-
-  std::ostream& out_;
-  std::array<char, 1 << 16> buffer_;
-  std::size_t used_ = 0;
-};
-
-void Write(const Document& value, std::size_t depth, JsonOut& out);
-
-// One object member, at `depth` within its object, after `first` or not.
-void Member(std::string_view key, std::size_t depth, bool first, JsonOut& out) {
-  if (!first) out.Put(",\n");
-  out.Spaces(depth * kIndent);
-  out.Quoted(key);
-  out.Put(": ");
-}
-
-void Element(std::size_t depth, bool first, JsonOut& out) {
-  if (!first) out.Put(",\n");
-  out.Spaces(depth * kIndent);
-}
-
-// A non-empty list's end: the line break and the indent of its opening line.
-void Close(char bracket, std::size_t depth, JsonOut& out) {
-  out.Put('\n');
-  out.Spaces(depth * kIndent);
-  out.Put(bracket);
-}
-
-void Write(const Document& value, std::size_t depth, JsonOut& out) {
-  switch (value.type()) {
-    case Document::value_t::object: {
-      const auto& members = value.get_ref<const Document::object_t&>();
-      if (members.empty()) {
-        out.Put("{}");
-        return;
-      }
-      out.Put("{\n");
-      bool first = true;
-      for (const auto& [key, member] : members) {
-        Member(key, depth + 1, first, out);
-        first = false;
-        Write(member, depth + 1, out);
-      }
-      Close('}', depth, out);
-      return;
-    }
-    case Document::value_t::array: {
-      const auto& elements = value.get_ref<const Document::array_t&>();
-      if (elements.empty()) {
-        out.Put("[]");
-        return;
-      }
-      out.Put("[\n");
-      bool first = true;
-      for (const Document& element : elements) {
-        Element(depth + 1, first, out);
-        first = false;
-        Write(element, depth + 1, out);
-      }
-      Close(']', depth, out);
-      return;
-    }
-    case Document::value_t::string: out.Quoted(value.get_ref<const std::string&>()); return;
-    case Document::value_t::boolean: out.Put(value.get<bool>() ? "true" : "false"); return;
-    case Document::value_t::null: out.Put("null"); return;
-    case Document::value_t::number_integer: out.Whole(value.get<Document::number_integer_t>()); return;
-    case Document::value_t::number_unsigned: out.Whole(value.get<Document::number_unsigned_t>()); return;
-    // The shortest digits that read back the same, in the document's own layout.
-    default: out.Put(value.dump()); return;
-  }
+// Whole numbers as the document writes them: plain decimal.
+template <typename Integer>
+std::string_view Decimal(Integer value, std::array<char, 24>& digits) {
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  return {digits.data(), static_cast<std::size_t>(end - digits.data())};
 }
 
 }  // namespace
 
-void WriteJsonEndingInArray(const Document& head, std::string_view key, std::size_t count,
-                            const std::function<Document(std::size_t)>& element, std::ostream& out) {
-  JsonOut buffered(out);
-  buffered.Put("{\n");
-  bool first = true;
-  for (const auto& [name, member] : head.get_ref<const Document::object_t&>()) {
-    Member(name, 1, first, buffered);
-    first = false;
-    Write(member, 1, buffered);
+void JsonSink::PutAcrossFlushes(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ == buffer_.size()) Flush();
+    const std::size_t n = std::min(text.size(), buffer_.size() - used_);
+    text.copy(buffer_.data() + used_, n);
+    used_ += n;
+    text.remove_prefix(n);
   }
-  Member(key, 1, first, buffered);
-  if (count == 0) {
-    buffered.Put("[]");
+}
+
+void JsonSink::Flush() {
+  out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+  used_ = 0;
+}
+
+// The comma after the member or element before, if any, the line break and
+// the indent of `depth` containers, in one piece as long as the indent fits.
+void JsonSink::LineBreak(bool comma, std::size_t depth) {
+  static constexpr std::string_view kBreak = ",\n                                                                ";
+  constexpr std::size_t kMostSpaces = kBreak.size() - 2;
+  const std::size_t start = comma ? 0 : 1;
+  std::size_t spaces = depth * kIndent;
+  std::size_t piece = std::min(spaces, kMostSpaces);
+  Put(kBreak.substr(start, 2 - start + piece));
+  for (spaces -= piece; spaces > 0; spaces -= piece) {
+    piece = std::min(spaces, kMostSpaces);
+    Put(kBreak.substr(2, piece));
+  }
+}
+
+void JsonSink::NextLine() {
+  Container& container = open_.back();
+  LineBreak(!container.empty, open_.size());
+  container.empty = false;
+}
+
+void JsonSink::BeforeValue() {
+  if (!open_.empty() && open_.back().array) NextLine();
+}
+
+void JsonSink::OnKey(std::string_view key) {
+  NextLine();
+  Quoted(key);
+  Put(": ");
+}
+
+void JsonSink::Open(char bracket) {
+  BeforeValue();
+  Put(bracket);
+  open_.push_back({.array = bracket == '[', .empty = true});
+}
+
+// An empty list closes on its line; any other on a line of its own, at the
+// indent of its opening line.
+void JsonSink::Close(char bracket) {
+  const bool empty = open_.back().empty;
+  open_.pop_back();
+  if (!empty) LineBreak(false, open_.size());
+  Put(bracket);
+}
+
+void JsonSink::Null() {
+  BeforeValue();
+  Put("null");
+}
+
+void JsonSink::Bool(bool value) {
+  BeforeValue();
+  Put(value ? "true" : "false");
+}
+
+void JsonSink::Signed(std::int64_t value) {
+  BeforeValue();
+  std::array<char, 24> digits;
+  Put(Decimal(value, digits));
+}
+
+void JsonSink::Unsigned(std::uint64_t value) {
+  BeforeValue();
+  std::array<char, 24> digits;
+  Put(Decimal(value, digits));
+}
+
+// The shortest digits that read back the same, in the document's own layout
+// (and null for what is not a number).
+void JsonSink::Double(double value) {
+  BeforeValue();
+  Put(Document(value).dump());
+}
+
+void JsonSink::Utf8(std::string_view text) {
+  BeforeValue();
+  Quoted(text);
+}
+
+// ASCII, nearly every text of the library, is its own UTF-8.
+void JsonSink::Latin1(std::string_view bytes) {
+  BeforeValue();
+  if (Plain(bytes)) {
+    Put('"');
+    Put(bytes);
+    Put('"');
   } else {
-    buffered.Put("[\n");
-    for (std::size_t i = 0; i < count; ++i) {
-      Element(2, i == 0, buffered);
-      Write(element(i), 2, buffered);
-    }
-    Close(']', 1, buffered);
+    Quoted(Latin1ToUtf8(bytes));
   }
-  Close('}', 0, buffered);
+}
+
+// A string in quotes, escaped as the document escapes it. Text beyond ASCII
+// is rare here and is left to the document, which also checks that it is
+// UTF-8.
+void JsonSink::Quoted(std::string_view text) {
+  const bool plain = Plain(text);
+  const auto beyond_ascii = [](char c) { return kKinds[static_cast<unsigned char>(c)] == kBeyondAscii; };
+  if (!plain && std::any_of(text.begin(), text.end(), beyond_ascii)) {
+    Put(Document(std::string(text)).dump());
+    return;
+  }
+  Put('"');
+  if (plain) {
+    Put(text);
+  } else {
+    for (const char c : text) Escaped(c);
+  }
+  Put('"');
+}
+
+void JsonSink::Escaped(char c) {
+  switch (c) {
+    case '"': Put("\\\""); return;
+    case '\\': Put("\\\\"); return;
+    case '\b': Put("\\b"); return;
+    case '\f': Put("\\f"); return;
+    case '\n': Put("\\n"); return;
+    case '\r': Put("\\r"); return;
+    case '\t': Put("\\t"); return;
+    default: break;
+  }
+  if (static_cast<unsigned char>(c) >= 0x20) {
+    Put(c);
+    return;
+  }
+  // The document writes these as \u00 and two lower-case digits.
+  Put("\\u00");
+  Put(text::HexDigit(static_cast<unsigned char>(c) >> 4, text::HexCase::kLower));
+  Put(text::HexDigit(static_cast<unsigned char>(c), text::HexCase::kLower));
 }
 
 }  // namespace korvex::report

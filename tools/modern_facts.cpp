@@ -4,79 +4,93 @@
 #include <string>
 
 #include "cpu/diVir40.h"
-#include "tools/document_object.h"
-#include "tools/text_encoding.h"
 
 namespace korvex::report {
 namespace {
 
-using json = Document;
-
-template <class T>
-json OrNull(const std::optional<T>& value) {
-  return value ? json(*value) : json(nullptr);
+void HypervisorFacts(FactSink& sink, const std::optional<divir::Hypervisor>& hypervisor) {
+  if (!hypervisor) {
+    sink.Null();
+    return;
+  }
+  sink.BeginObject();
+  sink.Key("vendor").Latin1(hypervisor->vendor);
+  sink.Key("tsc_khz").Value(hypervisor->tsc_khz);
+  sink.Key("bus_khz").Value(hypervisor->bus_khz);
+  sink.EndObject();
 }
 
-json Text(const std::string& bytes) { return Latin1ToUtf8(bytes); }
-
-json HypervisorFacts(const std::optional<divir::Hypervisor>& hypervisor) {
-  if (!hypervisor) return nullptr;
-  return Object({{"vendor", Text(hypervisor->vendor)},
-                 {"tsc_khz", OrNull(hypervisor->tsc_khz)},
-                 {"bus_khz", OrNull(hypervisor->bus_khz)}});
+void CacheLevelFacts(FactSink& sink, const divir::CacheLevel& cache) {
+  sink.BeginObject();
+  sink.Key("level").Value(cache.level);
+  sink.Key("kind").Utf8(divir::CacheLevelKindText(cache.kind));
+  sink.Key("size_kb").Value(cache.size_kb);
+  sink.Key("ways").Value(cache.ways);
+  sink.Key("fully_associative").Value(cache.fully_associative);
+  sink.Key("line_size").Value(cache.line_size);
+  sink.Key("sets").Value(cache.sets);
+  sink.Key("shared_by").Value(cache.shared_by);
+  sink.EndObject();
 }
 
-json CacheLevelFacts(const divir::CacheLevel& cache) {
-  return Object({{"level", cache.level},
-                 {"kind", std::string(divir::CacheLevelKindText(cache.kind))},
-                 {"size_kb", cache.size_kb},
-                 {"ways", OrNull(cache.ways)},
-                 {"fully_associative", cache.fully_associative},
-                 {"line_size", cache.line_size},
-                 {"sets", OrNull(cache.sets)},
-                 {"shared_by", cache.shared_by}});
-}
-
-json MicroarchitectureFacts(const std::optional<divir::Microarchitecture>& found) {
-  if (!found) return nullptr;
-  const auto text = [](const std::optional<std::string>& value) { return value ? Text(*value) : json(nullptr); };
-  return Object({{"name", Text(found->name)}, {"codename", text(found->codename)}, {"process", text(found->process)}});
+void MicroarchitectureFacts(FactSink& sink, const std::optional<divir::Microarchitecture>& found) {
+  if (!found) {
+    sink.Null();
+    return;
+  }
+  const auto text = [&sink](const std::optional<std::string>& value) {
+    if (value) {
+      sink.Latin1(*value);
+    } else {
+      sink.Null();
+    }
+  };
+  sink.BeginObject();
+  sink.Key("name").Latin1(found->name);
+  sink.Key("codename");
+  text(found->codename);
+  sink.Key("process");
+  text(found->process);
+  sink.EndObject();
 }
 
 }  // namespace
 
-Document MachineFacts() {
+void MachineFacts(FactSink& sink) {
   const auto topology = divir::GlobalCpu().Topology();
-  json core_types = json::array();
+  sink.Key("packages").Value(topology->Packages());
+  sink.Key("core_types").BeginArray();
   for (const divir::CoreTypeGroup& group : topology->CoreTypes()) {
-    core_types.push_back(Object({{"type", std::string(divir::CoreTypeText(group.type))},
-                                 {"cores_per_package", group.cores_per_package},
-                                 {"logical_per_package", group.logical_per_package},
-                                 {"processors", group.processors}}));
+    sink.BeginObject();
+    sink.Key("type").Utf8(divir::CoreTypeText(group.type));
+    sink.Key("cores_per_package").Value(group.cores_per_package);
+    sink.Key("logical_per_package").Value(group.logical_per_package);
+    sink.Key("processors").Value(group.processors);
+    sink.EndObject();
   }
+  sink.EndArray();
   // Every processor of a machine runs under the same hypervisor: processor 0 tells it.
-  return Object({{"packages", OrNull(topology->Packages())},
-                 {"core_types", std::move(core_types)},
-                 {"hypervisor", HypervisorFacts(divir::GlobalCpu().Modern(0)->Hypervisor()->Value())}});
+  HypervisorFacts(sink.Key("hypervisor"), divir::GlobalCpu().Modern(0)->Hypervisor()->Value());
 }
 
-Document ModernFacts(std::uint8_t index) {
+void ModernFacts(FactSink& sink, std::uint8_t index) {
   const auto modern = divir::GlobalCpu().Modern(index);
   const auto topology = modern->Topology();
   const divir::ProcessorPlace place = topology->Place();
-  json place_facts = Object({{"package", place.package},
-                             {"core", place.core},
-                             {"thread", place.thread},
-                             {"apic_id", place.apic_id},
-                             {"core_type", std::string(divir::CoreTypeText(topology->Type()))}});
-  json caches = json::array();
-  for (const divir::CacheLevel& cache : modern->CacheLevels()->Levels()) caches.push_back(CacheLevelFacts(cache));
+  sink.Key("topology").BeginObject();
+  sink.Key("package").Value(place.package);
+  sink.Key("core").Value(place.core);
+  sink.Key("thread").Value(place.thread);
+  sink.Key("apic_id").Value(place.apic_id);
+  sink.Key("core_type").Utf8(divir::CoreTypeText(topology->Type()));
+  sink.EndObject();
+  sink.Key("cache_levels").BeginArray();
+  for (const divir::CacheLevel& cache : modern->CacheLevels()->Levels()) CacheLevelFacts(sink, cache);
+  sink.EndArray();
   const auto flags = modern->Flags();
-  return Object({{"topology", std::move(place_facts)},
-                 {"cache_levels", std::move(caches)},
-                 {"flags", flags->Names()},
-                 {"feature_level", flags->Level()},
-                 {"microarchitecture", MicroarchitectureFacts(modern->Microarchitecture()->Value())}});
+  sink.Key("flags").Value(flags->Names());
+  sink.Key("feature_level").Value(flags->Level());
+  MicroarchitectureFacts(sink.Key("microarchitecture"), modern->Microarchitecture()->Value());
 }
 
 }  // namespace korvex::report

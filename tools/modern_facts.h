@@ -1,19 +1,20 @@
 #pragma once
-// Today's facts in the report's document, beside the classic ones: the
-// machine's packages, core types and hypervisor, and per processor its
-// topology, caches level by level, flags, feature level and microarchitecture.
+// Today's facts in the report, beside the classic ones: the machine's
+// packages, core types and hypervisor, and per processor its topology,
+// caches level by level, flags, feature level and microarchitecture.
 
 #include <cstdint>
 
-#include "tools/report_facts.h"
+#include "tools/fact_sink.h"
 
 namespace korvex::report {
 
-// The document's top-level "machine".
-Document MachineFacts();
+// The machine's "packages", "core_types" and "hypervisor", as members of the
+// object open in `sink`.
+void MachineFacts(FactSink& sink);
 
 // One processor's "topology", "cache_levels", "flags", "feature_level" and
-// "microarchitecture", to join its other facts.
-Document ModernFacts(std::uint8_t index);
+// "microarchitecture", as members of its object open in `sink`.
+void ModernFacts(FactSink& sink, std::uint8_t index);
 
 }  // namespace korvex::report

@@ -1,5 +1,6 @@
 #include "tools/modern_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <map>
@@ -13,7 +14,7 @@
 namespace korvex::report {
 namespace {
 
-std::string Shown(const Document& text) { return ShowControls(text.get<std::string>()); }
+std::string Shown(const Document& text) { return ShowControls(text.get_ref<const std::string&>()); }
 
 std::string Plural(std::uint32_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -138,14 +139,11 @@ std::string CacheLevelLabel(const Document& cache) {
   return "L" + std::to_string(cache["level"].get<unsigned>()) + " " + kind;
 }
 
-// What the processors of one section share: everything but their places.
-std::string AgreedFacts(const Document& processor) {
-  return Document{{"core_type", processor["topology"]["core_type"]},
-                  {"cache_levels", processor["cache_levels"]},
-                  {"flags", processor["flags"]},
-                  {"feature_level", processor["feature_level"]},
-                  {"microarchitecture", processor["microarchitecture"]}}
-      .dump();
+// Whether two processors share everything a section shows but their places.
+bool Agree(const Document& one, const Document& other) {
+  return one["topology"]["core_type"] == other["topology"]["core_type"] &&
+         one["cache_levels"] == other["cache_levels"] && one["flags"] == other["flags"] &&
+         one["feature_level"] == other["feature_level"] && one["microarchitecture"] == other["microarchitecture"];
 }
 
 void ModernSection(Writer& out, const std::vector<const Document*>& processors) {
@@ -211,11 +209,16 @@ void SummaryLines(Writer& out, const Document& report) {
 void ModernSections(Writer& out, const Document& report) {
   // Sections in the order of their first processor.
   std::vector<std::vector<const Document*>> sections;
-  std::map<std::string, std::size_t> section_of;
   for (const auto& processor : report["processors"]) {
-    const auto [found, added] = section_of.emplace(AgreedFacts(processor), sections.size());
-    if (added) sections.emplace_back();
-    sections[found->second].push_back(&processor);
+    const auto agrees = [&processor](const std::vector<const Document*>& section) {
+      return Agree(*section.front(), processor);
+    };
+    const auto found = std::find_if(sections.begin(), sections.end(), agrees);
+    if (found == sections.end()) {
+      sections.push_back({&processor});
+    } else {
+      found->push_back(&processor);
+    }
   }
   for (const auto& section : sections) {
     out.Blank();

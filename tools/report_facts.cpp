@@ -1,87 +1,92 @@
 #include "tools/report_facts.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cpu/diVir40.h"
 #include "tools/clock_facts.h"
-#include "tools/document_object.h"
+#include "tools/document_sink.h"
+#include "tools/fact_sink.h"
 #include "tools/modern_facts.h"
-#include "tools/text_encoding.h"
 
 namespace korvex::report {
 namespace {
 
-using json = Document;
-
-json Text(const std::string& bytes) { return Latin1ToUtf8(bytes); }
-
-json CpuidRangeFacts(const divir::Ref<divir::ICpuidInformation>& range) {
-  return Object({{"supported", range->Supported()->Value()}, {"highest_leaf", range->HighestLeaf()->Value()}});
+void CpuidRangeFacts(FactSink& sink, const divir::Ref<divir::ICpuidInformation>& range) {
+  sink.BeginObject();
+  sink.Key("supported").Value(range->Supported()->Value());
+  sink.Key("highest_leaf").Value(range->HighestLeaf()->Value());
+  sink.EndObject();
 }
 
-json SignatureFacts(const divir::Ref<divir::IProcessorSignature>& signature) {
+void SignatureFacts(FactSink& sink, const divir::Ref<divir::IProcessorSignature>& signature) {
   const auto family = signature->Family();
   const auto model = signature->Model();
-  return Object({{"value", signature->Value()->Value()},
-                 {"processor_type", signature->ProcessorType()->Value()->Value()},
-                 {"family", family->Value()->Value()},
-                 {"family_extended", family->IsExtended()->Value()},
-                 {"model", model->Value()->Value()},
-                 {"model_extended", model->IsExtended()->Value()},
-                 {"stepping", signature->Stepping()->Value()->Value()},
-                 {"brand", signature->Brand()->Value()->Value()},
-                 {"text", Text(signature->AsString())}});
+  sink.BeginObject();
+  sink.Key("value").Value(signature->Value()->Value());
+  sink.Key("processor_type").Value(signature->ProcessorType()->Value()->Value());
+  sink.Key("family").Value(family->Value()->Value());
+  sink.Key("family_extended").Value(family->IsExtended()->Value());
+  sink.Key("model").Value(model->Value()->Value());
+  sink.Key("model_extended").Value(model->IsExtended()->Value());
+  sink.Key("stepping").Value(signature->Stepping()->Value()->Value());
+  sink.Key("brand").Value(signature->Brand()->Value()->Value());
+  sink.Key("text").Latin1(signature->AsString());
+  sink.EndObject();
 }
 
-json FeatureSetFacts(const divir::Ref<divir::ICpuFeatureSet>& set) {
-  json features = json::array();
+void FeatureSetFacts(FactSink& sink, const divir::Ref<divir::ICpuFeatureSet>& set) {
+  sink.BeginObject();
+  sink.Key("available").Value(set->Available()->Value());
+  sink.Key("count").Value(set->Count()->Value());
+  sink.Key("features").BeginArray();
   for (std::uint8_t bit = 0; bit < 32; ++bit) {
     const auto feature = set->FeatureByBit(bit);
     // A bit without a definition comes back as the unknown feature.
     if (feature->Bit() != bit) continue;
-    features.push_back(Object({{"bit", feature->Bit()},
-                               {"short_name", Text(feature->ShortName())},
-                               {"description", Text(feature->Description())},
-                               {"available", feature->Available()->Value()}}));
+    sink.BeginObject();
+    sink.Key("bit").Value(feature->Bit());
+    sink.Key("short_name").Latin1(feature->ShortName());
+    sink.Key("description").Latin1(feature->Description());
+    sink.Key("available").Value(feature->Available()->Value());
+    sink.EndObject();
   }
-  return Object({{"available", set->Available()->Value()},
-                 {"count", set->Count()->Value()},
-                 {"features", std::move(features)}});
+  sink.EndArray();
+  sink.EndObject();
 }
 
-json CacheFacts(const divir::Ref<divir::ICacheDetect>& cache) {
+void CacheFacts(FactSink& sink, const divir::Ref<divir::ICacheDetect>& cache) {
   const auto size = cache->Size();
   const auto associativity = cache->Associativity();
-  return Object({{"available", cache->Available()->Value()},
-                 {"size", size->Value()},
-                 {"size_text", Text(size->AsSize())},
-                 {"line_size", cache->LineSize()->Value()},
-                 {"associativity", Text(associativity->AsString())},
-                 {"associativity_code", associativity->Code()->Value()}});
+  sink.BeginObject();
+  sink.Key("available").Value(cache->Available()->Value());
+  sink.Key("size").Value(size->Value());
+  sink.Key("size_text").Latin1(size->AsSize());
+  sink.Key("line_size").Value(cache->LineSize()->Value());
+  sink.Key("associativity").Latin1(associativity->AsString());
+  sink.Key("associativity_code").Value(associativity->Code()->Value());
+  sink.EndObject();
 }
 
 // The time-stamp rate and the core clock alone, measured unless skipped, and
 // whether the counter runs at a fixed rate (known in any case: it costs one leaf).
-json SpeedFacts(const MeasuredClocks& clocks, std::size_t i, bool invariant_tsc) {
-  json speed = json::object();
+void SpeedFacts(FactSink& sink, const MeasuredClocks& clocks, std::size_t i, bool invariant_tsc) {
   std::optional<double> core_clock;
+  sink.BeginObject();
   if (clocks.measured) {
     const auto& measured = clocks.speeds[i];
     const auto nominal = measured->Nominal();
-    speed = Object({{"measured", measured->Measured()->Value()},
-                    {"nominal", nominal->Value()},
-                    {"nominal_text", Text(nominal->AsSpeed())},
-                    {"model_rating", Text(measured->ModelRating())}});
+    sink.Key("measured").Value(measured->Measured()->Value());
+    sink.Key("nominal").Value(nominal->Value());
+    sink.Key("nominal_text").Latin1(nominal->AsSpeed());
+    sink.Key("model_rating").Latin1(measured->ModelRating());
     if (i < clocks.clocks.size() && clocks.clocks[i].alone) core_clock = clocks.clocks[i].alone->mhz;
   }
-  json parts[] = {std::move(speed), Object({{"core_clock", core_clock ? json(*core_clock) : json(nullptr)},
-                                           {"invariant_tsc", invariant_tsc}})};
-  return Joined(parts);
+  sink.Key("core_clock").Value(core_clock);
+  sink.Key("invariant_tsc").Value(invariant_tsc);
+  sink.EndObject();
 }
 
 // The twelve bytes of leaf 0 as the processor returned them, which the
@@ -91,8 +96,8 @@ std::string VendorStringOf(std::uint8_t index) {
   return leaf0->Ebx()->AsChars() + leaf0->Edx()->AsChars() + leaf0->Ecx()->AsChars();
 }
 
-// Everything but the clocks.
-json IdentityFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInformation>& processor) {
+// Everything but the clocks, as members of the processor's object.
+void IdentityFacts(FactSink& sink, std::uint8_t index, const divir::Ref<divir::IProcessorInformation>& processor) {
   const auto vendor = processor->Vendor();
   const auto cpuid = processor->Cpuid();
   const auto name = processor->Name();
@@ -102,53 +107,80 @@ json IdentityFacts(std::uint8_t index, const divir::Ref<divir::IProcessorInforma
   const auto serial = processor->Serial();
   const auto errata = processor->Errata();
 
-  return Object({
-      {"index", index},
-      {"vendor",
-       Object({{"vendor_id", static_cast<unsigned>(vendor->VendorId())},
-               {"vendor_string", Text(VendorStringOf(index))},
-               {"signature", Text(vendor->Signature())},
-               {"name", Text(vendor->Name())},
-               // The naming reads the vendor table's short name directly; it has no operation.
-               {"short_name", Text(divir::VendorInfo(vendor->VendorId()).ShortName)},
-               {"feature_style", static_cast<unsigned>(vendor->FeatureStyle())},
-               {"cache_style", static_cast<unsigned>(vendor->CacheStyle())}})},
-      {"cpuid",
-       Object({{"standard", CpuidRangeFacts(cpuid->Standard())},
-               {"extended", CpuidRangeFacts(cpuid->Extended())},
-               {"transmeta", CpuidRangeFacts(cpuid->Transmeta())}})},
-      {"signature", SignatureFacts(processor->Signature())},
-      {"name", Object({{"text", Text(name->AsString())}, {"from_lookup", name->FromLookup()->Value()}})},
-      {"features",
-       Object({{"standard", FeatureSetFacts(features->Standard())},
-               {"standard_ecx", FeatureSetFacts(features->StandardEcx())},
-               {"extended", FeatureSetFacts(features->Extended())},
-               {"power_management", FeatureSetFacts(features->PowerManagement())}})},
-      {"cache",
-       Object({{"l1_instruction", CacheFacts(level1->Instruction())},
-               {"l1_data", CacheFacts(level1->Data())},
-               {"l1_unified", CacheFacts(level1->Unified())},
-               {"l2", CacheFacts(cache->Level2())},
-               {"l3", CacheFacts(cache->Level3())},
-               {"trace", CacheFacts(cache->Trace())}})},
-      {"serial",
-       Object({{"available", serial->Available()->Value()},
-               {"text", Text(serial->AsString())},
-               {"digits", Text(serial->AsDigits())}})},
-      {"usage", processor->Usage()->Current()->Value()},
-      {"errata",
-       Object({{"fdiv_flaw", errata->FdivFlaw()->Value()}, {"flawed_stepping", errata->FlawedStepping()->Value()}})},
-  });
+  sink.Key("index").Value(index);
+  sink.Key("vendor").BeginObject();
+  sink.Key("vendor_id").Value(static_cast<unsigned>(vendor->VendorId()));
+  sink.Key("vendor_string").Latin1(VendorStringOf(index));
+  sink.Key("signature").Latin1(vendor->Signature());
+  sink.Key("name").Latin1(vendor->Name());
+  // The naming reads the vendor table's short name directly; it has no operation.
+  sink.Key("short_name").Latin1(divir::VendorInfo(vendor->VendorId()).ShortName);
+  sink.Key("feature_style").Value(static_cast<unsigned>(vendor->FeatureStyle()));
+  sink.Key("cache_style").Value(static_cast<unsigned>(vendor->CacheStyle()));
+  sink.EndObject();
+
+  sink.Key("cpuid").BeginObject();
+  CpuidRangeFacts(sink.Key("standard"), cpuid->Standard());
+  CpuidRangeFacts(sink.Key("extended"), cpuid->Extended());
+  CpuidRangeFacts(sink.Key("transmeta"), cpuid->Transmeta());
+  sink.EndObject();
+
+  SignatureFacts(sink.Key("signature"), processor->Signature());
+
+  sink.Key("name").BeginObject();
+  sink.Key("text").Latin1(name->AsString());
+  sink.Key("from_lookup").Value(name->FromLookup()->Value());
+  sink.EndObject();
+
+  sink.Key("features").BeginObject();
+  FeatureSetFacts(sink.Key("standard"), features->Standard());
+  FeatureSetFacts(sink.Key("standard_ecx"), features->StandardEcx());
+  FeatureSetFacts(sink.Key("extended"), features->Extended());
+  FeatureSetFacts(sink.Key("power_management"), features->PowerManagement());
+  sink.EndObject();
+
+  sink.Key("cache").BeginObject();
+  CacheFacts(sink.Key("l1_instruction"), level1->Instruction());
+  CacheFacts(sink.Key("l1_data"), level1->Data());
+  CacheFacts(sink.Key("l1_unified"), level1->Unified());
+  CacheFacts(sink.Key("l2"), cache->Level2());
+  CacheFacts(sink.Key("l3"), cache->Level3());
+  CacheFacts(sink.Key("trace"), cache->Trace());
+  sink.EndObject();
+
+  sink.Key("serial").BeginObject();
+  sink.Key("available").Value(serial->Available()->Value());
+  sink.Key("text").Latin1(serial->AsString());
+  sink.Key("digits").Latin1(serial->AsDigits());
+  sink.EndObject();
+
+  sink.Key("usage").Value(processor->Usage()->Current()->Value());
+
+  sink.Key("errata").BeginObject();
+  sink.Key("fdiv_flaw").Value(errata->FdivFlaw()->Value());
+  sink.Key("flawed_stepping").Value(errata->FlawedStepping()->Value());
+  sink.EndObject();
 }
 
-json ProcessorFacts(std::uint8_t index, const MeasuredClocks& clocks, std::size_t i, bool from_dump) {
+void ProcessorFacts(FactSink& sink, std::uint8_t index, const MeasuredClocks& clocks, std::size_t i,
+                    bool from_dump) {
   const auto processor = divir::GlobalCpu().Processors(index);
-  json identity = IdentityFacts(index, processor);
-  json modern = ModernFacts(index);
-  json speed = SpeedFacts(clocks, i, divir::InvariantTimeStampCounter(index));
-  json parts[] = {std::move(identity), std::move(modern),
-                  Object({{"speed", std::move(speed)}, {"clocks", ProcessorClockFacts(index, clocks, i, from_dump)}})};
-  return Joined(parts);
+  sink.BeginObject();
+  IdentityFacts(sink, index, processor);
+  ModernFacts(sink, index);
+  SpeedFacts(sink.Key("speed"), clocks, i, divir::InvariantTimeStampCounter(index));
+  ProcessorClockFacts(sink.Key("clocks"), index, clocks, i, from_dump);
+  sink.EndObject();
+}
+
+// The processors shown: every one, or the one asked for.
+std::vector<std::uint8_t> ShownProcessors(const FactsRequest& request) {
+  if (request.processor) return {*request.processor};
+  std::vector<std::uint8_t> indices;
+  for (std::uint32_t index = 0; index < AddressableProcessors(); ++index) {
+    indices.push_back(static_cast<std::uint8_t>(index));
+  }
+  return indices;
 }
 
 }  // namespace
@@ -157,43 +189,36 @@ std::uint32_t AddressableProcessors() {
   return std::min(divir::GlobalCpu().ProcessorCount()->Count()->Value(), kMostAddressableProcessors);
 }
 
-ReportFacts::ReportFacts(const FactsRequest& request) : request_(request) {
-  if (request.processor) {
-    indices_.push_back(*request.processor);
-  } else {
-    for (std::uint32_t index = 0; index < AddressableProcessors(); ++index) {
-      indices_.push_back(static_cast<std::uint8_t>(index));
-    }
-  }
-  clocks_ = std::make_unique<const MeasuredClocks>(MeasureClocks(indices_, request));
+void GatherReport(const FactsRequest& request, FactSink& sink) {
+  const std::vector<std::uint8_t> indices = ShownProcessors(request);
+  const MeasuredClocks clocks = MeasureClocks(indices, request);
   const auto count = divir::GlobalCpu().ProcessorCount();
-  json machine[] = {MachineFacts(), MachineClockFacts(indices_, *clocks_)};
-  head_ = Object({{"korvex_report", 1},
-                  {"source", request.from_dump ? "dump" : "machine"},
-                  {"processor_count",
-                   Object({{"count", count->Count()->Value()},
-                           {"logical_count", count->LogicalCount()->Value()},
-                           {"multi_processor", divir::GlobalCpu().MultiProcessor()}})},
-                  {"machine", Joined(machine)},
-                  // Fewer than the count with --processor, or above 256 processors.
-                  {"processors_shown", indices_.size()}});
-}
-
-ReportFacts::~ReportFacts() = default;
-
-Document ReportFacts::TakeHead() { return std::move(head_); }
-
-Document ReportFacts::Processor(std::size_t i) const {
-  return ProcessorFacts(indices_[i], *clocks_, i, request_.from_dump);
+  sink.BeginObject();
+  sink.Key("korvex_report").Value(1);
+  sink.Key("source").Value(request.from_dump ? "dump" : "machine");
+  sink.Key("processor_count").BeginObject();
+  sink.Key("count").Value(count->Count()->Value());
+  sink.Key("logical_count").Value(count->LogicalCount()->Value());
+  sink.Key("multi_processor").Value(divir::GlobalCpu().MultiProcessor());
+  sink.EndObject();
+  sink.Key("machine").BeginObject();
+  MachineFacts(sink);
+  MachineClockFacts(sink, indices, clocks);
+  sink.EndObject();
+  // Fewer than the count with --processor, or above 256 processors.
+  sink.Key("processors_shown").Value(indices.size());
+  // Each processor's facts are gathered as they are written: the whole of
+  // 256 processors at once touched thousands of fresh pages.
+  sink.Key("processors").BeginArray();
+  for (std::size_t i = 0; i < indices.size(); ++i) ProcessorFacts(sink, indices[i], clocks, i, request.from_dump);
+  sink.EndArray();
+  sink.EndObject();
 }
 
 Document CollectReport(const FactsRequest& request) {
-  ReportFacts facts(request);
-  json processors = json::array();
-  processors.get_ref<json::array_t&>().reserve(facts.ProcessorsShown());
-  for (std::size_t i = 0; i < facts.ProcessorsShown(); ++i) processors.push_back(facts.Processor(i));
-  json parts[] = {facts.TakeHead(), Object({{kProcessorsKey, std::move(processors)}})};
-  return Joined(parts);
+  DocumentSink document;
+  GatherReport(request, document);
+  return document.Take();
 }
 
 }  // namespace korvex::report

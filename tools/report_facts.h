@@ -1,19 +1,17 @@
 #pragma once
-// Everything the library knows about the processors, gathered into the
-// report's JSON document. Each value is what one library operation returns;
-// the text report is written from the same document.
+// Everything the library knows about the processors, gathered for the
+// report's JSON and its document. Each value is what one library operation
+// returns; the text report is written from the document.
 
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace korvex::report {
 
-struct MeasuredClocks;
+class FactSink;
 
 // Keys keep the order they were written in.
 using Document = nlohmann::ordered_json;
@@ -37,36 +35,12 @@ inline constexpr std::uint32_t kMostPinnableProcessors = 32;
 // Processors the report can name: the library's count, at most 256.
 std::uint32_t AddressableProcessors();
 
-// The document for the machine the library runs on now, in its parts: the
-// clocks measured and everything but the processors gathered when it is
-// made, each processor's facts when asked for, so that a writer can write and
-// drop them one at a time (a whole document of 256 processors touched
-// thousands of fresh pages).
-class ReportFacts {
- public:
-  explicit ReportFacts(const FactsRequest& request);
-  ~ReportFacts();
-  ReportFacts(const ReportFacts&) = delete;
-  ReportFacts& operator=(const ReportFacts&) = delete;
+// Everything the report tells of the machine the library runs on now, into
+// `sink` as one object: the clocks are measured first, then every fact is
+// gathered as it is written, a processor after the other.
+void GatherReport(const FactsRequest& request, FactSink& sink);
 
-  // The document's members before "processors", once.
-  Document TakeHead();
-  // The processors shown: every one, or the one asked for.
-  std::size_t ProcessorsShown() const { return indices_.size(); }
-  // The facts of the i-th processor shown.
-  Document Processor(std::size_t i) const;
-
- private:
-  FactsRequest request_;
-  std::vector<std::uint8_t> indices_;
-  std::unique_ptr<const MeasuredClocks> clocks_;
-  Document head_;
-};
-
-// The key of the processors' array, the document's last member.
-inline constexpr const char* kProcessorsKey = "processors";
-
-// The whole document at once.
+// The whole report as a document.
 Document CollectReport(const FactsRequest& request);
 
 }  // namespace korvex::report

@@ -78,9 +78,10 @@ int Report(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.processor) request.processor = static_cast<std::uint8_t>(*options.processor);
   request.progress = ProgressOnTerminal(err);
   if (options.json) {
-    ReportFacts facts(request);
-    WriteJsonEndingInArray(facts.TakeHead(), kProcessorsKey, facts.ProcessorsShown(),
-                           [&facts](std::size_t i) { return facts.Processor(i); }, out);
+    {
+      JsonSink json(out);
+      GatherReport(request, json);
+    }
     out << '\n';
   } else {
     out << RenderText(CollectReport(request));

@@ -1,5 +1,6 @@
 #include "tools/text_encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "text/hex.h"
@@ -17,12 +18,15 @@ std::string Escaped(std::uint8_t code) {
 }  // namespace
 
 std::string Latin1ToUtf8(std::string_view bytes) {
+  // ASCII, nearly every text of the library, is its own UTF-8.
+  const auto ascii = [](char c) { return static_cast<std::uint8_t>(c) < 0x80; };
+  if (std::all_of(bytes.begin(), bytes.end(), ascii)) return std::string(bytes);
   std::string utf8;
   utf8.reserve(bytes.size());
   for (const char c : bytes) {
     const auto code = static_cast<std::uint8_t>(c);
     if (code < 0x80) {
-      utf8 += c;  // ASCII, nearly every byte of a brand string, without a call
+      utf8 += c;
     } else {
       text::AppendUtf8(utf8, code);
     }

@@ -21,7 +21,7 @@ std::string Hex(std::uint32_t value) {
 
 std::string YesNo(const Document& flag) { return flag.get<bool>() ? "yes" : "no"; }
 
-std::string Shown(const Document& text) { return ShowControls(text.get<std::string>()); }
+std::string Shown(const Document& text) { return ShowControls(text.get_ref<const std::string&>()); }
 
 // A quoted text, so that blanks at either end show.
 std::string Quoted(const Document& text) { return "\"" + Shown(text) + "\""; }

@@ -16,14 +16,22 @@ inline constexpr std::size_t kLineWidth = 100;
 
 class Writer {
  public:
-  void Line(std::string_view label, const std::string& value) {
-    std::string line(indent_, ' ');
-    line += label;
-    if (!label.empty()) line += ':';
-    line.resize(std::max(line.size() + 1, kValueColumn), ' ');
-    text_ += line + value + '\n';
+  // Each piece appended where it goes, without a line of its own first.
+  void Line(std::string_view label, std::string_view value) {
+    const std::size_t start = text_.size();
+    text_.append(indent_, ' ');
+    text_ += label;
+    if (!label.empty()) text_ += ':';
+    const std::size_t used = text_.size() - start;
+    text_.append(std::max(used + 1, kValueColumn) - used, ' ');
+    text_ += value;
+    text_ += '\n';
   }
-  void Heading(const std::string& heading) { text_ += std::string(indent_, ' ') + heading + '\n'; }
+  void Heading(std::string_view heading) {
+    text_.append(indent_, ' ');
+    text_ += heading;
+    text_ += '\n';
+  }
   void Blank() { text_ += '\n'; }
   void Indent(std::size_t by) { indent_ += by; }
   void Outdent(std::size_t by) { indent_ -= by; }

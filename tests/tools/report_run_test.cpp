@@ -151,6 +151,29 @@ TEST(ReportTexts, EveryByteReachesJsonAndNoControlCharacterReachesTheTerminal) {
       0);
 }
 
+// A hypervisor the library does not know is named by its vendor string, an
+// escape sequence and a byte beyond ASCII inside: each byte one character in
+// the JSON, no control character on the terminal.
+TEST(ReportTexts, AnUnknownHypervisorsBytesReachJsonAndNoControlCharacterTheTerminal) {
+  // "\x1B[1m", "Hyp\xE9", "r": EBX, ECX and EDX of leaf 0x40000000.
+  SimulatedMachineScope machine(DumpOf({{
+      {0, VendorLeaf("AuthenticAMD", 1)},
+      {1, {0x562, 0, 0x80000000, 0}},
+      {0x40000000, {0x40000000, 0x6D315B1B, 0xE9707948, 0x00000072}},
+  }}));
+  const auto run = RunInProcess({"--json", "--no-speed"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find(R"("virtual_machine": "\u001b[1mHyp)" "\xC3\xA9" R"(r")"), std::string::npos) << run.out;
+  EXPECT_EQ(JsonOf(run)["machine"]["hypervisor"]["vendor"], "\x1B[1mHyp\xC3\xA9r");
+
+  const auto text = RunInProcess({"--no-speed"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find("in a virtual machine (\\x1B[1mHyp\xC3\xA9r)"), std::string::npos) << text.out;
+  EXPECT_EQ(std::count_if(text.out.begin(), text.out.end(),
+                          [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }),
+            0);
+}
+
 // The vendor string is what the processor returned; the table row it matched
 // stands beside it (row 1 for every vendor the table does not know).
 TEST(ReportTexts, TheVendorStringIsTheProcessorsBesideTheTableRow) {
