@@ -37,6 +37,7 @@
 #include "cpu/diVir40.h"
 #include "platform/simulated/cpuid_dump.h"
 #include "platform/simulated/simulated_machine.h"
+#include "tools/json_writer.h"
 #include "tools/report_facts.h"
 #include "tools/report_main.h"
 
@@ -142,7 +143,12 @@ void CountAndTime(const char* what, platform::Machine& machine, int runs, bool f
   for (int run = 0; run < runs; ++run) {
     counting.cpuid = counting.affinity_sets = counting.yields = 0;
     const double start = Now();
-    bytes = korvex::report::CollectReport(request).dump(2).size();
+    std::ostringstream json;
+    {
+      korvex::report::JsonSink sink(json);
+      korvex::report::GatherReport(request, sink);
+    }
+    bytes = json.str().size();
     times.push_back((Now() - start) * 1e3);
   }
   std::printf("%s: %u processors, in-process median %.2f ms; CPUID executions %llu, affinity sets %llu, yields %llu; "
