@@ -397,19 +397,21 @@ bool EcxReserved(const RegisterView& cpuid, const std::string& vendor) {
 std::vector<std::string> LinuxFlags(const RegisterView& cpuid) {
   const std::string vendor = VendorStringOf(cpuid);
   const bool ecx_reserved = EcxReserved(cpuid, vendor);
-  std::vector<std::string> flags;
+  // The names stay views of the table's text until they are sorted: a
+  // hundred strings moved about by the sort cost more than the rest.
+  std::vector<std::string_view> flags;
   for (const FlagBit& flag : kFlags) {
     if (!AppliesTo(flag.vendors, vendor) || !Answers(cpuid, flag)) continue;
     if (ecx_reserved && flag.reg == Register::Ecx && (flag.leaf == 1 || flag.leaf == 0x80000001)) continue;
-    if (BitsOf(RegisterOf(cpuid(flag.leaf, flag.subleaf), flag.reg), flag.bit, 1) != 0) flags.emplace_back(flag.name);
+    if (BitsOf(RegisterOf(cpuid(flag.leaf, flag.subleaf), flag.reg), flag.bit, 1) != 0) flags.push_back(flag.name);
   }
   for (const Adjustment& adjustment : LinuxReadings(cpuid, vendor)) {
     std::erase(flags, adjustment.name);
-    if (adjustment.present) flags.emplace_back(adjustment.name);
+    if (adjustment.present) flags.push_back(adjustment.name);
   }
   std::sort(flags.begin(), flags.end());
   flags.erase(std::unique(flags.begin(), flags.end()), flags.end());
-  return flags;
+  return {flags.begin(), flags.end()};
 }
 
 }  // namespace divir
