@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "cpu/core/bit_field.h"
@@ -400,10 +401,23 @@ std::vector<std::string> LinuxFlags(const RegisterView& cpuid) {
   // The names stay views of the table's text until they are sorted: a
   // hundred strings moved about by the sort cost more than the rest.
   std::vector<std::string_view> flags;
+  // The rows of one leaf and sub-leaf stand together: a run of them asks
+  // the view once whether the processor answers it and once for its
+  // registers, when its first row needs each.
+  const FlagBit* run = nullptr;
+  bool run_answered = false;
+  std::optional<platform::CpuidRegisters> run_registers;
   for (const FlagBit& flag : kFlags) {
-    if (!AppliesTo(flag.vendors, vendor) || !Answers(cpuid, flag)) continue;
+    if (!AppliesTo(flag.vendors, vendor)) continue;
+    if (run == nullptr || run->leaf != flag.leaf || run->subleaf != flag.subleaf) {
+      run = &flag;
+      run_answered = Answers(cpuid, flag);
+      run_registers.reset();
+    }
+    if (!run_answered) continue;
     if (ecx_reserved && flag.reg == Register::Ecx && (flag.leaf == 1 || flag.leaf == 0x80000001)) continue;
-    if (BitsOf(RegisterOf(cpuid(flag.leaf, flag.subleaf), flag.reg), flag.bit, 1) != 0) flags.push_back(flag.name);
+    if (!run_registers) run_registers = cpuid(flag.leaf, flag.subleaf);
+    if (BitsOf(RegisterOf(*run_registers, flag.reg), flag.bit, 1) != 0) flags.push_back(flag.name);
   }
   for (const Adjustment& adjustment : LinuxReadings(cpuid, vendor)) {
     std::erase(flags, adjustment.name);
