@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <map>
-#include <utility>
 
 #include "platform/simulated/cpuid_reading.h"
 
@@ -90,14 +89,13 @@ ProcessorSet SnapshotMachine::SaveAffinity() { return OfCallingThread().set; }
 
 void SnapshotMachine::RestoreAffinity(const ProcessorSet& saved) { Pin(saved); }
 
-// The library's pin around each of its questions: a set made here and moved.
 void SnapshotMachine::SetAffinityMask(std::uint32_t mask) { Pin(ProcessorSet::FromMask(mask)); }
 
-void SnapshotMachine::Pin(ProcessorSet set) {
+void SnapshotMachine::Pin(const ProcessorSet& set) {
   const std::optional<std::size_t> lowest = LowestOfSnapshot(set);
   if (!lowest) return;
   ThreadAffinity& affinity = OfCallingThread();
-  affinity.set = std::move(set);
+  affinity.set = set;
   affinity.processor = *lowest;
   affinity.yield_owed = false;
 }

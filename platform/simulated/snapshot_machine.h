@@ -104,7 +104,7 @@ class SnapshotMachine final : public Machine {
   void Set(ThreadAffinity& affinity, const ProcessorSet& set) const;
   // The calling thread's affinity set to `set`, refused as RestoreAffinity
   // says.
-  void Pin(ProcessorSet set);
+  void Pin(const ProcessorSet& set);
   // The real machine, with the calling thread's affinity handed on.
   Machine& Real();
 
