@@ -49,16 +49,16 @@ SnapshotMachine::ThreadAffinity& SnapshotMachine::AddCallingThread() {
   return *last_;
 }
 
-std::optional<std::size_t> SnapshotMachine::LowestOfSnapshot(const ProcessorSet& set) const {
+std::size_t SnapshotMachine::LowestOfSnapshot(const ProcessorSet& set) const {
   // The snapshot's processors are 0 to its count - 1.
-  const std::optional<std::size_t> lowest = set.Lowest();
-  if (!lowest || *lowest >= snapshot_.processors.size()) return std::nullopt;
-  return lowest;
+  const std::size_t lowest = set.Lowest().value_or(answers_.size());
+  return lowest < answers_.size() ? lowest : answers_.size();
 }
 
 void SnapshotMachine::Set(ThreadAffinity& affinity, const ProcessorSet& set) const {
   affinity.set = set;
-  affinity.processor = LowestOfSnapshot(set).value_or(0);
+  const std::size_t lowest = LowestOfSnapshot(set);
+  affinity.processor = lowest < answers_.size() ? lowest : 0;
 }
 
 Machine& SnapshotMachine::Real() {
@@ -92,11 +92,11 @@ void SnapshotMachine::RestoreAffinity(const ProcessorSet& saved) { Pin(saved); }
 void SnapshotMachine::SetAffinityMask(std::uint32_t mask) { Pin(ProcessorSet::FromMask(mask)); }
 
 void SnapshotMachine::Pin(const ProcessorSet& set) {
-  const std::optional<std::size_t> lowest = LowestOfSnapshot(set);
-  if (!lowest) return;
+  const std::size_t lowest = LowestOfSnapshot(set);
+  if (lowest == answers_.size()) return;
   ThreadAffinity& affinity = OfCallingThread();
   affinity.set = set;
-  affinity.processor = *lowest;
+  affinity.processor = lowest;
   affinity.yield_owed = false;
 }
 

@@ -98,9 +98,9 @@ class SnapshotMachine final : public Machine {
   ThreadAffinity& OfCallingThread();
   // The calling thread's first question to this machine.
   ThreadAffinity& AddCallingThread();
-  // The lowest processor of `set` that the snapshot holds; nothing when it
-  // holds none of them.
-  std::optional<std::size_t> LowestOfSnapshot(const ProcessorSet& set) const;
+  // The lowest processor of `set` when the snapshot holds it; the
+  // snapshot's processor count, no processor of it, otherwise.
+  std::size_t LowestOfSnapshot(const ProcessorSet& set) const;
   void Set(ThreadAffinity& affinity, const ProcessorSet& set) const;
   // The calling thread's affinity set to `set`, refused as RestoreAffinity
   // says.
