@@ -42,7 +42,8 @@ const TFeatureSetDefinition::Definitions& TFeatureSetDefinition::DefinitionsOf(V
 }
 
 TFeatureSetDefinition::TFeatureSetDefinition(std::uint8_t processor, FeatureSetKind kind)
-    : processor_(processor), definitions_(DefinitionsOf(GlobalCpu().Processors(processor)->Vendor()->FeatureStyle(), kind)) {}
+    : processor_(processor),
+      definitions_(DefinitionsOf(GlobalCpu().Processors(processor)->Vendor()->FeatureStyle(), kind)) {}
 
 std::uint8_t TFeatureSetDefinition::DefinitionIndex(std::uint8_t bit) const {
   return bit < definitions_.by_bit.size() ? definitions_.by_bit[bit].row : kNoFeature;
