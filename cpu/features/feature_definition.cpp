@@ -19,18 +19,19 @@ const TFeatureSetDefinition::Definitions& TFeatureSetDefinition::DefinitionsOf(V
       for (std::size_t k = 0; k < kKindCount; ++k) {
         const auto of_kind = static_cast<FeatureSetKind>(k);
         Definitions& definitions = made[s][k];
+        definitions.row_of_bit.fill(kNoFeature);
         const auto fill = [&](VendorFeatureStyle row_style) {
           for (std::size_t row = 0; row < catalogue.size(); ++row) {
             const TFeatureDetail& detail = catalogue[row];
             if (detail.FeatureStyle != row_style || !HasKind(detail.Kinds, of_kind)) continue;
-            definitions.by_bit[detail.Bit] = {static_cast<std::uint8_t>(row), detail.ShortName};
+            definitions.row_of_bit[detail.Bit] = static_cast<std::uint8_t>(row);
           }
         };
         // Rows for every processor first, then the vendor's own rows over them.
         fill(VendorFeatureStyle::None);
         if (s != 0) fill(static_cast<VendorFeatureStyle>(s));
-        for (const Slot& slot : definitions.by_bit) {
-          if (slot.row != kNoFeature) ++definitions.count;
+        for (const std::uint8_t row : definitions.row_of_bit) {
+          if (row != kNoFeature) ++definitions.count;
         }
       }
     }
@@ -46,7 +47,7 @@ TFeatureSetDefinition::TFeatureSetDefinition(std::uint8_t processor, FeatureSetK
       definitions_(DefinitionsOf(GlobalCpu().Processors(processor)->Vendor()->FeatureStyle(), kind)) {}
 
 std::uint8_t TFeatureSetDefinition::DefinitionIndex(std::uint8_t bit) const {
-  return bit < definitions_.by_bit.size() ? definitions_.by_bit[bit].row : kNoFeature;
+  return bit < definitions_.row_of_bit.size() ? definitions_.row_of_bit[bit] : kNoFeature;
 }
 
 std::uint8_t TFeatureSetDefinition::QuirkIndexOf(const std::string& name) const {
@@ -78,9 +79,9 @@ std::uint8_t TFeatureSetDefinition::IndexOf(const std::string& name) const {
   const std::uint8_t quirk = QuirkIndexOf(wanted);
   // A quirk's bit stands whether or not that bit has a definition here.
   if (quirk != kNoFeature) return quirk;
-  for (std::size_t bit = 0; bit < definitions_.by_bit.size(); ++bit) {
-    const Slot& slot = definitions_.by_bit[bit];
-    if (slot.row != kNoFeature && wanted == slot.short_name) return static_cast<std::uint8_t>(bit);
+  for (std::size_t bit = 0; bit < definitions_.row_of_bit.size(); ++bit) {
+    const std::uint8_t row = definitions_.row_of_bit[bit];
+    if (row != kNoFeature && wanted == FeatureCatalogue()[row].ShortName) return static_cast<std::uint8_t>(bit);
   }
   return kNoFeature;
 }

@@ -35,14 +35,11 @@ class TFeatureSetDefinition final : public RefCounted<IFeatureSetDefinition> {
   std::uint8_t DefinitionIndex(std::uint8_t bit) const;
 
  private:
-  struct Slot {
-    std::uint8_t row = kNoFeature;
-    const char* short_name = nullptr;
-  };
-  // The slots of one vendor style and word, and how many have a row: fixed
-  // by the catalogue, so made once for each.
+  // The catalogue row of each bit of one vendor style and word (kNoFeature
+  // where none), and how many have a row: fixed by the catalogue, so made
+  // once for each.
   struct Definitions {
-    std::array<Slot, 32> by_bit;
+    std::array<std::uint8_t, 32> row_of_bit;
     std::int32_t count = 0;
   };
   static const Definitions& DefinitionsOf(VendorFeatureStyle style, FeatureSetKind kind);
