@@ -16,6 +16,19 @@ namespace platform {
 class ProcessorSet {
  public:
   ProcessorSet() = default;
+  // A copy of a set of processors below 64 touches no vector: the library
+  // saves and sets back a set around every one of its pins.
+  ProcessorSet(const ProcessorSet& other) : first_(other.first_) {
+    if (!other.more_.empty()) more_ = other.more_;
+  }
+  ProcessorSet& operator=(const ProcessorSet& other) {
+    first_ = other.first_;
+    if (!other.more_.empty() || !more_.empty()) more_ = other.more_;
+    return *this;
+  }
+  ProcessorSet(ProcessorSet&&) noexcept = default;
+  ProcessorSet& operator=(ProcessorSet&&) noexcept = default;
+  ~ProcessorSet() = default;
   // Processors 0 to 63, one bit each.
   static ProcessorSet FromMask(std::uint64_t mask);
   // Processors 0 to count - 1.

@@ -49,11 +49,14 @@ TCpuAffinity::~TCpuAffinity() {
   if (FoundAffinitySetter() != nullptr) platform::CurrentMachine().RestoreAffinity(saved_);
 }
 
-TCpuid::TCpuid(std::uint8_t processor, std::uint32_t leaf, std::int32_t repeat_count)
-    : processor_(processor), leaf_(leaf), repeat_count_(repeat_count) {
+CpuidRegisters PinnedCpuid(std::uint8_t processor, std::uint32_t leaf, std::int32_t repeat_count) {
   const TCpuAffinity pin(processor);
-  if (IsCpuidLeafSupported(processor, leaf)) registers_ = ExecuteCpuid(leaf, repeat_count);
+  return IsCpuidLeafSupported(processor, leaf) ? ExecuteCpuid(leaf, repeat_count) : CpuidRegisters{};
 }
+
+TCpuid::TCpuid(std::uint8_t processor, std::uint32_t leaf, std::int32_t repeat_count)
+    : processor_(processor), leaf_(leaf), repeat_count_(repeat_count),
+      registers_(PinnedCpuid(processor, leaf, repeat_count)) {}
 
 std::string TCpuid::AsChars() const {
   return Eax()->AsChars() + Ebx()->AsChars() + Ecx()->AsChars() + Edx()->AsChars();

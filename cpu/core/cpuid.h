@@ -25,6 +25,10 @@ std::uint32_t BaseLeafOf(CpuidRange range);
 CpuidRegisters ExecuteCpuid(std::uint32_t leaf, std::int32_t count);
 std::uint32_t HighestCpuidLeaf(CpuidRange range);
 bool IsCpuidLeafSupported(std::uint8_t processor, std::uint32_t leaf);
+// What a TCpuid holds, asked the same way (pinned, the leaf's range checked,
+// all zero when the leaf lies beyond it), for a decoder that reads the
+// registers themselves rather than value objects made of them.
+CpuidRegisters PinnedCpuid(std::uint8_t processor, std::uint32_t leaf, std::int32_t repeat_count = 1);
 
 // Holding a reference keeps the caller pinned to one processor; the last
 // release restores the whole affinity found at creation. The pins are 32-bit
@@ -80,7 +84,7 @@ class TCpuid final : public RefCounted<ICpuid> {
   const std::uint8_t processor_;
   const std::uint32_t leaf_;
   const std::int32_t repeat_count_;
-  CpuidRegisters registers_;
+  const CpuidRegisters registers_;
 };
 
 // The registers of `leaf` on `processor`, run once.

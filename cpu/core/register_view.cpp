@@ -40,10 +40,11 @@ bool Offers(const RegisterView& cpuid, std::uint32_t leaf) {
   return leaf <= highest && (base == 0 || highest != 0);
 }
 
-std::string VendorStringOf(const RegisterView& cpuid) {
-  const platform::CpuidRegisters leaf = cpuid(0, 0);
+std::string VendorStringOf(const RegisterView& cpuid) { return VendorStringOf(cpuid(0, 0)); }
+
+std::string VendorStringOf(const platform::CpuidRegisters& leaf0) {
   std::string vendor;
-  for (const std::uint32_t word : {leaf.ebx, leaf.edx, leaf.ecx}) {
+  for (const std::uint32_t word : {leaf0.ebx, leaf0.edx, leaf0.ecx}) {
     for (unsigned shift = 0; shift < 32; shift += 8) vendor += static_cast<char>(BitsOf(word, shift, 8));
   }
   return vendor;

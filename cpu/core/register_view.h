@@ -29,6 +29,7 @@ bool Offers(const RegisterView& cpuid, std::uint32_t leaf);
 
 // The twelve characters of leaf 0's EBX, EDX and ECX ("GenuineIntel", ...).
 std::string VendorStringOf(const RegisterView& cpuid);
+std::string VendorStringOf(const platform::CpuidRegisters& leaf0);
 
 // Leaf 1 EAX read as the vendors' manuals combine it: the family with the
 // extended family added when the family field is 0xF, the model with the

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "cpu/core/cpuid.h"
+#include "cpu/core/register_view.h"
 
 namespace divir {
 namespace {
@@ -25,11 +26,6 @@ constexpr std::array<TCpuVendorInfo, 9> kVendors = {{
     {"GenuineTMx86", "Transmeta ", "Transmeta", Feature::AmdStyle, Cache::ExtendedLeaves},
 }};
 
-std::string VendorStringOf(std::uint8_t processor) {
-  const Ref<ICpuid> leaf0 = RunCpuid(processor, 0);
-  return leaf0->Ebx()->AsChars() + leaf0->Edx()->AsChars() + leaf0->Ecx()->AsChars();
-}
-
 }  // namespace
 
 const TCpuVendorInfo& VendorInfo(CpuVendorId id) {
@@ -45,6 +41,6 @@ CpuVendorId IdentifyVendor(const std::string& vendor_string) {
 }
 
 TProcessorVendor::TProcessorVendor(std::uint8_t processor)
-    : processor_(processor), vendor_id_(IdentifyVendor(VendorStringOf(processor))) {}
+    : processor_(processor), vendor_id_(IdentifyVendor(VendorStringOf(PinnedCpuid(processor, 0)))) {}
 
 }  // namespace divir

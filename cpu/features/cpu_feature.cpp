@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "cpu/core/bit_field.h"
 #include "cpu/core/cpuid.h"
 #include "cpu/features/feature_descriptions.h"
 #include "platform/texts.h"
@@ -24,10 +25,12 @@ std::string TCpuFeature::ShortName() const { return FeatureCatalogue()[row_].Sho
 std::string TCpuFeature::Description() const { return FeatureDescription(row_); }
 
 Ref<ICpuBoolean> TCpuFeature::Available() const {
-  const Ref<ICpuid> leaf = RunCpuid(processor_, FeatureWordLeaf(kind_));
-  if (!leaf->Supported()->Value()) return MakeBoolean(false);
-  const Ref<ICpuNumber> word = kind_ == FeatureSetKind::StandardEcx ? leaf->Ecx() : leaf->Edx();
-  return word->Bits(Bit());
+  // The questions of a TCpuid and of its Supported(), in that order.
+  const std::uint32_t leaf = FeatureWordLeaf(kind_);
+  const CpuidRegisters registers = PinnedCpuid(processor_, leaf);
+  if (!IsCpuidLeafSupported(processor_, leaf)) return MakeBoolean(false);
+  const std::uint32_t word = kind_ == FeatureSetKind::StandardEcx ? registers.ecx : registers.edx;
+  return MakeBoolean(BitsOf(word, Bit(), 1) != 0);
 }
 
 }  // namespace divir

@@ -3,28 +3,51 @@
 #include "cpu/library/library.h"
 
 namespace divir {
+namespace {
+
+constexpr std::size_t kStyleCount = 4;  // VendorFeatureStyle 0 to 3
+constexpr std::size_t kKindCount = 8;   // the kinds a row's set can hold
+
+}  // namespace
+
+const TFeatureSetDefinition::Definitions& TFeatureSetDefinition::DefinitionsOf(VendorFeatureStyle style,
+                                                                                  FeatureSetKind kind) {
+  static const auto table = [] {
+    std::array<std::array<Definitions, kKindCount>, kStyleCount> made{};
+    const auto& catalogue = FeatureCatalogue();
+    for (std::size_t s = 0; s < kStyleCount; ++s) {
+      for (std::size_t k = 0; k < kKindCount; ++k) {
+        const auto of_kind = static_cast<FeatureSetKind>(k);
+        Definitions& definitions = made[s][k];
+        definitions.row_of_bit.fill(kNoFeature);
+        const auto fill = [&](VendorFeatureStyle row_style) {
+          for (std::size_t row = 0; row < catalogue.size(); ++row) {
+            const TFeatureDetail& detail = catalogue[row];
+            if (detail.FeatureStyle != row_style || !HasKind(detail.Kinds, of_kind)) continue;
+            definitions.row_of_bit[detail.Bit] = static_cast<std::uint8_t>(row);
+          }
+        };
+        // Rows for every processor first, then the vendor's own rows over them.
+        fill(VendorFeatureStyle::None);
+        if (s != 0) fill(static_cast<VendorFeatureStyle>(s));
+        for (const std::uint8_t row : definitions.row_of_bit) {
+          if (row != kNoFeature) ++definitions.count;
+        }
+      }
+    }
+    return made;
+  }();
+  // A kind beyond 7 is in no row's set, as kind 0 is.
+  const auto k = static_cast<std::size_t>(kind);
+  return table[static_cast<std::size_t>(style)][k < kKindCount ? k : 0];
+}
 
 TFeatureSetDefinition::TFeatureSetDefinition(std::uint8_t processor, FeatureSetKind kind)
-    : processor_(processor), kind_(kind), style_(GlobalCpu().Processors(processor)->Vendor()->FeatureStyle()) {
-  // Rows for every processor first, then the vendor's own rows over them.
-  Fill(VendorFeatureStyle::None);
-  if (style_ != VendorFeatureStyle::None) Fill(style_);
-  for (const Slot& slot : slots_) {
-    if (slot.row != kNoFeature) ++count_;
-  }
-}
-
-void TFeatureSetDefinition::Fill(VendorFeatureStyle style) {
-  const auto& catalogue = FeatureCatalogue();
-  for (std::size_t row = 0; row < catalogue.size(); ++row) {
-    const TFeatureDetail& detail = catalogue[row];
-    if (detail.FeatureStyle != style || !HasKind(detail.Kinds, kind_)) continue;
-    slots_[detail.Bit] = {static_cast<std::uint8_t>(row), detail.ShortName};
-  }
-}
+    : processor_(processor),
+      definitions_(DefinitionsOf(GlobalCpu().Processors(processor)->Vendor()->FeatureStyle(), kind)) {}
 
 std::uint8_t TFeatureSetDefinition::DefinitionIndex(std::uint8_t bit) const {
-  return bit < slots_.size() ? slots_[bit].row : kNoFeature;
+  return bit < definitions_.row_of_bit.size() ? definitions_.row_of_bit[bit] : kNoFeature;
 }
 
 std::uint8_t TFeatureSetDefinition::QuirkIndexOf(const std::string& name) const {
@@ -56,8 +79,9 @@ std::uint8_t TFeatureSetDefinition::IndexOf(const std::string& name) const {
   const std::uint8_t quirk = QuirkIndexOf(wanted);
   // A quirk's bit stands whether or not that bit has a definition here.
   if (quirk != kNoFeature) return quirk;
-  for (std::size_t bit = 0; bit < slots_.size(); ++bit) {
-    if (slots_[bit].row != kNoFeature && slots_[bit].short_name == wanted) return static_cast<std::uint8_t>(bit);
+  for (std::size_t bit = 0; bit < definitions_.row_of_bit.size(); ++bit) {
+    const std::uint8_t row = definitions_.row_of_bit[bit];
+    if (row != kNoFeature && wanted == FeatureCatalogue()[row].ShortName) return static_cast<std::uint8_t>(bit);
   }
   return kNoFeature;
 }

@@ -24,31 +24,32 @@ class IFeatureSetDefinition : public IInterface {
 
 class TFeatureSetDefinition final : public RefCounted<IFeatureSetDefinition> {
  public:
-  // Builds all 32 slots at once; the processor is asked only for its vendor.
+  // Holds all 32 slots at once; the processor is asked only for its vendor.
   TFeatureSetDefinition(std::uint8_t processor, FeatureSetKind kind);
 
   std::uint8_t IndexOf(const std::string& name) const override;
-  Ref<ICpuNumber> Count() const override { return MakeNumber(static_cast<std::uint32_t>(count_)); }
+  Ref<ICpuNumber> Count() const override { return MakeNumber(static_cast<std::uint32_t>(definitions_.count)); }
 
   // The catalogue row held for `bit`; kNoFeature when the bit has no
   // definition or lies beyond bit 31.
   std::uint8_t DefinitionIndex(std::uint8_t bit) const;
 
  private:
-  struct Slot {
-    std::uint8_t row = kNoFeature;
-    std::string short_name;
+  // The catalogue row of each bit of one vendor style and word (kNoFeature
+  // where none), and how many have a row: fixed by the catalogue, so made
+  // once for each.
+  struct Definitions {
+    std::array<std::uint8_t, 32> row_of_bit;
+    std::int32_t count = 0;
   };
+  static const Definitions& DefinitionsOf(VendorFeatureStyle style, FeatureSetKind kind);
 
   // The bit a vendor quirk assigns to `name`, or kNoFeature.
   std::uint8_t QuirkIndexOf(const std::string& name) const;
-  void Fill(VendorFeatureStyle style);
 
   const std::uint8_t processor_;
-  const FeatureSetKind kind_;
-  const VendorFeatureStyle style_;  // the vendor's feature style when the slots were built
-  std::array<Slot, 32> slots_;
-  std::int32_t count_ = 0;
+  // Chosen by the vendor's feature style when the definition is made.
+  const Definitions& definitions_;
 };
 
 }  // namespace divir

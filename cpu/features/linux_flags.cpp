@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "cpu/core/bit_field.h"
@@ -392,23 +395,61 @@ bool EcxReserved(const RegisterView& cpuid, const std::string& vendor) {
   return vendor == "CentaurHauls" && (signature.family < 6 || (signature.family == 6 && signature.model < 9));
 }
 
+// The table's rows in the order of their names, rows of one name together:
+// the table is fixed, so the order is made once.
+const std::array<std::size_t, kFlags.size()>& RowsByName() {
+  static const auto rows = [] {
+    std::array<std::size_t, kFlags.size()> order{};
+    for (std::size_t row = 0; row < order.size(); ++row) order[row] = row;
+    std::stable_sort(order.begin(), order.end(),
+                     [](std::size_t a, std::size_t b) { return kFlags[a].name < kFlags[b].name; });
+    return order;
+  }();
+  return rows;
+}
+
 }  // namespace
 
 std::vector<std::string> LinuxFlags(const RegisterView& cpuid) {
   const std::string vendor = VendorStringOf(cpuid);
   const bool ecx_reserved = EcxReserved(cpuid, vendor);
-  std::vector<std::string> flags;
-  for (const FlagBit& flag : kFlags) {
-    if (!AppliesTo(flag.vendors, vendor) || !Answers(cpuid, flag)) continue;
+  // The rows whose flags are set, by their place in the table; named once
+  // the adjustments are made, in the order of the names.
+  std::bitset<kFlags.size()> set_rows;
+  // The rows of one leaf and sub-leaf stand together: a run of them asks
+  // the view once whether the processor answers it and once for its
+  // registers, when its first row needs each.
+  const FlagBit* run = nullptr;
+  bool run_answered = false;
+  std::optional<platform::CpuidRegisters> run_registers;
+  for (std::size_t row = 0; row < kFlags.size(); ++row) {
+    const FlagBit& flag = kFlags[row];
+    if (!AppliesTo(flag.vendors, vendor)) continue;
+    if (run == nullptr || run->leaf != flag.leaf || run->subleaf != flag.subleaf) {
+      run = &flag;
+      run_answered = Answers(cpuid, flag);
+      run_registers.reset();
+    }
+    if (!run_answered) continue;
     if (ecx_reserved && flag.reg == Register::Ecx && (flag.leaf == 1 || flag.leaf == 0x80000001)) continue;
-    if (BitsOf(RegisterOf(cpuid(flag.leaf, flag.subleaf), flag.reg), flag.bit, 1) != 0) flags.emplace_back(flag.name);
+    if (!run_registers) run_registers = cpuid(flag.leaf, flag.subleaf);
+    if (BitsOf(RegisterOf(*run_registers, flag.reg), flag.bit, 1) != 0) set_rows.set(row);
   }
   for (const Adjustment& adjustment : LinuxReadings(cpuid, vendor)) {
-    std::erase(flags, adjustment.name);
-    if (adjustment.present) flags.emplace_back(adjustment.name);
+    std::optional<std::size_t> first;
+    for (std::size_t row = 0; row < kFlags.size(); ++row) {
+      if (kFlags[row].name != adjustment.name) continue;
+      set_rows.reset(row);
+      if (!first) first = row;
+    }
+    // Every name an adjustment gives is a row's.
+    if (!first) throw std::logic_error("a Linux reading names no flag of the table");
+    if (adjustment.present) set_rows.set(*first);
   }
-  std::sort(flags.begin(), flags.end());
-  flags.erase(std::unique(flags.begin(), flags.end()), flags.end());
+  std::vector<std::string> flags;
+  for (const std::size_t row : RowsByName()) {
+    if (set_rows.test(row) && (flags.empty() || flags.back() != kFlags[row].name)) flags.emplace_back(kFlags[row].name);
+  }
   return flags;
 }
 

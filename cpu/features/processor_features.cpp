@@ -1,6 +1,6 @@
 #include "cpu/features/processor_features.h"
 
-#include "cpu/library/library.h"
+#include "cpu/core/cpuid.h"
 
 namespace divir {
 namespace {
@@ -9,9 +9,10 @@ bool IsWordAvailable(std::uint8_t processor, FeatureSetKind kind) {
   const auto k = static_cast<unsigned>(kind);
   if (k < 1 || k > 4) return false;
   const std::uint32_t leaf = FeatureWordLeaf(kind);
-  const Ref<IProcessorCpuid> cpuid = GlobalCpu().Processors(processor)->Cpuid();
-  const Ref<ICpuidInformation> range = CpuidRangeOf(leaf) == CpuidRange::Extended ? cpuid->Extended() : cpuid->Standard();
-  return range->HighestLeaf()->Value() >= leaf;
+  // The range's highest leaf as the processor's Cpuid()->Standard() or
+  // Extended() reads it: its base leaf, run once.
+  const CpuidRange range = CpuidRangeOf(leaf) == CpuidRange::Extended ? CpuidRange::Extended : CpuidRange::Standard;
+  return PinnedCpuid(processor, BaseLeafOf(range)).eax >= leaf;
 }
 
 // The lowest of kinds 1 to 4 in `kinds`; 0 when there is none.

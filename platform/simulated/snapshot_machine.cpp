@@ -13,42 +13,52 @@ std::uint64_t NextSerial() {
   return ++last;
 }
 
+std::vector<LeafIndex> IndexOf(const CpuidDump& dump) {
+  std::vector<LeafIndex> index;
+  index.reserve(dump.processors.size());
+  for (const RecordedProcessor& processor : dump.processors) index.emplace_back(processor);
+  return index;
+}
+
 }  // namespace
+
+thread_local std::uint64_t SnapshotMachine::last_serial_ = 0;
+thread_local SnapshotMachine::ThreadAffinity* SnapshotMachine::last_ = nullptr;
 
 SnapshotMachine::SnapshotMachine(Machine& real)
     : real_(real),
       snapshot_(ReadEveryProcessor(real)),
+      answers_(IndexOf(snapshot_)),
       serial_(NextSerial()) {}
 
 SnapshotMachine::ThreadAffinity& SnapshotMachine::OfCallingThread() {
+  return last_serial_ == serial_ ? *last_ : AddCallingThread();
+}
+
+SnapshotMachine::ThreadAffinity& SnapshotMachine::AddCallingThread() {
   // Each thread keeps its own, so no lock is taken; an entry goes with its
-  // thread.
+  // thread, and a node of the map stays where it is.
   thread_local std::map<std::uint64_t, ThreadAffinity> affinities;
-  // The machine asked last, asked again several times around every pin; a
-  // node of the map stays where it is.
-  thread_local std::uint64_t last_serial = 0;
-  thread_local ThreadAffinity* last = nullptr;
-  if (last_serial == serial_) return *last;
   const auto [found, added] = affinities.try_emplace(serial_);
   if (added) {
     Set(found->second, real_.SaveAffinity());
     found->second.handed_on = found->second.set;
   }
-  last_serial = serial_;
-  last = &found->second;
-  return *last;
+  last_serial_ = serial_;
+  last_ = &found->second;
+  return *last_;
 }
 
-std::optional<std::size_t> SnapshotMachine::LowestOfSnapshot(const ProcessorSet& set) const {
+std::size_t SnapshotMachine::LowestOfSnapshot(const ProcessorSet& set) const {
   // The snapshot's processors are 0 to its count - 1.
-  const std::optional<std::size_t> lowest = set.Lowest();
-  if (!lowest || *lowest >= snapshot_.processors.size()) return std::nullopt;
-  return lowest;
+  const std::size_t lowest = set.Lowest().value_or(answers_.size());
+  return lowest < answers_.size() ? lowest : answers_.size();
 }
 
 void SnapshotMachine::Set(ThreadAffinity& affinity, const ProcessorSet& set) const {
   affinity.set = set;
-  affinity.processor = LowestOfSnapshot(set).value_or(0);
+  const std::size_t lowest = LowestOfSnapshot(set);
+  affinity.processor = lowest < answers_.size() ? lowest : 0;
 }
 
 Machine& SnapshotMachine::Real() {
@@ -66,25 +76,29 @@ Machine& SnapshotMachine::Real() {
 
 CpuidRegisters SnapshotMachine::Cpuid(std::uint32_t leaf, std::int32_t count) {
   if (count < 1) return {};
-  return snapshot_.processors[OfCallingThread().processor].Answer(leaf, 0);
+  return answers_[OfCallingThread().processor].Answer(leaf, 0);
 }
 
 CpuidRegisters SnapshotMachine::CpuidSubleaf(std::uint32_t leaf, std::uint32_t subleaf) {
-  return snapshot_.processors[OfCallingThread().processor].Answer(leaf, subleaf);
+  return answers_[OfCallingThread().processor].Answer(leaf, subleaf);
 }
 
 std::uint32_t SnapshotMachine::ProcessorCount() { return static_cast<std::uint32_t>(snapshot_.processors.size()); }
 
 ProcessorSet SnapshotMachine::SaveAffinity() { return OfCallingThread().set; }
 
-void SnapshotMachine::RestoreAffinity(const ProcessorSet& saved) {
-  if (!LowestOfSnapshot(saved)) return;
+void SnapshotMachine::RestoreAffinity(const ProcessorSet& saved) { Pin(saved); }
+
+void SnapshotMachine::SetAffinityMask(std::uint32_t mask) { Pin(ProcessorSet::FromMask(mask)); }
+
+void SnapshotMachine::Pin(const ProcessorSet& set) {
+  const std::size_t lowest = LowestOfSnapshot(set);
+  if (lowest == answers_.size()) return;
   ThreadAffinity& affinity = OfCallingThread();
-  Set(affinity, saved);
+  affinity.set = set;
+  affinity.processor = lowest;
   affinity.yield_owed = false;
 }
-
-void SnapshotMachine::SetAffinityMask(std::uint32_t mask) { RestoreAffinity(ProcessorSet::FromMask(mask)); }
 
 void SnapshotMachine::YieldTimeSlice() {
   ThreadAffinity& affinity = OfCallingThread();

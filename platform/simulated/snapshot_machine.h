@@ -22,9 +22,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/simulated/cpuid_dump.h"
+#include "platform/simulated/leaf_index.h"
 
 namespace platform {
 
@@ -94,18 +96,28 @@ class SnapshotMachine final : public Machine {
     bool yield_owed = false;
   };
   ThreadAffinity& OfCallingThread();
-  // The lowest processor of `set` that the snapshot holds; nothing when it
-  // holds none of them.
-  std::optional<std::size_t> LowestOfSnapshot(const ProcessorSet& set) const;
+  // The calling thread's first question to this machine.
+  ThreadAffinity& AddCallingThread();
+  // The lowest processor of `set` when the snapshot holds it; the
+  // snapshot's processor count, no processor of it, otherwise.
+  std::size_t LowestOfSnapshot(const ProcessorSet& set) const;
   void Set(ThreadAffinity& affinity, const ProcessorSet& set) const;
+  // The calling thread's affinity set to `set`, refused as RestoreAffinity
+  // says.
+  void Pin(const ProcessorSet& set);
   // The real machine, with the calling thread's affinity handed on.
   Machine& Real();
 
   Machine& real_;
   CpuidDump snapshot_;
+  std::vector<LeafIndex> answers_;  // one for each of the snapshot's processors
   // Tells this machine's threads' affinities from those of any machine
   // before it at the same address.
   std::uint64_t serial_;
+  // The machine the calling thread asked last and its entry there, asked
+  // again several times around every pin.
+  static thread_local std::uint64_t last_serial_;
+  static thread_local ThreadAffinity* last_;
 };
 
 }  // namespace platform

@@ -55,5 +55,23 @@ TEST(ProcessorSet, EqualSetsCompareEqualHoweverTheyWereMade) {
   EXPECT_FALSE(Of({299}).Contains(100000));
 }
 
+// A copy skips the words beyond the first when the copied set has none; a
+// set copied over one that has them must lose them all the same.
+TEST(ProcessorSet, ACopyIsTheSetWhateverItCopiesOver) {
+  const ProcessorSet small = Of({1, 5});
+  const ProcessorSet large = Of({1, 70, 299});
+  for (const ProcessorSet& from : {small, large, ProcessorSet{}}) {
+    for (const ProcessorSet& over : {small, large, ProcessorSet{}}) {
+      ProcessorSet copy = over;
+      copy = from;
+      EXPECT_EQ(copy, from);
+      EXPECT_EQ(copy.End(), from.End());
+      EXPECT_EQ(copy.Count(), from.Count());
+      const ProcessorSet constructed(from);
+      EXPECT_EQ(constructed, from);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform
