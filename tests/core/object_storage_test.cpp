@@ -14,6 +14,10 @@
 
 #include "cpu/core/object.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace divir {
 namespace {
 
@@ -141,6 +145,17 @@ TEST(ObjectStorage, AConstructorThatThrowsGivesItsBlockBackUncounted) {
   EXPECT_EQ(LiveObjectCount(), before);
   EXPECT_TRUE(AllIntact(MakeMany(100, 3)));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer must see each object's own allocation, so that a use
+// after the last release is reported.
+TEST(ObjectStorage, UnderTheAddressSanitizerAReleasedObjectIsPoisoned) {
+  Ref<IFilled> object = Make<TFilled<40>>(std::uint8_t{5});
+  const IFilled* released = object.get();
+  object = nullptr;
+  EXPECT_TRUE(__asan_address_is_poisoned(released));
+}
+#endif
 
 }  // namespace
 }  // namespace divir
