@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "cpu/core/lasting.h"
+#include "cpu/core/thread_ends.h"
+
 namespace divir {
 namespace {
 
@@ -17,23 +20,24 @@ struct LiveSlot {
   LiveSlot* next = nullptr;
 };
 
-// Every listed slot, and what the threads that ended left behind. Trivially
-// destructible, so it outlives every object, even one released by a static
-// destructor at the very end of the process.
+// Every listed slot, and the count outside them: what the threads that
+// ended left behind, and where threads keep no slot, every count.
 struct LiveRegistry {
   std::mutex mutex;
   LiveSlot* first = nullptr;
-  std::int64_t of_ended_threads = 0;
+  std::atomic<std::int64_t> outside_slots{0};
 };
 
-constinit LiveRegistry registry;
+LiveRegistry& Registry() { return detail::LastingInstance<LiveRegistry>(); }
+
 constinit thread_local LiveSlot slot;
 
 // Folds the thread's slot into the registry's total when the thread ends.
 struct SlotRetirement {
   ~SlotRetirement() {
+    LiveRegistry& registry = Registry();
     const std::lock_guard lock(registry.mutex);
-    registry.of_ended_threads += slot.live.load(std::memory_order_relaxed);
+    registry.outside_slots.fetch_add(slot.live.load(std::memory_order_relaxed), std::memory_order_relaxed);
     slot.live.store(0, std::memory_order_relaxed);
     (slot.previous != nullptr ? slot.previous->next : registry.first) = slot.next;
     if (slot.next != nullptr) slot.next->previous = slot.previous;
@@ -43,6 +47,7 @@ struct SlotRetirement {
 
 void ListSlot() {
   thread_local SlotRetirement retirement;
+  LiveRegistry& registry = Registry();
   const std::lock_guard lock(registry.mutex);
   slot.next = registry.first;
   if (registry.first != nullptr) registry.first->previous = &slot;
@@ -62,12 +67,13 @@ void CountInSlot(std::int64_t change) {
     CountInSlot(change);
     return;
   }
-  const std::lock_guard lock(registry.mutex);
-  registry.of_ended_threads += change;
+  Registry().outside_slots.fetch_add(change, std::memory_order_relaxed);
 }
 
 void CountLive(std::int64_t change) {
-  if (slot.state == LiveSlot::State::kListed) [[likely]] {
+  if constexpr (!detail::kThreadStorageSeenAtThreadEnd) {
+    Registry().outside_slots.fetch_add(change, std::memory_order_relaxed);
+  } else if (slot.state == LiveSlot::State::kListed) [[likely]] {
     CountInSlot(change);
   } else {
     CountOffList(change);
@@ -77,8 +83,9 @@ void CountLive(std::int64_t change) {
 }  // namespace
 
 std::int64_t LiveObjectCount() {
+  LiveRegistry& registry = Registry();
   const std::lock_guard lock(registry.mutex);
-  std::int64_t live = registry.of_ended_threads;
+  std::int64_t live = registry.outside_slots.load(std::memory_order_relaxed);
   for (const LiveSlot* listed = registry.first; listed != nullptr; listed = listed->next) {
     live += listed->live.load(std::memory_order_relaxed);
   }

@@ -8,13 +8,16 @@
 // chunk; when the last thread using the storage has ended and no object is
 // alive, every chunk goes back to the general allocator. Under the address
 // and thread sanitizers every object is the general allocator's, so a use
-// after release is caught.
+// after release is caught; so it is where a thread's end cannot hand its
+// lists over.
 #include <array>
 #include <cstddef>
 #include <mutex>
 #include <new>
 
+#include "cpu/core/lasting.h"
 #include "cpu/core/object.h"
+#include "cpu/core/thread_ends.h"
 
 namespace divir::detail {
 namespace {
@@ -22,7 +25,8 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kPooled = false;
 #else
-constexpr bool kPooled = true;
+// A thread's lists must reach the shared store when it ends.
+constexpr bool kPooled = kThreadStorageSeenAtThreadEnd;
 #endif
 
 constexpr std::size_t kGrain = alignof(std::max_align_t);
@@ -65,8 +69,6 @@ struct Uncarved {
   }
 };
 
-// Trivially destructible, so it outlives every object, even one released by
-// a static destructor at the very end of the process.
 struct SharedStore {
   std::mutex mutex;
   FreeLists free{};
@@ -74,7 +76,7 @@ struct SharedStore {
   Chunk* chunks = nullptr;
   std::size_t threads_using = 0;
 };
-constinit SharedStore shared;
+SharedStore& Shared() { return LastingInstance<SharedStore>(); }
 
 struct ThreadShelves {
   enum class State : std::uint8_t { kUnused, kInUse, kEnded };
@@ -86,6 +88,7 @@ constinit thread_local ThreadShelves shelves;
 
 // Under the shared store's lock.
 void NewChunk(Uncarved& into) {
+  SharedStore& shared = Shared();
   auto* chunk = static_cast<Chunk*>(::operator new(kChunkBytes));
   chunk->next = shared.chunks;
   shared.chunks = chunk;
@@ -96,6 +99,7 @@ void NewChunk(Uncarved& into) {
 // Under the shared store's lock: with no thread using the storage and no
 // object alive, no block is in use and the chunks can go.
 void ReleaseChunksIfUnused() {
+  SharedStore& shared = Shared();
   if (shared.threads_using != 0 || LiveObjectCount() != 0) return;
   while (Chunk* chunk = shared.chunks) {
     shared.chunks = chunk->next;
@@ -109,6 +113,7 @@ void ReleaseChunksIfUnused() {
 // to the shared store when the thread ends.
 struct ShelvesRetirement {
   ~ShelvesRetirement() {
+    SharedStore& shared = Shared();
     const std::lock_guard lock(shared.mutex);
     for (std::size_t size_class = 0; size_class < kClasses; ++size_class) {
       while (FreeBlock* block = shelves.free[size_class]) {
@@ -131,6 +136,7 @@ struct ShelvesRetirement {
 bool OwnShelvesOpen() {
   if (shelves.state == ThreadShelves::State::kUnused) {
     thread_local ShelvesRetirement retirement;
+    SharedStore& shared = Shared();
     const std::lock_guard lock(shared.mutex);
     ++shared.threads_using;
     shelves.state = ThreadShelves::State::kInUse;
@@ -144,6 +150,7 @@ bool OwnShelvesOpen() {
 [[gnu::noinline]] void* TakeSlowly(std::size_t size_class) {
   const bool open = OwnShelvesOpen();
   if (open && shelves.uncarved.Holds(size_class)) return shelves.uncarved.Cut(size_class);
+  SharedStore& shared = Shared();
   const std::lock_guard lock(shared.mutex);
   if (FreeBlock* block = shared.free[size_class]) {
     shared.free[size_class] = open ? nullptr : block->next;
@@ -160,6 +167,7 @@ bool OwnShelvesOpen() {
     Push(shelves.free, size_class, block);
     return;
   }
+  SharedStore& shared = Shared();
   const std::lock_guard lock(shared.mutex);
   Push(shared.free, size_class, block);
   ReleaseChunksIfUnused();
