@@ -5,15 +5,17 @@
 // larger chunks. A block released on another thread joins that thread's
 // lists. When a thread ends, its free blocks and the uncarved rest of its
 // chunk go to a shared store that threads draw on before they carve a new
-// chunk; when the last thread using the storage has ended and no object is
-// alive, every chunk goes back to the general allocator. Under the address
-// and thread sanitizers every object is the general allocator's, so a use
-// after release is caught; so it is where a thread's end cannot hand its
-// lists over.
+// chunk; when the last thread using the storage has ended and every block
+// has come back, the chunks go back to the general allocator. Under the
+// address and thread sanitizers every object is the general allocator's, so
+// a use after release is caught; so it is where a thread's end cannot hand
+// its lists over.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "cpu/core/lasting.h"
 #include "cpu/core/object.h"
@@ -69,12 +71,17 @@ struct Uncarved {
   }
 };
 
+// Blocks out counts those handed out minus those given back, so the chunks
+// go only when none is in use; a thread counts its own until it ends (a
+// block given back on another thread than the one that took it makes the
+// two counts go up and down apart; their sum is exact).
 struct SharedStore {
   std::mutex mutex;
   FreeLists free{};
   Uncarved uncarved;  // for threads past their end
   Chunk* chunks = nullptr;
   std::size_t threads_using = 0;
+  std::int64_t blocks_out = 0;
 };
 SharedStore& Shared() { return LastingInstance<SharedStore>(); }
 
@@ -82,6 +89,7 @@ struct ThreadShelves {
   enum class State : std::uint8_t { kUnused, kInUse, kEnded };
   FreeLists free{};
   Uncarved uncarved;
+  std::int64_t blocks_out = 0;
   State state = State::kUnused;
 };
 constinit thread_local ThreadShelves shelves;
@@ -96,11 +104,11 @@ void NewChunk(Uncarved& into) {
   into.end = reinterpret_cast<char*>(chunk) + kChunkBytes;
 }
 
-// Under the shared store's lock: with no thread using the storage and no
-// object alive, no block is in use and the chunks can go.
+// Under the shared store's lock: once every thread that used the storage
+// has ended and every block has come back, the chunks go.
 void ReleaseChunksIfUnused() {
   SharedStore& shared = Shared();
-  if (shared.threads_using != 0 || LiveObjectCount() != 0) return;
+  if (shared.threads_using != 0 || shared.blocks_out != 0) return;
   while (Chunk* chunk = shared.chunks) {
     shared.chunks = chunk->next;
     ::operator delete(chunk, kChunkBytes);
@@ -109,8 +117,8 @@ void ReleaseChunksIfUnused() {
   shared.uncarved = {};
 }
 
-// Hands the thread's free blocks and the rest of its chunk, cut into blocks,
-// to the shared store when the thread ends.
+// Hands the thread's free blocks, the rest of its chunk cut into blocks, and
+// its count of blocks out to the shared store when the thread ends.
 struct ShelvesRetirement {
   ~ShelvesRetirement() {
     SharedStore& shared = Shared();
@@ -125,6 +133,8 @@ struct ShelvesRetirement {
       while (shelves.uncarved.Holds(size_class)) Push(shared.free, size_class, shelves.uncarved.Cut(size_class));
     }
     shelves.uncarved = {};
+    shared.blocks_out += shelves.blocks_out;
+    shelves.blocks_out = 0;
     shelves.state = ThreadShelves::State::kEnded;
     --shared.threads_using;
     ReleaseChunksIfUnused();
@@ -145,31 +155,43 @@ bool OwnShelvesOpen() {
 }
 
 // With the thread's list of the class empty: cut from the thread's chunk;
-// else the shared store's blocks of the class (all of them, onto the
-// thread's list while it is open); else cut from a new chunk.
+// else the shared store's blocks of the class, all of them onto the
+// thread's list; else cut from a new chunk. Past the thread's end, one block
+// at a time from the shared store.
 [[gnu::noinline]] void* TakeSlowly(std::size_t size_class) {
-  const bool open = OwnShelvesOpen();
-  if (open && shelves.uncarved.Holds(size_class)) return shelves.uncarved.Cut(size_class);
   SharedStore& shared = Shared();
+  if (!OwnShelvesOpen()) {
+    const std::lock_guard lock(shared.mutex);
+    ++shared.blocks_out;
+    if (FreeBlock* block = shared.free[size_class]) {
+      shared.free[size_class] = block->next;
+      return block;
+    }
+    if (!shared.uncarved.Holds(size_class)) NewChunk(shared.uncarved);
+    return shared.uncarved.Cut(size_class);
+  }
+  ++shelves.blocks_out;
+  if (shelves.uncarved.Holds(size_class)) return shelves.uncarved.Cut(size_class);
   const std::lock_guard lock(shared.mutex);
-  if (FreeBlock* block = shared.free[size_class]) {
-    shared.free[size_class] = open ? nullptr : block->next;
-    if (open) shelves.free[size_class] = block->next;
+  std::swap(shelves.free[size_class], shared.free[size_class]);
+  if (FreeBlock* block = shelves.free[size_class]) {
+    shelves.free[size_class] = block->next;
     return block;
   }
-  Uncarved& uncarved = open ? shelves.uncarved : shared.uncarved;
-  if (!uncarved.Holds(size_class)) NewChunk(uncarved);
-  return uncarved.Cut(size_class);
+  NewChunk(shelves.uncarved);
+  return shelves.uncarved.Cut(size_class);
 }
 
 [[gnu::noinline]] void ReturnSlowly(std::size_t size_class, void* block) {
   if (OwnShelvesOpen()) {
     Push(shelves.free, size_class, block);
+    --shelves.blocks_out;
     return;
   }
   SharedStore& shared = Shared();
   const std::lock_guard lock(shared.mutex);
   Push(shared.free, size_class, block);
+  --shared.blocks_out;
   ReleaseChunksIfUnused();
 }
 
@@ -180,6 +202,7 @@ void* TakeObjectBlock(std::size_t size) {
   const std::size_t size_class = ClassOf(size);
   if (FreeBlock* block = shelves.free[size_class]) {
     shelves.free[size_class] = block->next;
+    ++shelves.blocks_out;
     return block;
   }
   return TakeSlowly(size_class);
@@ -192,6 +215,7 @@ void ReturnObjectBlock(void* block, std::size_t size) {
   }
   if (shelves.state == ThreadShelves::State::kInUse) [[likely]] {
     Push(shelves.free, ClassOf(size), block);
+    --shelves.blocks_out;
   } else {
     ReturnSlowly(ClassOf(size), block);
   }
