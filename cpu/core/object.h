@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
@@ -80,7 +81,13 @@ std::int64_t LiveObjectCount();
 namespace detail {
 void CountObjectBorn();
 void CountObjectDied();
+// The storage of library objects, by the size of the object.
+void* TakeObjectBlock(std::size_t size);
+void ReturnObjectBlock(void* block, std::size_t size);
 }  // namespace detail
+
+template <class T>
+class Ref;
 
 // The reference-counted base. A class implements exactly one interface by
 // deriving from RefCounted<ThatInterface>.
@@ -93,6 +100,13 @@ class RefCounted : public Interface {
 
   RefCounted(const RefCounted&) = delete;
   RefCounted& operator=(const RefCounted&) = delete;
+
+  // The virtual destructor hands the most derived class's size to delete.
+  static void* operator new(std::size_t size) { return detail::TakeObjectBlock(size); }
+  static void operator delete(void* block, std::size_t size) { detail::ReturnObjectBlock(block, size); }
+  // The storage aligns as the general allocator does, no further.
+  static void* operator new(std::size_t, std::align_val_t) = delete;
+  static void operator delete(void*, std::size_t, std::align_val_t) = delete;
 
   bool QueryInterface(const Guid& iid, void** object) final {
     if (iid == Interface::kIid) {
@@ -110,6 +124,13 @@ class RefCounted : public Interface {
   }
   std::uint32_t AddRef() final { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
   std::uint32_t Release() final {
+    // The sole holder needs no locked decrement: with no other reference,
+    // no thread can add one. The acquire pairs with the release of the other
+    // holders' decrements, so their use of the object precedes its deletion.
+    if (count_.load(std::memory_order_acquire) == 1) {
+      delete this;
+      return 0;
+    }
     const std::uint32_t left = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) delete this;
     return left;
@@ -120,6 +141,9 @@ class RefCounted : public Interface {
   virtual ~RefCounted() { detail::CountObjectDied(); }
 
  private:
+  template <class Impl, class... Args>
+  friend Ref<typename Impl::InterfaceType> Make(Args&&... args);
+
   std::atomic<std::uint32_t> count_{0};
 };
 
@@ -162,10 +186,14 @@ class Ref {
   T* object_ = nullptr;
 };
 
-// Creates a library object and hands out its interface.
+// Creates a library object and hands out its interface. The new object is
+// not yet shared, so its first reference is a plain store.
 template <class Impl, class... Args>
 Ref<typename Impl::InterfaceType> Make(Args&&... args) {
-  return Ref<typename Impl::InterfaceType>(new Impl(std::forward<Args>(args)...));
+  using Interface = typename Impl::InterfaceType;
+  Impl* object = new Impl(std::forward<Args>(args)...);
+  static_cast<RefCounted<Interface>*>(object)->count_.store(1, std::memory_order_relaxed);
+  return Ref<Interface>::Adopt(object);
 }
 
 // Asks `from` for interface To; empty when the object does not implement it.

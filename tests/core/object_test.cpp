@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
 #include "cpu/diVir40.h"
 #include "tests/support/test_support.h"
 
@@ -31,6 +36,65 @@ TEST(ObjectModel, ReferencesAreCountedAndTheLastReleaseFrees) {
     EXPECT_EQ(copy->Value(), 1U);
   }
   EXPECT_EQ(LiveObjectCount(), before);
+}
+
+// Threads make objects, release one another's, and end while holding some:
+// the count stays exact at every pause, through slots that went negative and
+// slots folded in when their thread ended.
+TEST(ObjectModel, TheLiveCountStaysExactAcrossThreads) {
+  constexpr std::size_t kThreads = 4;
+  constexpr std::uint32_t kEach = 1000;
+  constexpr std::uint32_t kLeftBehind = 100;
+  const auto before = LiveObjectCount();
+  std::vector<std::vector<Ref<ICpuNumber>>> made(kThreads);
+  std::vector<std::vector<Ref<ICpuNumber>>> left_behind(kThreads);
+  std::barrier pause(kThreads + 1);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::uint32_t i = 0; i < kEach; ++i) made[t].push_back(MakeNumber(i));
+      pause.arrive_and_wait();  // all made
+      pause.arrive_and_wait();  // counted
+      made[(t + 1) % kThreads].clear();
+      pause.arrive_and_wait();  // all released on a thread that did not make them
+      pause.arrive_and_wait();  // counted
+      for (std::uint32_t i = 0; i < kLeftBehind; ++i) left_behind[t].push_back(MakeNumber(i));
+    });
+  }
+  pause.arrive_and_wait();
+  EXPECT_EQ(LiveObjectCount(), before + static_cast<std::int64_t>(kThreads * kEach));
+  pause.arrive_and_wait();
+  pause.arrive_and_wait();
+  EXPECT_EQ(LiveObjectCount(), before);
+  pause.arrive_and_wait();
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(LiveObjectCount(), before + static_cast<std::int64_t>(kThreads * kLeftBehind))
+      << "the objects of threads that ended still count";
+  left_behind.clear();
+  EXPECT_EQ(LiveObjectCount(), before);
+}
+
+// Holders on several threads use one object and drop it at once: exactly one
+// release frees it, after every other holder's use (the thread sanitizer
+// sees a use after free or a race otherwise).
+TEST(ObjectModel, HoldersOnManyThreadsReleaseTogether) {
+  constexpr std::size_t kThreads = 4;
+  constexpr std::uint32_t kRounds = 200;
+  const auto before = LiveObjectCount();
+  for (std::uint32_t round = 0; round < kRounds; ++round) {
+    std::vector<Ref<ICpuNumber>> copies(kThreads, MakeNumber(round));
+    std::barrier start(kThreads);
+    std::vector<std::thread> holders;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+      holders.emplace_back([&, t] {
+        start.arrive_and_wait();
+        EXPECT_EQ(copies[t]->Value(), round);
+        copies[t] = nullptr;
+      });
+    }
+    for (std::thread& holder : holders) holder.join();
+    EXPECT_EQ(LiveObjectCount(), before);
+  }
 }
 
 TEST(ObjectModel, IdentifiersParseAsWritten) {
