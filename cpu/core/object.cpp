@@ -2,11 +2,18 @@
 
 #include <mutex>
 
-#include "cpu/core/lasting.h"
-#include "cpu/core/thread_ends.h"
-
 namespace divir {
 namespace {
+
+// MinGW emulates thread storage and may free it before a thread's
+// thread_local destructors run (they read zeroes or freed memory), so a
+// slot could not be folded when its thread ends: there every thread counts
+// in the shared total.
+#if defined(__MINGW32__)
+constexpr bool kSlotPerThread = false;
+#else
+constexpr bool kSlotPerThread = true;
+#endif
 
 // One thread's births minus deaths. Only its own thread writes it, with a
 // plain store (no locked instruction); a reader sums it under the registry's
@@ -28,7 +35,17 @@ struct LiveRegistry {
   std::atomic<std::int64_t> outside_slots{0};
 };
 
-LiveRegistry& Registry() { return detail::LastingInstance<LiveRegistry>(); }
+// Made at first use and never destroyed: objects may still be released by
+// static destructors that run after this file's. (MinGW's mutex is not
+// constant-initialised, so the registry cannot simply be constinit.)
+LiveRegistry& Registry() {
+  static union Lasting {
+    LiveRegistry registry;
+    Lasting() : registry() {}
+    ~Lasting() {}  // leaves the registry undestroyed on purpose
+  } lasting;
+  return lasting.registry;
+}
 
 constinit thread_local LiveSlot slot;
 
@@ -71,7 +88,7 @@ void CountInSlot(std::int64_t change) {
 }
 
 void CountLive(std::int64_t change) {
-  if constexpr (!detail::kThreadStorageSeenAtThreadEnd) {
+  if constexpr (!kSlotPerThread) {
     Registry().outside_slots.fetch_add(change, std::memory_order_relaxed);
   } else if (slot.state == LiveSlot::State::kListed) [[likely]] {
     CountInSlot(change);

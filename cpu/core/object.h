@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
@@ -81,9 +80,6 @@ std::int64_t LiveObjectCount();
 namespace detail {
 void CountObjectBorn();
 void CountObjectDied();
-// The storage of library objects, by the size of the object.
-void* TakeObjectBlock(std::size_t size);
-void ReturnObjectBlock(void* block, std::size_t size);
 }  // namespace detail
 
 template <class T>
@@ -100,13 +96,6 @@ class RefCounted : public Interface {
 
   RefCounted(const RefCounted&) = delete;
   RefCounted& operator=(const RefCounted&) = delete;
-
-  // The virtual destructor hands the most derived class's size to delete.
-  static void* operator new(std::size_t size) { return detail::TakeObjectBlock(size); }
-  static void operator delete(void* block, std::size_t size) { detail::ReturnObjectBlock(block, size); }
-  // The storage aligns as the general allocator does, no further.
-  static void* operator new(std::size_t, std::align_val_t) = delete;
-  static void operator delete(void*, std::size_t, std::align_val_t) = delete;
 
   bool QueryInterface(const Guid& iid, void** object) final {
     if (iid == Interface::kIid) {

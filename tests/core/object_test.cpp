@@ -2,6 +2,7 @@
 
 #include <barrier>
 #include <cstddef>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -95,6 +96,22 @@ TEST(ObjectModel, HoldersOnManyThreadsReleaseTogether) {
     for (std::thread& holder : holders) holder.join();
     EXPECT_EQ(LiveObjectCount(), before);
   }
+}
+
+class IRefusing : public IInterface {
+ public:
+  static constexpr Guid kIid = ParseGuid("{6B0E2F4A-93C1-4D8E-A5B7-0C2D4E6F8A1B}");
+};
+
+class TRefusing final : public RefCounted<IRefusing> {
+ public:
+  TRefusing() { throw std::runtime_error("refused"); }
+};
+
+TEST(ObjectModel, AConstructorThatThrowsLeavesTheCountAsItWas) {
+  const auto before = LiveObjectCount();
+  EXPECT_THROW(Make<TRefusing>(), std::runtime_error);
+  EXPECT_EQ(LiveObjectCount(), before);
 }
 
 TEST(ObjectModel, IdentifiersParseAsWritten) {
