@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "site/core/html.h"
@@ -104,7 +105,10 @@ TEST(SubmissionAnswerTest, AProbeWithAKnownAddressTellsNothingOfThatMachinesScor
     }
     const auto answer = site.Client().Get(ScoreQuery(known ? "00000000000A" : "00000000000C", 1, "Athlon").c_str());
     EXPECT_EQ(answer->status, 200);
-    EXPECT_THAT(answer->body, Not(HasSubstr("3650")));
+    // The answer's links carry random hexadecimal identifiers, which may hold
+    // the digits by chance: they are left out of the search.
+    const std::string without_ids = std::regex_replace(answer->body, std::regex("[0-9a-f]{16,}"), "(id)");
+    EXPECT_THAT(without_ids, Not(HasSubstr("3650")));
     return places(answer->body);
   };
   const std::string fresh = probe(false);
