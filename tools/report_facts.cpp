@@ -89,13 +89,6 @@ void SpeedFacts(FactSink& sink, const MeasuredClocks& clocks, std::size_t i, boo
   sink.EndObject();
 }
 
-// The twelve bytes of leaf 0 as the processor returned them, which the
-// vendor table's row may not be (every unknown vendor matches row 1).
-std::string VendorStringOf(std::uint8_t index) {
-  const auto leaf0 = divir::RunCpuid(index, 0);
-  return leaf0->Ebx()->AsChars() + leaf0->Edx()->AsChars() + leaf0->Ecx()->AsChars();
-}
-
 // Everything but the clocks, as members of the processor's object.
 void IdentityFacts(FactSink& sink, std::uint8_t index, const divir::Ref<divir::IProcessorInformation>& processor) {
   const auto vendor = processor->Vendor();
@@ -110,7 +103,9 @@ void IdentityFacts(FactSink& sink, std::uint8_t index, const divir::Ref<divir::I
   sink.Key("index").Value(index);
   sink.Key("vendor").BeginObject();
   sink.Key("vendor_id").Value(static_cast<unsigned>(vendor->VendorId()));
-  sink.Key("vendor_string").Latin1(VendorStringOf(index));
+  // The twelve bytes of leaf 0 as the processor returned them, which the
+  // vendor table's row may not be (every unknown vendor matches row 1).
+  sink.Key("vendor_string").Latin1(divir::VendorStringOf(divir::PinnedCpuid(index, 0)));
   sink.Key("signature").Latin1(vendor->Signature());
   sink.Key("name").Latin1(vendor->Name());
   // The naming reads the vendor table's short name directly; it has no operation.
